@@ -1,11 +1,12 @@
 #include "dataserver/core/Qip_NamedObject.h"
 
+#include "dataserver/pipe/Qip_NamedObjects.h"
 #include "platform/VmoSys/VmoSysHost.h"
 #include "platform/paths/Paths.h"
 
 namespace qip_named {
 
-std::string HostName(const std::string& name) { return std::string("/").append(vmosys::ObjectPrefix()) + name; }
+std::string HostName(const std::string& name) { return ObjectPath(name); }
 
 bool HolderLock::Take(const std::string& name, bool* busy) {
     if (busy) *busy = false;

@@ -1,7 +1,8 @@
-// Host names of the server's named objects shared with its clients. Every
-// name carries the user's prefix of the system layer, so two users (or two
-// test runs with runtime folders of their own) never meet; objects are made
-// owner-only. The process that holds an object holds a file lock in the
+// Host names of the server's named objects shared with its clients: files
+// of the user's private runtime folder, which no other user can reach or
+// take first. Every name carries the user's prefix of the system layer, so
+// two users (or two test runs with runtime folders of their own) never
+// meet; objects are made owner-only. The process that holds an object holds a file lock in the
 // user's runtime folder beside it: the kernel lets the lock go when the
 // holder dies, so the next holder knows an object it finds is stale.
 #pragma once
@@ -13,7 +14,8 @@
 
 namespace qip_named {
 
-// "/<user prefix><name>": the name of a POSIX shared memory object.
+// "<runtime folder>/<user prefix><name>": the path of the object's file;
+// empty without a runtime folder.
 std::string HostName(const std::string& name);
 
 // The holder lock of `name`: taken by the one live holder of the object.

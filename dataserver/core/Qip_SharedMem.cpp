@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/pipe/Qip_NamedObjects.h"
 #include "platform/profile/Profile.h"
 
 namespace qip_sharedmem {
@@ -308,29 +310,41 @@ Qip_CSharedMemArea::~Qip_CSharedMemArea() {
     if (base_) ::munmap(base_, size_);
     if (fd_ >= 0) {
         ::close(fd_);
-        ::shm_unlink(hostName_.c_str());  // clients keep their own mappings
+        qip_named::RemoveObject(hostName_);  // clients keep their own mappings
     }
     holder_.Drop();
 }
 
-std::unique_ptr<Qip_CSharedMemArea> Qip_CSharedMemArea::Create(const std::string& name, uint32_t size) {
+std::unique_ptr<Qip_CSharedMemArea> Qip_CSharedMemArea::Create(const std::string& name, uint32_t size,
+                                                               std::string* why) {
     const uint32_t page = uint32_t(::sysconf(_SC_PAGESIZE));
     size = std::clamp(size / page * page, 2 * page, kMaxSize / page * page);
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
     std::unique_ptr<Qip_CSharedMemArea> area(new Qip_CSharedMemArea);
-    if (!area->holder_.Take(name)) return nullptr;
+    bool busy = false;
+    if (!area->holder_.Take(name, &busy)) {
+        reason = busy ? "another live process holds it" : "its lock cannot be made in the private runtime folder";
+        return nullptr;
+    }
     area->hostName_ = qip_named::HostName(name);
+    const std::string& path = area->hostName_;
     // Holding the name's lock, an object found under the name is a dead
     // server's.
-    ::shm_unlink(area->hostName_.c_str());
-    area->fd_ = ::shm_open(area->hostName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (area->fd_ < 0) return nullptr;
-    if (::fchmod(area->fd_, S_IRUSR | S_IWUSR) != 0 || ::ftruncate(area->fd_, size) != 0) return nullptr;
+    qip_named::RemoveObject(path);
+    area->fd_ = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    const auto refused = [&reason, &path] {
+        reason = path + ": " + std::strerror(errno);
+        return nullptr;
+    };
+    if (area->fd_ < 0) return refused();
+    if (::fchmod(area->fd_, S_IRUSR | S_IWUSR) != 0 || ::ftruncate(area->fd_, size) != 0) return refused();
     void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, area->fd_, 0);
-    if (base == MAP_FAILED) return nullptr;
+    if (base == MAP_FAILED) return refused();
     area->base_ = static_cast<uint8_t*>(base);
     area->size_ = size;
     area->allocator_ = std::make_unique<Qip_CSharedMemAllocator>(area->base_, size, page, *area);
-    if (!area->allocator_->Format()) return nullptr;
+    if (!area->allocator_->Format()) return refused();
     return area;
 }
 
@@ -349,6 +363,7 @@ void Qip_CSharedMemArea::Decommit(uint32_t offset, uint32_t length) {
 
 namespace qip_sharedmem {
 std::unique_ptr<Qip_CSharedMemArea> g_area;
+std::string g_refusal;
 }
 
 int32_t SharedMemInit(const std::string& iniPath) {
@@ -356,9 +371,11 @@ int32_t SharedMemInit(const std::string& iniPath) {
     const int configured = plat::profile::GetInt(iniPath, "MEMORY", "LMaxSize",
                                                  int(Qip_CSharedMemArea::kDefaultSize));
     const uint32_t size = configured > 0 ? uint32_t(configured) : Qip_CSharedMemArea::kDefaultSize;
-    g_area = Qip_CSharedMemArea::Create(Qip_CSharedMemArea::kName, size);
+    g_area = Qip_CSharedMemArea::Create(Qip_CSharedMemArea::kName, size, &g_refusal);
     return g_area ? 0 : -1;
 }
+
+std::string SharedMemRefusal() { return g_refusal; }
 
 void* SharedMemAlloc(uint32_t n, uint32_t* offset) {
     return g_area ? g_area->Allocator().Alloc(n, offset) : nullptr;

@@ -107,9 +107,10 @@ private:
     std::vector<uint64_t> startWords_;
 };
 
-// The named area "Qip_SHARED_MEM_NAME" of the server process: a POSIX
-// shared memory object (owner-only, per-user name) mapped whole, with the
-// holder lock that tells a later server that an area it finds is stale.
+// The named area "Qip_SHARED_MEM_NAME" of the server process: a file of the
+// user's private runtime folder (owner-only, per-user name, made
+// exclusively) mapped whole, with the holder lock that tells a later server
+// that an area it finds is stale.
 class Qip_CSharedMemArea : public Qip_ISharedMemPager {
 public:
     static constexpr const char* kName = "Qip_SHARED_MEM_NAME";
@@ -120,8 +121,10 @@ public:
     // Creates, maps and formats the area of `size` bytes (rounded down to
     // whole pages, kept within two pages and kMaxSize) under `name`. A
     // stale area of a dead server is removed first; nullptr when another
-    // live process holds the name or the host refuses.
-    static std::unique_ptr<Qip_CSharedMemArea> Create(const std::string& name, uint32_t size);
+    // live process holds the name or the host refuses (`why`, when given,
+    // says which).
+    static std::unique_ptr<Qip_CSharedMemArea> Create(const std::string& name, uint32_t size,
+                                                      std::string* why = nullptr);
 
     Qip_CSharedMemAllocator& Allocator() { return *allocator_; }
     const std::string& HostName() const { return hostName_; }
@@ -141,8 +144,9 @@ private:
 
 // The process's area: created at start-up (size from the ini file's
 // [MEMORY] "LMaxSize", default 524288), kept to the end of the process.
-// 0, or -1 when it cannot be created.
+// 0, or -1 when it cannot be created (SharedMemRefusal says why).
 int32_t SharedMemInit(const std::string& iniPath);
+std::string SharedMemRefusal();
 // nullptr when there is no area or no room (answer QIP_SHMEM_NO_SPACE).
 void* SharedMemAlloc(uint32_t n, uint32_t* offset);
 // 0, or -1 for an address that is not a block in use of the area.

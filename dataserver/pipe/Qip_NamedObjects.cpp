@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/folders/RuntimeFolder.h"
 #include "platform/folders/SharedObjects.h"
 
 namespace qip_named {
@@ -26,7 +27,29 @@ namespace qip_named {
 namespace {
 
 constexpr uint32_t kSyncMagic = 0x51535943;  // marks a finished synchronisation object
-constexpr const char* kShmFolder = "/dev/shm";
+
+// A plain buffer: objects are asked for by exit handlers too, after the
+// thread's objects with destructors are gone.
+thread_local char t_refusal[1024];
+
+// Records why the object at `path` was refused (`error`, an errno value);
+// a path that is not a full one was made without a runtime folder.
+void Refuse(const std::string& path, int error) {
+    if (path.empty() || path[0] != '/')
+        std::snprintf(t_refusal, sizeof t_refusal, "there is no private runtime folder");
+    else
+        std::snprintf(t_refusal, sizeof t_refusal, "%s: %s", path.c_str(), std::strerror(error));
+}
+
+// Opens the object's file, never through a link; only a full path names
+// one (a path made of an empty folder's would name the current folder's).
+int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
+    if (path.empty() || path[0] != '/') {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
 
 // Field 22 of /proc/<pid>/stat (the start time) and the state letter; false
 // when the process does not exist.
@@ -67,7 +90,7 @@ bool ReadProcessStat(int32_t pid, char* state, uint64_t* start) {
 
 bool OwnedByMe(int fd) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
 timespec DeadlineAfter(int ms) {
@@ -208,20 +231,33 @@ bool IsAlive(const ProcessMark& mark) {
 
 std::string ObjectPrefix() { return plat::folders::RuntimeObjectPrefix(); }
 
-std::string PipeObjectName(const std::string& name) {
-    return std::string("/").append(ObjectPrefix()) + "pipe." + name;
+std::string ObjectPath(const std::string& name) {
+    const std::optional<std::string> folder = plat::folders::RuntimeFolder();
+    if (!folder) return {};
+    return *folder + "/" + plat::folders::SharedObjectPrefix(*folder) + name;
 }
+
+std::string PipeObjectName(const std::string& name) { return ObjectPath("pipe." + name); }
+
+bool RemoveObject(const std::string& path) {
+    return !path.empty() && path[0] == '/' && ::unlink(path.c_str()) == 0;
+}
+
+std::string LastRefusal() { return t_refusal; }
 
 namespace {
 
-// The names below `head` ("/<prefix>pipe.") as listed now, without it.
+// The names below `head` ("<folder>/<prefix>pipe.") as listed now, without it.
 std::vector<std::string> ListUnder(const std::string& head) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(kShmFolder);
+    const size_t slash = head.rfind('/');
+    if (slash == std::string::npos) return names;
+    const std::string start = head.substr(slash + 1);
+    DIR* dir = ::opendir(slash == 0 ? "/" : head.substr(0, slash).c_str());
     if (!dir) return names;
     while (dirent* entry = ::readdir(dir)) {
-        const std::string name = std::string("/") + entry->d_name;
-        if (name.compare(0, head.size(), head) == 0) names.push_back(name.substr(head.size()));
+        const std::string name = entry->d_name;
+        if (name.compare(0, start.size(), start) == 0) names.push_back(name.substr(start.size()));
     }
     ::closedir(dir);
     return names;
@@ -238,17 +274,25 @@ SharedBlock::~SharedBlock() { Close(); }
 
 bool SharedBlock::Create(const std::string& name, size_t size) {
     Close();
-    fd_ = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0) return false;
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-        ::shm_unlink(name.c_str());
+    fd_ = OpenFile(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd_ < 0) {
+        Refuse(name, errno);
+        return false;
+    }
+    // Backing store taken now: a full folder fails here, not with a fault
+    // on the first write.
+    const int allocated = size > 0 ? ::posix_fallocate(fd_, 0, static_cast<off_t>(size)) : 0;
+    if (allocated != 0) {
+        Refuse(name, allocated);
+        RemoveObject(name);
         Close();
         return false;
     }
     data_ = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (data_ == MAP_FAILED) {
+        Refuse(name, errno);
         data_ = nullptr;
-        ::shm_unlink(name.c_str());
+        RemoveObject(name);
         Close();
         return false;
     }
@@ -258,11 +302,15 @@ bool SharedBlock::Create(const std::string& name, size_t size) {
 
 bool SharedBlock::Open(const std::string& name, size_t size, bool writable) {
     Close();
-    fd_ = ::shm_open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
-    if (fd_ < 0) return false;
+    fd_ = OpenFile(name, writable ? O_RDWR : O_RDONLY);
+    if (fd_ < 0) {
+        Refuse(name, errno);
+        return false;
+    }
     struct stat st {};
     if (!OwnedByMe(fd_) || ::fstat(fd_, &st) != 0 || static_cast<size_t>(st.st_size) < size ||
         size == 0) {
+        Refuse(name, EACCES);
         Close();
         return false;
     }
@@ -312,7 +360,8 @@ bool NamedSync::Create(const std::string& name, int32_t initial, int32_t maximum
     const int condResult = pthread_cond_init(&s->cond, &ca);
     pthread_condattr_destroy(&ca);
     if (mutexResult != 0 || condResult != 0) {
-        ::shm_unlink(name.c_str());
+        Refuse(name, mutexResult != 0 ? mutexResult : condResult);
+        RemoveObject(name);
         block_.Close();
         return false;
     }
@@ -480,7 +529,7 @@ int RemoveOwnObjectsUnder(const std::string& head) {
     }
     int removed = 0;
     for (const std::string& name : doomed)
-        if (::shm_unlink((head + name).c_str()) == 0) ++removed;
+        if (RemoveObject(head + name)) ++removed;
     return removed;
 }
 
@@ -505,8 +554,10 @@ using detail::OwnHeads;
 
 void NoteOwnHead(const std::string& name) {
     const std::string marker = "pipe.";
-    const size_t at = name.find(marker);
+    const size_t slash = name.rfind('/');
+    const size_t at = slash == std::string::npos ? slash : name.find(marker, slash);
     if (at == std::string::npos) return;
+    const std::string head = name.substr(0, at + marker.size());
     OwnHeads& own = Heads();
     std::lock_guard<std::mutex> hold(own.guard);
     if (own.heads.empty())
@@ -515,7 +566,7 @@ void NoteOwnHead(const std::string& name) {
             std::lock_guard<std::mutex> lock(all.guard);
             for (const std::string& head : all.heads) RemoveOwnObjectsUnder(head);
         });
-    own.heads.insert(name.substr(0, at + marker.size()));
+    own.heads.insert(head);
 }
 
 }  // namespace
@@ -545,7 +596,7 @@ int RemoveStaleObjects() {
     }
     int removed = 0;
     for (const std::string& name : doomed)
-        if (::shm_unlink(PipeObjectName(name).c_str()) == 0) ++removed;
+        if (RemoveObject(PipeObjectName(name))) ++removed;
     return removed;
 }
 

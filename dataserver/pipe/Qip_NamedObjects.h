@@ -2,7 +2,13 @@
 // The named kernel objects under the pipes: shared memory blocks and small
 // synchronisation objects (a robust process-shared mutex with a condition
 // variable and a count), all created owner-only under this user's name
-// prefix. Every synchronisation object records the process that owns it
+// prefix. They are files of the user's private runtime folder mapped
+// shared, not POSIX shared memory objects: those share one folder with
+// every user, where another user could make an object under a name of ours
+// first (the names are foreseeable) and keep the server from making it;
+// the runtime folder only its user reaches. An object is made exclusively
+// and opened only as a file of this user's, never through a link.
+// Every synchronisation object records the process that owns it
 // (and the last one that took it), so that a waiter can tell a dead peer
 // from a slow one, and a starting server can remove what a dead one left.
 #include <pthread.h>
@@ -33,9 +39,19 @@ bool IsAlive(const ProcessMark& mark);
 // "velmora-<uid>-<tag>-": the tag names this user's runtime folder, so that
 // sessions (and test runs) with folders of their own never meet.
 std::string ObjectPrefix();
-// The shared-memory name ("/<prefix>pipe.<name>") of an object of the pipe
-// layer called `name`.
+// The path of this user's object called `name`: "<prefix><name>" in the
+// user's private runtime folder; empty without a runtime folder (no object
+// can be made or found then).
+std::string ObjectPath(const std::string& name);
+// The path of an object of the pipe layer called `name` (ObjectPath of
+// "pipe.<name>").
 std::string PipeObjectName(const std::string& name);
+// Removes the name of the object at `path` (views of it stay valid); false
+// when there was none to remove.
+bool RemoveObject(const std::string& path);
+// Why the last object this thread asked to make or open was refused: its
+// path and the system's reason ("" before any refusal).
+std::string LastRefusal();
 // The pipe layer's names below the prefix, as listed now (the part after
 // "pipe.").
 std::vector<std::string> ListPipeObjects();
@@ -49,7 +65,7 @@ public:
     SharedBlock& operator=(const SharedBlock&) = delete;
 
     // Creates the block (owner-only, zero-filled); false when the name
-    // exists already or it cannot be made.
+    // exists already or it cannot be made (LastRefusal says why).
     bool Create(const std::string& name, size_t size);
     // Opens an existing block of this user that holds at least `size` bytes.
     bool Open(const std::string& name, size_t size, bool writable);

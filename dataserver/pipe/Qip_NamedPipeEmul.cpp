@@ -1,7 +1,6 @@
 // Emulated named pipes over shared-memory ring buffers.
 #include "dataserver/pipe/Qip_NamedPipeEmul.h"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -164,7 +163,7 @@ bool CreateInstanceObjects(PipeHandle* end, const std::string& stem, const std::
         server[kSignalHandle] = end->signalSem.Fd();
     }
     if (!ok)
-        for (const std::string& name : made) ::shm_unlink(name.c_str());
+        for (const std::string& name : made) qip_named::RemoveObject(name);
     return ok;
 }
 
@@ -172,7 +171,7 @@ void UnlinkInstance(const std::string& instanceName) {
     const size_t cut = instanceName.find('\n');
     const std::string stem = instanceName.substr(0, cut);
     const std::string hex = instanceName.substr(cut + 1);
-    for (const char* kind : {"M", "X", "$", "!"}) ::shm_unlink((stem + kind + hex).c_str());
+    for (const char* kind : {"M", "X", "$", "!"}) qip_named::RemoveObject(stem + kind + hex);
 }
 
 // Client steps 4 and 5: the instance's block, lock and data semaphores.

@@ -1,7 +1,6 @@
 #include "dataserver/server/Qip_EventServer.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -114,6 +113,7 @@ void Qip_CEventServer::ListenerThread(std::function<void()> firstInstance) {
     for (;;) {
         int32_t created = 0;
         PipeHandle* end = CreateNamedPipeEmul(QIP_EVENT_PIPE, QIP_PIPE_BUFFER_SIZE, &created);
+        if (!end) ConsolePrint("! Cannot make the event pipe (%s)\n", qip_named::LastRefusal().c_str());
         if (!end || (first && created == 0))
             Qip_StillLinked("EVENT:CLIENT %d STILL LINKED TO PREVIOUS INSTANCE OF Qip\n",
                             m_connections.load() + 1);
@@ -147,7 +147,7 @@ void Qip_CEventServer::Accept(PipeHandle* end) {
     // this client's advice starts afresh. It exists before the client hears
     // that it is connected.
     if (!client->wake.Create(WakeName(number), 0, kWakeMaximum)) {
-        ::shm_unlink(WakeName(number).c_str());
+        qip_named::RemoveObject(WakeName(number));
         client->wake.Create(WakeName(number), 0, kWakeMaximum);
     }
     m_clients.insert(m_clients.begin(), client);
@@ -271,7 +271,7 @@ void Qip_CEventServer::AdviseThread(std::shared_ptr<Client> client) {
     }
     Trace(QIP_TRACE_EVENTS, "End of event Advise client thread.\n");
     client->wake.Close();
-    ::shm_unlink(WakeName(client->number).c_str());
+    qip_named::RemoveObject(WakeName(client->number));
     Qip_ClosePipeWhenRead(client->pipe);
     client->pipe = nullptr;
     // The last touch of the server: Stop may end it once this is seen.

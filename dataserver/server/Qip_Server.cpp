@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,7 +88,7 @@ void EndEventStreams() {
         StopDriverTasks();
         // The process ends without its destructors: the names of what it
         // made go here (clients keep their views until they let them go).
-        if (const Qip_CSharedMemArea* area = SharedMemArea()) ::shm_unlink(area->HostName().c_str());
+        if (const Qip_CSharedMemArea* area = SharedMemArea()) qip_named::RemoveObject(area->HostName());
         qip_named::RemoveOwnObjects();
         std::fflush(stdout);
         ::_exit(0);
@@ -140,6 +139,7 @@ void RunCommandListener() {
     while (!s.stop) {
         int32_t created = 0;
         PipeHandle* end = CreateNamedPipeEmul(QIP_COMMAND_PIPE, QIP_PIPE_BUFFER_SIZE, &created);
+        if (!end) ConsolePrint("! Cannot make the command pipe (%s)\n", qip_named::LastRefusal().c_str());
         if (!end || (first && created == 0))
             Qip_StillLinked("COMM:CLIENT %d STILL LINKED TO PREVIOUS INSTANCE OF Qip\n",
                             clients + 1);
@@ -209,7 +209,7 @@ bool StartEventServer() {
 bool StartExchangeAndCaches() {
     Server& s = TheServer();
     if (SharedMemInit(s.iniPath) != 0) {
-        ConsolePrint("! Cannot create the shared memory area\n");
+        ConsolePrint("! Cannot create the shared memory area (%s)\n", SharedMemRefusal().c_str());
         return false;
     }
     if (TgxAccessInit(Qip_ArgReader, s.settings.tgxProcessId, ResCacheNotifCallback) != 0) {
@@ -231,7 +231,7 @@ bool StartExchangeAndCaches() {
 bool StartPipes() {
     Server& s = TheServer();
     if (NamedPipeEmulInitialize() != 0) {
-        ConsolePrint("! Cannot open the pipes\n");
+        ConsolePrint("! Cannot open the pipes (%s)\n", qip_named::LastRefusal().c_str());
         return false;
     }
     // The statuses the pipes carry back as errors go to the trace under

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dataserver/pipe/Qip_NamedObjects.h"
 #include "debugger/link/Qip_TraceLib.h"
-#include "platform/VmoSys/VmoSysHost.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
@@ -35,10 +35,13 @@ bool Qip_CSharedView::Open() {
                                ? kDefaultSharedSize
                                : plat::profile::GetInt(plat::paths::Join(bin, "Qip.INI"), "MEMORY",
                                                        "LMaxSize", kDefaultSharedSize);
-    const std::string name = std::string("/").append(vmosys::ObjectPrefix()) + kSharedMemName;
-    m_fd = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    // The server's area: a file of this user's private runtime folder, read
+    // only as a file of this user's that no other user can open.
+    const std::string path = qip_named::ObjectPath(kSharedMemName);
+    m_fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0 || configured <= 0) {
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0 || st.st_size <= 0 || configured <= 0) {
         Close();
         return false;
     }

@@ -1,17 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <vector>
 
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/core/tests/QipTestOutput.h"
+#include "dataserver/pipe/tests/Qip_Squatter.h"
+#include "platform/folders/RuntimeFolder.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace qip_sharedmem_test {
@@ -376,12 +379,7 @@ TEST(QipSharedMem, ARequestTakesTheFirstBlockThatFits) {
 
 struct stat Stat(const std::string& hostName) {
     struct stat st {};
-    const int fd = ::shm_open(hostName.c_str(), O_RDONLY, 0);
-    EXPECT_GE(fd, 0);
-    if (fd >= 0) {
-        ::fstat(fd, &st);
-        ::close(fd);
-    }
+    EXPECT_EQ(::lstat(hostName.c_str(), &st), 0) << hostName;
     return st;
 }
 
@@ -402,7 +400,33 @@ TEST(QipSharedMem, NamedAreaIsPrivateCommitsByPagesAndHasOneHolder) {
     EXPECT_FALSE(Qip_CSharedMemArea::Create("QipTestArea", 8 * P));
     const std::string hostName = area->HostName();
     area.reset();
-    EXPECT_LT(::shm_open(hostName.c_str(), O_RDONLY, 0), 0);  // removed with its holder
+    EXPECT_FALSE(std::filesystem::exists(hostName));  // removed with its holder
+}
+
+// An object another user made first under the name the area had in the
+// folder of every user's shared-memory objects keeps no area out.
+TEST(QipSharedMem, AnObjectMadeFirstUnderTheForeseeableNameKeepsNoAreaOut) {
+    plat::testsupport::TestEnv env;
+    qip_squatter::Squatter squatter({"QipTestArea"});
+    auto area = Qip_CSharedMemArea::Create("QipTestArea", 8 * P);
+    ASSERT_TRUE(area);
+    EXPECT_NE(area->Allocator().Alloc(16, nullptr), nullptr);
+    // Its file is in the user's private runtime folder.
+    EXPECT_EQ(area->HostName(), plat::folders::RuntimeFolder().value() + "/" +
+                                    plat::folders::RuntimeObjectPrefix() + "QipTestArea");
+}
+
+// An area whose file cannot be made is refused, and the refusal says which
+// file and why.
+TEST(QipSharedMem, AnAreaThatCannotBeMadeSaysWhy) {
+    plat::testsupport::TestEnv env;
+    const std::string file = qip_named::HostName("QipTestArea");
+    std::filesystem::create_directory(file);
+    std::string why;
+    EXPECT_FALSE(Qip_CSharedMemArea::Create("QipTestArea", 8 * P, &why));
+    EXPECT_EQ(why, file + ": " + std::strerror(EEXIST));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(Qip_CSharedMemArea::Create("QipTestArea", 8 * P, &why)) << why;
 }
 
 TEST(QipSharedMem, AreaOfADeadServerIsReplaced) {

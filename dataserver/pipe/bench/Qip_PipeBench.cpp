@@ -49,7 +49,7 @@ void PipeRoundTrip(benchmark::State& state) {
     ClosePipe(client);
     ClosePipe(server);
     for (const std::string& name : qip_named::ListPipeObjects())
-        ::shm_unlink(qip_named::PipeObjectName(name).c_str());
+        qip_named::RemoveObject(qip_named::PipeObjectName(name));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(PipeRoundTrip)->UseRealTime();

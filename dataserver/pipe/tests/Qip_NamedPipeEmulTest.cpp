@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "dataserver/pipe/tests/Qip_PipeTestSupport.h"
+#include "dataserver/pipe/tests/Qip_Squatter.h"
+#include "platform/folders/RuntimeFolder.h"
 
 namespace named_pipe_emul_test {
 
@@ -29,6 +32,14 @@ bool HasObject(const std::string& name) {
 long MillisecondsSince(Clock::time_point start) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// A long the client writes arrives at the server.
+void ExpectTalks(PipeHandle* client, PipeHandle* server, int32_t value) {
+    ASSERT_EQ(WritePipeLong(client, value), QIP_PIPE_OK);
+    int32_t got = 0;
+    EXPECT_EQ(ReadPipeLong(server, &got), QIP_PIPE_OK);
+    EXPECT_EQ(got, value);
 }
 
 std::string Pattern(size_t n, char seed) {
@@ -122,6 +133,40 @@ TEST_F(PipeTest, InstancesAreNumberedFromOneInLowerCaseHexadecimal) {
     EXPECT_FALSE(HasObject("Pyx_DDC_SCNXPMa"));
     ends.pop_back();
     for (PipeHandle* end : ends) ClosePipe(end);
+}
+
+// Objects another user made first under the names a pipe's objects had in
+// the folder of every user's shared-memory objects keep no pipe out: it is
+// made, and its client attaches and talks.
+TEST_F(PipeTest, ObjectsMadeFirstUnderForeseeableNamesKeepNoPipeOut) {
+    std::vector<std::string> names;
+    for (const char* suffix : {"", "#", "~", "M1", "X1", "$1", "!1"})
+        names.push_back(std::string("pipe.") + kPipe + suffix);
+    qip_squatter::Squatter squatter(names);
+    PipeHandle* server = nullptr;
+    PipeHandle* client = nullptr;
+    Connect(&server, &client);
+    ExpectTalks(client, server, 0x1234);
+    ClosePipe(client);
+    ClosePipe(server);
+}
+
+// A pipe whose object cannot be made is refused, and the refusal names the
+// object's file, which is in the user's private runtime folder; the pipe
+// is made once the file can be.
+TEST_F(PipeTest, APipeWhoseObjectCannotBeMadeIsRefusedAndSaysWhich) {
+    const std::string lock = qip_named::PipeObjectName(std::string(kPipe) + "X1");
+    EXPECT_EQ(lock, plat::folders::RuntimeFolder().value() + "/" + qip_named::ObjectPrefix() + "pipe." + kPipe +
+                        "X1");
+    std::filesystem::create_directory(lock);
+    EXPECT_EQ(NewServerEnd(), nullptr);
+    EXPECT_EQ(qip_named::LastRefusal(), lock + ": " + std::strerror(EEXIST));
+    // Nothing of the instance is left, and the next instance is made.
+    EXPECT_FALSE(HasObject(std::string(kPipe) + "M1"));
+    std::filesystem::remove(lock);
+    PipeHandle* end = NewServerEnd();
+    EXPECT_NE(end, nullptr);
+    ClosePipe(end);
 }
 
 TEST_F(PipeTest, ClosingOneEndWakesTheOtherEndsBlockedReader) {
@@ -493,10 +538,7 @@ TEST_F(PipeTest, AServerThatEndsNormallyTakesTheNamesItMadeAndLeavesOthers) {
         EXPECT_EQ(name.rfind("Pyx_DDC_EVTSVR", 0), std::string::npos) << name;
     // This process's pipe is still there and works.
     EXPECT_TRUE(HasObject("Pyx_DDC_SCNXP#"));
-    ASSERT_EQ(WritePipeLong(client, 5), QIP_PIPE_OK);
-    int32_t value = 0;
-    EXPECT_EQ(ReadPipeLong(server, &value), QIP_PIPE_OK);
-    EXPECT_EQ(value, 5);
+    ExpectTalks(client, server, 5);
     ClosePipe(client);
     ClosePipe(server);
 }

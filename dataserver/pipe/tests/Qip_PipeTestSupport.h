@@ -3,7 +3,6 @@
 // test environment's runtime folder), removed again at the end, and a
 // connected pair of pipe ends.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@ protected:
     void SetUp() override { ASSERT_EQ(NamedPipeEmulInitialize(), 0); }
     void TearDown() override {
         for (const std::string& name : qip_named::ListPipeObjects())
-            ::shm_unlink(qip_named::PipeObjectName(name).c_str());
+            qip_named::RemoveObject(qip_named::PipeObjectName(name));
     }
 
     // A server end and the client end attached to it.

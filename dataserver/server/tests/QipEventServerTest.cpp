@@ -3,7 +3,6 @@
 // queued once however often its object changes, list changes carry their
 // items, and the advice ends with the end message.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,7 +62,7 @@ protected:
         ClosePipe(pipe);
         // The pipe's announcement objects: this process made them.
         for (const char* suffix : {"", "#", "~"})
-            ::shm_unlink((qip_named::PipeObjectName(QIP_EVENT_PIPE) + suffix).c_str());
+            qip_named::RemoveObject(qip_named::PipeObjectName(QIP_EVENT_PIPE) + suffix);
     }
     void Report(const std::string& bytes) {
         ASSERT_EQ(::write(server.NotifyWriteFd(), bytes.data(), bytes.size()),

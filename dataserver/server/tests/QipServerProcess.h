@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,9 +133,19 @@ public:
     explicit ServerPrograms(plat::testsupport::TestEnv& env) : env_(env) {}
     ~ServerPrograms() {
         EndAll();
-        for (const auto& entry : fs::directory_iterator("/dev/shm"))
-            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
-                ::shm_unlink(("/" + entry.path().filename().string()).c_str());
+        for (const std::string& path : ObjectFiles()) qip_named::RemoveObject(path);
+    }
+    // The objects' files under the test's name prefix in its runtime folder
+    // (the holder locks, which stay, left out).
+    static std::vector<std::string> ObjectFiles() {
+        std::vector<std::string> paths;
+        const std::string head = qip_named::ObjectPath("");
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::path(head).parent_path(), ec)) {
+            const std::string path = entry.path().string();
+            if (path.rfind(head, 0) == 0 && entry.path().extension() != ".holder") paths.push_back(path);
+        }
+        return paths;
     }
     // Finds the program and writes the server's ini file: traces on, then
     // `more` (sections of its own).

@@ -4,6 +4,7 @@
 // resource of the simulator target and lose their links when they die.
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/Qip_Download.h"
+#include "dataserver/pipe/tests/Qip_Squatter.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
 #include "simulator/kernel/Sim_ImageCode.h"
@@ -17,12 +18,11 @@ namespace fs = std::filesystem;
 
 class QipServerTest : public qip_server_process::QipServerFixture {
 protected:
-    // The names of the shared-memory objects under the test's prefix.
+    // The names of the shared objects under the test's prefix.
     static std::vector<std::string> LeftNames() {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator("/dev/shm"))
-            if (entry.path().filename().string().rfind(qip_named::ObjectPrefix(), 0) == 0)
-                names.push_back(entry.path().filename().string());
+        for (const std::string& path : qip_server_process::ServerPrograms::ObjectFiles())
+            names.push_back(fs::path(path).filename().string());
         return names;
     }
 };
@@ -57,6 +57,48 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     EXPECT_EQ(LeftNames(), std::vector<std::string>{});
 }
 
+// Objects another user made first under the names the server's objects had
+// in the folder of every user's shared-memory objects keep no server out:
+// it becomes ready, serves a client and stops on request.
+TEST_F(QipServerTest, ObjectsMadeFirstUnderForeseeableNamesKeepNoServerOut) {
+    std::vector<std::string> names{"Qip_SHARED_MEM_NAME", "pipe.Qip_NAMED_PIPE_EMUL_SEM"};
+    for (const char* pipe : {QIP_COMMAND_PIPE, QIP_EVENT_PIPE})
+        for (const char* suffix : {"", "#", "~", "M1", "X1", "$1", "!1"})
+            names.push_back(std::string("pipe.") + pipe + suffix);
+    qip_squatter::Squatter squatter(names);
+    Server& server = StartReady();
+    Client client;
+    EXPECT_TRUE(client.Connect()) << server.Console();
+    client.Close();
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(server.Wait(), 0) << server.Console();
+}
+
+// An object the server cannot make is said on its console with its file and
+// the reason: the shared memory area ends the start, a pipe's object leaves
+// the server unable to take clients.
+TEST_F(QipServerTest, AnObjectThatCannotBeMadeIsSaidOnTheConsole) {
+    struct Case {
+        std::string file;
+        std::string said;
+    };
+    const Case cases[] = {
+        {qip_named::HostName(Qip_CSharedMemArea::kName), "! Cannot create the shared memory area ("},
+        {qip_named::PipeObjectName(QIP_COMMAND_PIPE), "! Cannot make the command pipe ("},
+        {qip_named::PipeObjectName(std::string(QIP_EVENT_PIPE) + "~"), "! Cannot make the event pipe ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::create_directory(c.file);
+        Server& server = Start();
+        const std::string said = c.said + c.file + ": " + std::strerror(EEXIST) + ")\n";
+        EXPECT_TRUE(WaitFor([&] { return server.Console().find(said) != std::string::npos; }))
+            << server.Console();
+        server.End();
+        fs::remove(c.file);
+    }
+}
+
 TEST_F(QipServerTest, ARefusedRequestIsTracedAsADialogueLine) {
     Server& server = StartReady();
     Client client;
@@ -84,7 +126,9 @@ TEST_F(QipServerTest, AStartThatFailsHalfWayEndsWithTheFailureCode) {
     ASSERT_NE(area, nullptr);
     Server& server = Start();
     EXPECT_EQ(server.Wait(), QIP_EXIT_FAILED) << server.Console();
-    EXPECT_NE(server.Console().find("! Cannot create the shared memory area\n"), std::string::npos);
+    EXPECT_NE(server.Console().find("! Cannot create the shared memory area (another live process holds it)\n"),
+              std::string::npos)
+        << server.Console();
     EXPECT_FALSE(Qip_CPresence::IsRunning());
 }
 

@@ -3,9 +3,13 @@
 // end, and a server that goes away under a link with an active callback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
+#include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/tests/QipServerProcess.h"
+#include "debugger/link/Qip_ObjsList.h"
 #include "debugger/link/Qip_ResObjsList.h"
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/link/tests/Qip_LinkTestSupport.h"
@@ -27,6 +31,27 @@ protected:
                status != QIP_ERR_NO_EVENT_PIPE;
     }
 };
+
+// The client's view of the server's shared memory area: the file of the
+// user's private runtime folder the server made, and only while no other
+// user can have reached it (a file of wider rights is not read).
+TEST_F(QipLinkTest, TheSharedViewReadsOnlyTheUsersPrivateArea) {
+    Qip_CSharedView view;
+    EXPECT_FALSE(view.Open());  // no server, no area
+    const auto area = Qip_CSharedMemArea::Create(Qip_CSharedMemArea::kName, 65536);
+    ASSERT_NE(area, nullptr);
+    uint32_t offset = 0;
+    auto* slot = static_cast<uint8_t*>(area->Allocator().Alloc(4, &offset));
+    ASSERT_NE(slot, nullptr);
+    slot[0] = 0x5A;
+    ASSERT_TRUE(view.Open());
+    EXPECT_EQ(view.Size(), 65536u);
+    ASSERT_TRUE(view.Holds(static_cast<int32_t>(offset), 4));
+    EXPECT_EQ(view.Base()[offset], 0x5A);
+    view.Close();
+    ASSERT_EQ(::chmod(area->HostName().c_str(), 0644), 0);
+    EXPECT_FALSE(view.Open());
+}
 
 TEST_F(QipLinkTest, ALinkNeverConnectedRefusesWithoutOpeningAPipe) {
     Qip_ResObjsList link;

@@ -1,7 +1,6 @@
 // The client trace file: on only when it exists at the start, emptied then,
 // and started afresh after 2000 lines.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -45,7 +44,7 @@ TEST(QipTraceLibTest, TracesOnlyIntoAFileThatExistedAndStartsAfreshAfter2000Line
     EXPECT_EQ(Lines(path), 1u);
     EXPECT_NE(TestEnv::ReadFile(path).find("line 2001"), std::string::npos);
     // The writers' semaphore outlives the trace; this test's goes with it.
-    ::shm_unlink(qip_named::PipeObjectName("QipTraceLib").c_str());
+    qip_named::RemoveObject(qip_named::PipeObjectName("QipTraceLib"));
 }
 
 // A trace file that can no longer be opened is said once in a box, which
@@ -73,7 +72,7 @@ TEST(QipTraceLibTest, AFileThatCannotBeOpenedIsSaidOnceInABox) {
     std::filesystem::create_directory(path);
     EXPECT_EQ(trace.printf("lost again"), -1);
     EXPECT_EQ(shown.Entries().size(), 2u);
-    ::shm_unlink(qip_named::PipeObjectName("QipTraceLib").c_str());
+    qip_named::RemoveObject(qip_named::PipeObjectName("QipTraceLib"));
 }
 
 }  // namespace qip_trace_lib_test
