@@ -198,7 +198,7 @@ int Ruk_CDataServer::DsAddPOUs(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& ch
 
     const bool isNew = pou.m_RefPOUs == 0;
     int result = 0;
-    std::string step;
+    std::string step, servicesFolder;
     {
         // The POU, its kind row and its return parameter go in together.
         dao::Transaction tx(*db);
@@ -234,7 +234,24 @@ int Ruk_CDataServer::DsAddPOUs(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& ch
             DsRAZCRCOfFunctionBlock(pou.m_RefPOUs);
             DsInvalidateTypesAndFBsCRC();
         }
+        // After a write that went, the resource's marks for the build, the
+        // name check, the stamp and the names the services are told read
+        // the rows inside the write's own transaction, under its lock.
+        if (result) {
+            Internal()._MarkResource(pou.m_RefResource);
+            check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
+            if (pou.m_RefResource > 0) {
+                Internal()._StampResourceModifDate(pou.m_RefResource);
+                servicesFolder = Internal()._QeshResourceFolder(pou.m_RefResource);
+            }
+        }
+        const bool checked = result != 0;
         result = EndTransaction(tx, result);
+        if (!result && checked) {
+            // The commit failed: what was read inside it is gone with it.
+            Internal()._ForgetResourceModifDate();
+            check = 0;
+        }
     }
     if (!result) {
         if (!step.empty()) Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {step});
@@ -242,11 +259,9 @@ int Ruk_CDataServer::DsAddPOUs(Ruk_CTPOU& pou, Ruk_CObject* kindRow, int32_t& ch
         if (isNew) pou.m_RefPOUs = 0;
         return 0;
     }
-    Internal()._MarkResource(pou.m_RefResource);
-    check = DsCheckVariablePOUAndTypeNameForAPOU(pou.m_RefResource, pou.m_Name, pou.m_RefPOUs);
     checkText = pou.m_Name;
     resource = pou.m_RefResource;
-    DsUpdateResourceModifDate(pou.m_RefResource);
+    if (pou.m_RefResource > 0) Internal()._TellQeshResource(pou.m_RefResource, servicesFolder);
     return 1;
 }
 

@@ -230,15 +230,19 @@ struct NamedPou {
     bool system = false;  // standard or C
 };
 
-// One look-up in the index of the POUs by resource and name, whatever the
+// Look-ups in the index of the POUs by resource and name, whatever the
 // number of POUs; the name goes to the database as a bound value, through a
-// statement the connection keeps prepared.
+// statement the connection keeps prepared. The two resources are two
+// searches of the index (a list of them would be sorted in a temporary
+// table at every run).
 std::vector<NamedPou> PousNamed(Ruk_CDataServer& ds, const std::string& name, int32_t resource) {
     std::vector<NamedPou> found;
     try {
         dao::CachedStatement statement(*ds.GetDatabase(),
                                        "SELECT [RefPOUs], [RefLocalization] FROM [POUs] "
-                                       "WHERE [RefResource] IN (0, ?1) AND [Name] = ?2");
+                                       "WHERE [RefResource] = 0 AND [Name] = ?2 UNION ALL "
+                                       "SELECT [RefPOUs], [RefLocalization] FROM [POUs] "
+                                       "WHERE [RefResource] = ?1 AND ?1 <> 0 AND [Name] = ?2");
         sqlite3_stmt* stmt = statement.get();
         sqlite3_bind_int64(stmt, 1, resource);
         sqlite3_bind_text(stmt, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);

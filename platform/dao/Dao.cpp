@@ -605,22 +605,30 @@ bool IsBlank(const char* p, const char* end) {
 // handed back least recently go.
 constexpr size_t kMaxIdleStatements = 512;
 
-// Whether a statement text holds a word of a statement that changes a
-// schema or undoes changes (a text that merely names such a word only costs
-// a look-up again).
+// Whether a statement (one) changes a schema or undoes changes.
 bool MayChangeSchema(const char* sql) {
+    // The statement's first word says it: blanks and comments before it
+    // are passed over (the words of the rest, names and texts, say nothing).
     static const char* const kWords[] = {"create", "drop", "alter", "attach", "detach", "rollback", "vacuum"};
-    for (const char* p = sql; p && *p;) {
-        if (!std::isalpha(static_cast<unsigned char>(*p))) {
+    const char* p = sql;
+    while (p && *p) {
+        if (std::isspace(static_cast<unsigned char>(*p))) {
             ++p;
-            continue;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n') ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            break;
         }
-        const char* start = p;
-        while (std::isalpha(static_cast<unsigned char>(*p))) ++p;
-        const std::string_view word(start, static_cast<size_t>(p - start));
-        for (const char* w : kWords)
-            if (plat::text::EqualsNoCase(word, w)) return true;
     }
+    if (!p || !*p) return false;
+    const char* start = p;
+    while (std::isalpha(static_cast<unsigned char>(*p))) ++p;
+    const std::string_view word(start, static_cast<size_t>(p - start));
+    for (const char* w : kWords)
+        if (plat::text::EqualsNoCase(word, w)) return true;
     return false;
 }
 
@@ -765,6 +773,36 @@ void Database::NoteSettingChange(const char* sql) {
     if (keepable_ && ChangesConnectionSetting(sql)) keepable_ = false;
 }
 
+bool Database::MainTablesHold() {
+    // Inside a transaction the schema read is held to its end (the read of
+    // the version below begins it, as the statement after it would).
+    if (!db_ || (sqlite3_txn_state(db_, "main") < SQLITE_TXN_READ && sqlite3_get_autocommit(db_) != 0))
+        return false;
+    // Any change of the schema, by this connection or another, or its
+    // rollback, gives another version.
+    int64_t version = -1;
+    {
+        CachedStatement st(*this, "SELECT schema_version FROM pragma_schema_version");
+        if (sqlite3_step(st.get()) == SQLITE_ROW) version = sqlite3_column_int64(st.get(), 0);
+    }
+    if (version < 0) return false;
+    if (version != mainTablesVersion_) {
+        mainTables_.clear();
+        mainTablesVersion_ = version;
+    }
+    return true;
+}
+
+std::string Database::KnownMainTable(const std::string& name) {
+    if (mainTables_.empty() || !MainTablesHold()) return {};
+    const auto it = mainTables_.find(plat::text::ToLowerAscii(name));
+    return it == mainTables_.end() ? std::string() : it->second;
+}
+
+void Database::NoteMainTable(const std::string& name, const std::string& realName) {
+    if (!realName.empty() && MainTablesHold()) mainTables_.insert_or_assign(plat::text::ToLowerAscii(name), realName);
+}
+
 std::string Database::RowidAlias(const std::string& schema, const std::string& table) {
     const std::string key = plat::text::ToLowerAscii(schema) + "." + plat::text::ToLowerAscii(table);
     if (auto it = rowidAliases_.find(key); it != rowidAliases_.end()) return it->second;
@@ -806,6 +844,7 @@ bool Database::TableExists(const std::string& name) {
     if (n.size() >= 2 && ((n.front() == '[' && n.back() == ']') || (n.front() == '"' && n.back() == '"')))
         n = n.substr(1, n.size() - 2);
     if (n.empty() || plat::text::EqualsNoCase(n, kStoredQueriesTable)) return false;
+    if (!KnownMainTable(n).empty()) return true;
     EnsureLibrariesFor(n);
     // Inside a transaction on the main schema, the schema the connection
     // holds is the one the transaction's first statement verified, and no

@@ -288,6 +288,15 @@ public:
     bool TableExists(const std::string& name);
     // Names of the tables of the database (not the internal ones).
     std::vector<std::string> TableNames();
+    // The real name of the table of the main schema that `name` names
+    // (case-blind), as this connection found it before under the schema it
+    // reads now; "" when it is not known so (look it up). Known only inside
+    // a transaction or a read run, where the schema the connection reads
+    // is the one it holds: it was found under the same schema version.
+    std::string KnownMainTable(const std::string& name);
+    // `name` names the main table `realName`: known from now on under the
+    // present schema version (inside a transaction or a read run).
+    void NoteMainTable(const std::string& name, const std::string& realName);
 
     // Transactions (nested calls use savepoints).
     void BeginTrans();
@@ -347,8 +356,9 @@ public:
         bool rowidColumn = false;
         std::string givenSchema, givenTable;  // the update table given before (tables)
         std::vector<FieldInfo> fields;
-        std::vector<std::string> fieldSchemas;
-        std::unordered_map<std::string, int> fieldIndex;
+        // Shared with the record sets described by it, which only read them.
+        std::shared_ptr<const std::vector<std::string>> fieldSchemas;
+        std::shared_ptr<const std::unordered_map<std::string, int>> fieldIndex;
         std::string updSchema, updTable, updKeyColumn;
         int keyField = -1;
         int aliasField = -1;
@@ -425,6 +435,13 @@ private:
     std::unordered_map<sqlite3_stmt*, Lent> lent_;
     size_t idleCount_ = 0;
     std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case
+    // The main tables found by KnownMainTable's callers (lower-case name to
+    // real name) and the schema version they were found under.
+    std::unordered_map<std::string, std::string> mainTables_;
+    int64_t mainTablesVersion_ = -1;
+    // Whether mainTables_ holds for the schema read now (inside a
+    // transaction or a read run only); emptied when it does not.
+    bool MainTablesHold();
     std::string path_;
     // Device and inode of the file as opened (see KeepIdle).
     uint64_t fileDevice_ = 0;
@@ -571,6 +588,11 @@ public:
     // move to that record: an added record is read back and appended.
     int64_t GetLastModifiedKey() const { return lastModifiedKey_; }
     void MoveToLastModified();
+    // One column of the record last added or changed by Update ("": its
+    // key), read again from where it is stored; throws kNoCurrentRecord
+    // when the record is no longer there. A record set of a table reads
+    // that column alone, another one moves to the record.
+    Value ReadLastModified(const std::string& column);
 
     // The table behind the record set for writes ("" when not updatable).
     const std::string& GetUpdateTable() const { return updTable_; }
@@ -624,8 +646,10 @@ private:
     bool rowidColumn_ = false;  // the first column of the statement is the rowid (hidden)
     std::vector<FieldInfo> fields_;
     // The first field of each name in lower case.
-    std::unordered_map<std::string, int> fieldIndex_;
-    std::vector<std::string> fieldSchemas_;  // schema of each field's origin table
+    // Both shared with the description the connection keeps, read only.
+    std::shared_ptr<const std::unordered_map<std::string, int>> fieldIndex_;
+    std::shared_ptr<const std::vector<std::string>> fieldSchemas_;  // schema of each field's origin table
+    const std::string& SchemaOf(size_t field) const;
     std::vector<Row> rows_;
     int64_t pos_ = 0;
     // Writes.

@@ -223,12 +223,14 @@ void Recordset::OpenTable(const std::string& table, const std::string& filter, c
                           const Parameters& params) {
     if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
     const std::string name = StripBrackets(table);
-    if (!db_->TableExists(name))
-        throw Exception(Exception::kNotFound, "The table '" + name + "' does not exist.");
     // A real table is read with its rowid; a view (a library table) is read
-    // like a query.
-    std::string schema, realName;
-    {
+    // like a query. A table of the main schema found before under the same
+    // schema is not looked for again.
+    std::string schema = "main", realName = db_->KnownMainTable(name);
+    if (realName.empty()) {
+        schema.clear();
+        if (!db_->TableExists(name))
+            throw Exception(Exception::kNotFound, "The table '" + name + "' does not exist.");
         Stmt st(*db_);
         st.s = db_->Acquire(
             "SELECT 'main', name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
@@ -239,6 +241,7 @@ void Recordset::OpenTable(const std::string& table, const std::string& filter, c
             schema = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
             realName = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
         }
+        if (schema == "main") db_->NoteMainTable(name, realName);
     }
     std::string sql;
     bool isTable = !realName.empty();
@@ -378,8 +381,8 @@ void Recordset::DescribeColumns(sqlite3_stmt* stmt) {
     const int count = sqlite3_column_count(stmt);
     const int first = rowidColumn_ ? 1 : 0;
     fields_.clear();
-    fieldIndex_.clear();
-    fieldSchemas_.clear();
+    auto index = std::make_shared<std::unordered_map<std::string, int>>();
+    auto schemas = std::make_shared<std::vector<std::string>>();
     for (int i = first; i < count; ++i) {
         FieldInfo f;
         f.name = sqlite3_column_name(stmt, i) ? sqlite3_column_name(stmt, i) : "";
@@ -388,14 +391,16 @@ void Recordset::DescribeColumns(sqlite3_stmt* stmt) {
         const char* s = sqlite3_column_database_name(stmt, i);
         f.table = t ? t : "";
         f.column = c ? c : "";
-        fieldSchemas_.push_back(s ? s : "");
+        schemas->push_back(s ? s : "");
         if (!TypeFromDecl(sqlite3_column_decltype(stmt, i), f)) {
             f.type = FieldType::Text;  // settled by the first value read
             f.size = -1;
         }
-        fieldIndex_.emplace(plat::text::ToLowerAscii(f.name), static_cast<int>(fields_.size()));
+        index->emplace(plat::text::ToLowerAscii(f.name), static_cast<int>(fields_.size()));
         fields_.push_back(f);
     }
+    fieldIndex_ = std::move(index);
+    fieldSchemas_ = std::move(schemas);
     DescribeUpdateTable();
 }
 
@@ -511,13 +516,13 @@ void Recordset::DescribeUpdateTable() {
     std::map<std::string, std::string> aliases;  // schema.table -> its key column
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].table.empty() || fields_[i].column.empty()) continue;
-        const std::string id = fieldSchemas_[i] + "." + fields_[i].table;
+        const std::string id = SchemaOf(i) + "." + fields_[i].table;
         auto found = aliases.find(id);
         if (found == aliases.end())
-            found = aliases.emplace(id, db_->RowidAlias(fieldSchemas_[i], fields_[i].table)).first;
+            found = aliases.emplace(id, db_->RowidAlias(SchemaOf(i), fields_[i].table)).first;
         const std::string& alias = found->second;
         if (!alias.empty() && plat::text::EqualsNoCase(alias, fields_[i].column)) {
-            updSchema_ = fieldSchemas_[i];
+            updSchema_ = SchemaOf(i);
             updTable_ = fields_[i].table;
             updKeyColumn_ = alias;
             keyField_ = static_cast<int>(i);
@@ -531,10 +536,10 @@ void Recordset::DescribeUpdateTable() {
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fields_[i].table.empty()) continue;
         if (updTable_.empty()) {
-            updSchema_ = fieldSchemas_[i];
+            updSchema_ = SchemaOf(i);
             updTable_ = fields_[i].table;
         } else if (!plat::text::EqualsNoCase(updTable_, fields_[i].table) ||
-                   !plat::text::EqualsNoCase(updSchema_, fieldSchemas_[i])) {
+                   !plat::text::EqualsNoCase(updSchema_, SchemaOf(i))) {
             updSchema_.clear();
             updTable_.clear();
             return;
@@ -580,8 +585,8 @@ void Recordset::Close() {
     isTable_ = false;
     rowidColumn_ = false;
     fields_.clear();
-    fieldIndex_.clear();
-    fieldSchemas_.clear();
+    fieldIndex_.reset();
+    fieldSchemas_.reset();
     rows_.clear();
     pos_ = 0;
     updSchema_.clear();
@@ -646,8 +651,9 @@ const FieldInfo& Recordset::GetFieldInfo(int index) const {
 }
 
 int Recordset::FindField(const std::string& name) const {
-    const auto found = fieldIndex_.find(plat::text::ToLowerAscii(StripBrackets(name)));
-    return found == fieldIndex_.end() ? -1 : found->second;
+    if (!fieldIndex_) return -1;
+    const auto found = fieldIndex_->find(plat::text::ToLowerAscii(StripBrackets(name)));
+    return found == fieldIndex_->end() ? -1 : found->second;
 }
 
 int Recordset::FieldIndexOrThrow(const std::string& name) const {
@@ -687,10 +693,18 @@ bool Recordset::IsDeleted() const {
 
 bool Recordset::CanUpdate() const { return open_ && !updTable_.empty() && db_ && !db_->IsReadOnly(); }
 
+const std::string& Recordset::SchemaOf(size_t field) const {
+    static const std::string kNone;
+    return fieldSchemas_ && field < fieldSchemas_->size() ? (*fieldSchemas_)[field] : kNone;
+}
+
 bool Recordset::IsWritableField(int index) const {
     const auto i = static_cast<size_t>(index);
-    return plat::text::EqualsNoCase(fields_[i].table, updTable_) &&
-           plat::text::EqualsNoCase(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
+    // The names SQLite gives are mostly spelt as those of the update table.
+    const auto same = [](const std::string& a, const std::string& b) {
+        return a == b || plat::text::EqualsNoCase(a, b);
+    };
+    return same(fields_[i].table, updTable_) && same(SchemaOf(i), updSchema_) && !fields_[i].column.empty();
 }
 
 void Recordset::AddNew() {
@@ -808,6 +822,24 @@ void Recordset::RequireRowChanged(int32_t changed) const {
         throw Exception(Exception::kRecordDeleted, "Record is deleted (table '" + updTable_ + "').");
     throw Exception(Exception::kRecordChanged,
                     "The record of table '" + updTable_ + "' was changed since it was read and is not found again.");
+}
+
+Value Recordset::ReadLastModified(const std::string& column) {
+    RequireOpen();
+    if (!isTable_) {
+        MoveToLastModified();
+        return column.empty() ? Value(lastModifiedKey_) : GetFieldValue(column);
+    }
+    if (lastModifiedKey_ == 0) throw Exception(Exception::kNoCurrentRecord, "No record was added or changed.");
+    const std::string name = StripBrackets(column);
+    if (!name.empty()) FieldIndexOrThrow(name);
+    Stmt st(*db_);
+    st.s = db_->Acquire("SELECT " + (name.empty() ? std::string("_rowid_") : QuoteId(name)) + " FROM " +
+                        QuoteId(updSchema_) + "." + QuoteId(updTable_) + " WHERE _rowid_ = ?1");
+    sqlite3_bind_int64(st.s, 1, lastModifiedKey_);
+    if (StepFirst(st.s) != SQLITE_ROW)
+        throw Exception(Exception::kNoCurrentRecord, "The record last changed is no longer there.");
+    return ColumnValue(st.s, 0);
 }
 
 void Recordset::MoveToLastModified() {

@@ -949,12 +949,17 @@ int INC_CCompileState::ClearResourceSummaryIn(const std::string& resourceFolder)
 }
 
 int INC_CCompileState::ClearResourceState(const std::string& conf, const std::string& res) {
-    const std::string folder = ResourceFolder(conf, res);
+    // Only a folder that is there, in whatever case, holds states to clear:
+    // a resource never built has none (and is looked for once).
+    const std::optional<std::string> found = plat::paths::FindNoCase(Join(Join(m_projectFolder, conf), res));
+    const std::string folder = found.value_or(std::string());
     int ok = 1;
     std::error_code ec;
     std::vector<std::string> doomed;
-    for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it = found ? fs::directory_iterator(plat::paths::ToNative(folder), ec)
+                                           : fs::directory_iterator(),
+                                end;
+         !ec && it != end; it.increment(ec)) {
         if (it->is_directory(ec)) continue;
         std::string name = it->path().filename().string();
         if (MatchesStateFilePattern(name)) doomed.push_back(Join(folder, name));

@@ -142,13 +142,13 @@ int Ruk_CTPOU::PutPOUs(dao::Database* db, Ruk_CTPOU& row) {
 }
 
 int Ruk_CTPOU::AddPOUs(dao::Database* db, Ruk_CTPOU& row) {
-    const int result =
-        ruk_row::WriteRow(
-            *this, db, {.table = "POUs", .mode = ruk_row::Mode::AddOnly, .members = this},
-            [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row, "[RefPOUs]"); })
-            .result;
-    if (result) row.m_RefPOUs = m_RefPOUs;
-    return result;
+    // The new key is the one the database gave the row.
+    const ruk_row::Outcome out = ruk_row::WriteRow(
+        *this, db,
+        {.table = "POUs", .mode = ruk_row::Mode::AddOnly, .keyColumn = "RefPOUs", .strictReadBack = true},
+        [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row, "[RefPOUs]"); });
+    if (out.result) row.m_RefPOUs = m_RefPOUs = out.key;
+    return out.result;
 }
 
 int Ruk_CTPOU::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {

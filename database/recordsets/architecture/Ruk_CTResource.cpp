@@ -76,16 +76,19 @@ int Ruk_CTResource::PutResource(dao::Database* db, Ruk_CTResource& row) {
 }
 
 int Ruk_CTResource::AddResource(dao::Database* db, Ruk_CTResource& row) {
-    const int result =
+    // The new key is the one the database gave the row.
+    const ruk_row::Outcome out =
         ruk_row::WriteRow(*this, db,
-                          {.table = "Resources", .mode = ruk_row::Mode::AddOnly, .members = this},
+                          {.table = "Resources",
+                           .mode = ruk_row::Mode::AddOnly,
+                           .keyColumn = "RefResource",
+                           .strictReadBack = true},
                           [&](dao::Recordset& rs, bool) {
                               ruk_row::WriteBoundColumns(rs, row, "[RefResource]");
                               rs.SetFieldValue("[LastModifDate]", Now());
-                          })
-            .result;
-    if (result) row.m_RefResource = m_RefResource;
-    return result;
+                          });
+    if (out.result) row.m_RefResource = m_RefResource = out.key;
+    return out.result;
 }
 
 int Ruk_CTResource::UpdateResourceModifDate(dao::Database* db, int32_t key, int32_t time) {

@@ -113,15 +113,17 @@ int Ruk_CTResourceProperties::PutResourceProperties(dao::Database* db, Ruk_CTRes
 }
 
 int Ruk_CTResourceProperties::AddResourceProperties(dao::Database* db, Ruk_CTResourceProperties& row) {
-    const int result =
-        ruk_row::WriteRow(
-            *this, db,
-            {.table = "Resource properties", .mode = ruk_row::Mode::AddOnly, .members = this},
-            [&](dao::Recordset& rs, bool) {
-                Assign(row);
-                ruk_row::WriteBoundColumns(rs, *this);
-            })
-            .result;
-    if (result) row.m_RefResource = m_RefResource;
-    return result;
+    // The row is keyed by its resource, which the database keeps as given.
+    const ruk_row::Outcome out =
+        ruk_row::WriteRow(*this, db,
+                          {.table = "Resource properties",
+                           .mode = ruk_row::Mode::AddOnly,
+                           .keyColumn = "RefResource",
+                           .strictReadBack = true},
+                          [&](dao::Recordset& rs, bool) {
+                              Assign(row);
+                              ruk_row::WriteBoundColumns(rs, *this);
+                          });
+    if (out.result) row.m_RefResource = m_RefResource = out.key;
+    return out.result;
 }

@@ -34,8 +34,9 @@ int Ruk_CTPrograms::PutPrograms(dao::Database* db, Ruk_CTPrograms& row) {
 }
 
 int Ruk_CTPrograms::AddProgram(dao::Database* db, Ruk_CTPrograms& row) {
-    return ruk_row::WriteRow(*this, db,
-                             {.table = "Programs", .mode = ruk_row::Mode::AddOnly, .members = this},
+    // The stored record is read back (a row gone at once is an error), not
+    // into the members: nothing reads them.
+    return ruk_row::WriteRow(*this, db, {.table = "Programs", .mode = ruk_row::Mode::AddOnly, .strictReadBack = true},
                              [&](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
         .result;
 }

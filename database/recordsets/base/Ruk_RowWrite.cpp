@@ -6,11 +6,10 @@ namespace ruk_row {
 
 namespace {
 
-// The key of the current record (just moved to): the key column, or the
-// rowid the last write reported.
-int32_t CurrentKey(dao::Recordset& rs, const std::string& keyColumn) {
-    if (keyColumn.empty()) return static_cast<int32_t>(rs.GetLastModifiedKey());
-    return rs.GetFieldValue("[" + keyColumn + "]").AsLong();
+// The key of the record the last write stored, read again from the table:
+// the key column, or its rowid.
+int32_t StoredKey(dao::Recordset& rs, const std::string& keyColumn) {
+    return rs.ReadLastModified(keyColumn.empty() ? std::string() : "[" + keyColumn + "]").AsLong();
 }
 
 }  // namespace
@@ -27,9 +26,7 @@ int32_t ReadBackKey(dao::Recordset& rs, const std::string& keyColumn) {
     // no longer there) the key stays unknown.
     try {
         if (rs.GetLastModifiedKey() == 0) return 0;
-        rs.MoveToLastModified();
-        if (rs.IsEOF()) return 0;
-        return CurrentKey(rs, keyColumn);
+        return StoredKey(rs, keyColumn);
     } catch (const dao::Exception&) {
         return 0;
     }
@@ -68,15 +65,21 @@ Outcome WriteRow(dao::Recordset& rs, dao::Database* db, const RowSpec& spec, con
         const int64_t written = rs.Update();
         out.result = 1;
         const bool strict = spec.strictReadBack || spec.members != nullptr;
-        if (spec.members != nullptr || (strict && out.added)) {
+        if (spec.members != nullptr) {
             rs.MoveToLastModified();
-            if (spec.members != nullptr) {
-                Ruk_CFieldExchange read(Ruk_CFieldExchange::Read, &rs, true);
-                spec.members->DoFieldExchange(read);
-            }
+            Ruk_CFieldExchange read(Ruk_CFieldExchange::Read, &rs, true);
+            spec.members->DoFieldExchange(read);
         }
         if (out.added) {
-            out.key = strict ? CurrentKey(rs, spec.keyColumn) : ReadBackKey(rs, spec.keyColumn);
+            // A strict read back finds the stored record again or fails:
+            // the record moved to for the members, or its key alone.
+            if (!strict)
+                out.key = ReadBackKey(rs, spec.keyColumn);
+            else if (spec.members != nullptr)
+                out.key = spec.keyColumn.empty() ? static_cast<int32_t>(rs.GetLastModifiedKey())
+                                                 : rs.GetFieldValue("[" + spec.keyColumn + "]").AsLong();
+            else
+                out.key = StoredKey(rs, spec.keyColumn);
             if (!spec.keyColumn.empty() && out.key == 0) out.result = 0;
         } else {
             out.key = static_cast<int32_t>(written);

@@ -149,6 +149,14 @@ int Ruk_CTInstanceOfExportedVarNetPara::AddOrPutInstanceOfExportedVarNetPara(
 // --- Ruk_CTResTGDNET -------------------------------------------------------
 
 int Ruk_CTResTGDNET::AddOrPutResTGDNet(dao::Database* db, Ruk_CTResTGDNET& row) {
-    return WriteBoundRow(*this, db, "ResTGDNet", KeyFilter("RefResource", row.m_RefResource),
-                         Mode::AddOrUpdate, row);
+    // The resource is bound, not written into the filter: the row of every
+    // resource is looked for by the same statement, which the connection
+    // prepares once and keeps.
+    return ruk_row::WriteRow(*this, db,
+                    {.table = "ResTGDNet",
+                     .filter = "[RefResource] = " + dao::ParameterToken("Key"),
+                     .filterParams = {{"Key", dao::Value(row.m_RefResource)}},
+                     .mode = Mode::AddOrUpdate},
+                    [&row](dao::Recordset& rs, bool) { ruk_row::WriteBoundColumns(rs, row); })
+        .result;
 }

@@ -4,7 +4,8 @@
 // links), and one of 20,000. Each is opened from its source file, drawn by
 // the view at every screen of a scroll from top to bottom and at its last
 // screen alone, saved, and worked on through the view's mouse and key
-// events (a click, a drag step, a move, the Delete key). The second
+// events (a click, a drag step, a move, the Delete key) and through the
+// window's Undo, Redo and redraw requests. The second
 // argument of a case is the diagram: 0 assignments, 1 blocks. Run by hand
 // in a Release tree, on a quiet core:
 //   QT_QPA_PLATFORM=offscreen taskset -c 14 out-rel/bin/Vek_fbd_bench --benchmark_min_time=0.5
@@ -269,6 +270,101 @@ void BM_DeleteKeyAndPaint(benchmark::State& state) {
     if (doc.GetElements().size() != elements) std::abort();
 }
 BENCHMARK(BM_DeleteKeyAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+// The window's history and redraw requests on a block in the middle of the
+// blocks diagram, each followed by the paint it asks for: Undo and Redo of
+// the Delete key on the block (which takes the block and its links out), as
+// the document gives them and the window that shows the document is
+// refreshed, and a redraw request (the view's InvalidateView) that changes
+// nothing; beside them the paint of that screen alone.
+struct DeletedBlock : BlockUnderMouse {
+    explicit DeletedBlock(const benchmark::State& state)
+        : BlockUnderMouse(state, static_cast<int>(state.range(0)) / 2), elements(doc.GetElements().size()) {
+        doc.SetContext(&view.Context());
+        view.SetUndoHook([this](int kind, const EDFB_CEltList& list, QPoint a, QPoint b, int group,
+                                const std::string& text) {
+            doc.GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
+        });
+    }
+    ~DeletedBlock() { doc.SetContext(nullptr); }
+    // The block selected by a click and deleted by the key.
+    void Delete() {
+        Mouse(QEvent::MouseButtonPress, body, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, body, Qt::NoButton);
+        Paint();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&view, &release);
+        Paint();
+        Expect(true);
+    }
+    // What the frame does on Undo and Redo: the document's step, then the
+    // refresh of its window.
+    void Undo() {
+        doc.OnEditUndo();
+        view.OnUpdate();
+    }
+    void Redo() {
+        doc.OnEditRedo();
+        view.OnUpdate();
+    }
+    // A benchmark of nothing would mislead: the block and its links out of
+    // the diagram, or all there.
+    void Expect(bool deleted) {
+        if (doc.GetElements().size() != (deleted ? elements - 4 : elements)) std::abort();
+    }
+    size_t elements;
+};
+
+void BM_UndoAndPaint(benchmark::State& state) {
+    DeletedBlock shown(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Delete();
+        state.ResumeTiming();
+        shown.Undo();
+        shown.Paint();
+        state.PauseTiming();
+        shown.Expect(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+void BM_RedoAndPaint(benchmark::State& state) {
+    DeletedBlock shown(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Delete();
+        shown.Undo();
+        shown.Paint();
+        state.ResumeTiming();
+        shown.Redo();
+        shown.Paint();
+        state.PauseTiming();
+        shown.Expect(true);
+        shown.Undo();
+        shown.Paint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RedoAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawRequestAndPaint(benchmark::State& state) {
+    DeletedBlock shown(state);
+    for (auto _ : state) {
+        shown.view.InvalidateView();
+        shown.Paint();
+    }
+}
+BENCHMARK(BM_RedrawRequestAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+void BM_PaintAlone(benchmark::State& state) {
+    DeletedBlock shown(state);
+    for (auto _ : state) shown.Paint();
+}
+BENCHMARK(BM_PaintAlone)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
     App();

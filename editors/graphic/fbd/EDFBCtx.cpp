@@ -289,20 +289,40 @@ EDFB_CEltList EDFBCtx::DeleteSelection() {
     const EDFB_CEltList selected = std::move(m_selection);
     m_selection.clear();
     m_selected.clear();
-    {
-        // With the index kept, where each element stands is known.
-        EDFB_CEltMove::Locator locate;
-        if (IsIndexKept())
-            locate = [this](const EDFB_CElt* e) { return ElementIndex().PositionIn(*m_pElements, e); };
-        EDFB_CEltMove move(*m_pElements, removed, std::move(locate));
-        for (EDFB_CElt* e : selected) e->TransferConnected(move);
-    }
-    m_index.Removed(removed);
+    TakeOutOfDiagram(selected, removed);
     if (m_pView && !removed.empty()) m_pView->RecordUndo(2, removed, 0, {});
     UpdateExtents();
     InvalidateView();
     SetModified();
     return removed;
+}
+
+void EDFBCtx::TakeOutOfDiagram(const EDFB_CEltList& elements, EDFB_CEltList& taken) {
+    if (m_pElements == nullptr) return;
+    const size_t first = taken.size();
+    {
+        // Where each element stands is known to the index.
+        EDFB_CEltMove move(*m_pElements, taken,
+                           [this](const EDFB_CElt* e) { return ElementIndex().PositionIn(*m_pElements, e); });
+        for (EDFB_CElt* e : elements) e->TransferConnected(move);
+    }
+    m_index.Removed(EDFB_CEltList(taken.begin() + static_cast<std::ptrdiff_t>(first), taken.end()));
+}
+
+void EDFBCtx::PutBackIntoDiagram(const EDFB_CEltList& elements) {
+    if (m_pElements == nullptr) return;
+    const EDFB_CElt::Enter enter = [this](EDFB_CElt* e) {
+        if (HoldsElement(e)) return;
+        m_pElements->push_back(e);
+        m_index.Appended({e});
+    };
+    for (EDFB_CElt* e : elements) e->RegisterWithLinks(enter);
+    // The links that joined their ends again took new routes.
+    NoteChanged(elements);
+}
+
+bool EDFBCtx::HoldsElement(const EDFB_CElt* element) const {
+    return m_pElements != nullptr && ElementIndex().PositionIn(*m_pElements, element) != EDFB_CEltMove::npos;
 }
 
 void EDFBCtx::MoveElements(const EDFB_CEltList& list, int dx, int dy) {

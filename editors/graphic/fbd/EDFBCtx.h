@@ -177,6 +177,13 @@ public:
     // The removed objects (elements, their links) go to `removed`, which
     // the undo record keeps; answers that list.
     EDFB_CEltList DeleteSelection();
+    // The elements and the links on their pins leave the diagram for the
+    // end of `taken`; the index loses them.
+    void TakeOutOfDiagram(const EDFB_CEltList& elements, EDFB_CEltList& taken);
+    // The elements come back at the diagram's end with the links of their
+    // pins (those the diagram does not hold), and the links join their
+    // ends again; the index gains them.
+    void PutBackIntoDiagram(const EDFB_CEltList& elements);
     void MoveElements(const EDFB_CEltList& list, int dx, int dy);
     void NormalizePositions(const EDFB_CEltList& list);
     void CopyElements(EDFB_CEltList& out, const EDFB_CEltList& list);
@@ -213,7 +220,9 @@ public:
     // which keeps the element index in step with it, and a repaint asked
     // for meanwhile keeps the index too: the gestures of the selection and
     // drag actions. The index answers the context's questions of place then
-    // (the diagram's other changes leave it to be made again).
+    // (the diagram's other changes leave it to be made again). The changes
+    // made through the context, the undo history's and those told by
+    // NoteChanged keep it in step at any time.
     class KeptIndex {
     public:
         explicit KeptIndex(EDFBCtx& ctx) : m_ctx(ctx) { ++m_ctx.m_nIndexKept; }
@@ -237,6 +246,8 @@ public:
     // These elements, and the links of their pins, have changed their shape
     // (told by an action that changed them itself).
     void NoteChanged(const EDFB_CEltList& elements);
+    // Whether the diagram holds the element, found through the index.
+    bool HoldsElement(const EDFB_CElt* element) const;
 
     // ---- state the view and the elements share ----
     void SetElementList(EDFB_CEltList* list) {

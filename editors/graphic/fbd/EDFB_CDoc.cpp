@@ -19,6 +19,7 @@
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
@@ -128,6 +129,8 @@ bool EDFB_CDoc::LoadSourceFile(const std::string& path) {
         return false;
     }
     ReadElements(lines, m_elements);
+    // The diagram read anew: the window's index is made again.
+    if (m_pContext) m_pContext->ForgetElementIndex();
     return true;
 }
 

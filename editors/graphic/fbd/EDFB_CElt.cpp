@@ -316,21 +316,27 @@ int EDFB_CElt::IntersectsRect(const EDFB_SRect& rect) const {
 }
 
 void EDFB_CElt::RegisterWithLinks(EDFB_CEltList& list) {
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-    const NodeList up = GetUpstreamList();
-    const NodeList down = GetDownstreamList();
-    for (Lyrsf_CNode* n : up) Of(n)->RelinkUpstream(list);
-    for (Lyrsf_CNode* n : down) Of(n)->RelinkDownstream(list);
+    RegisterWithLinks([&list](EDFB_CElt* e) {
+        if (std::find(list.begin(), list.end(), e) == list.end()) list.push_back(e);
+    });
 }
 
-void EDFB_CElt::RelinkDownstream(EDFB_CEltList& list) {
+void EDFB_CElt::RegisterWithLinks(const Enter& enter) {
+    enter(this);
+    const NodeList up = GetUpstreamList();
     const NodeList down = GetDownstreamList();
-    for (Lyrsf_CNode* n : down) Of(n)->RelinkDownstream(list);
+    for (Lyrsf_CNode* n : up) Of(n)->RelinkUpstream(enter);
+    for (Lyrsf_CNode* n : down) Of(n)->RelinkDownstream(enter);
 }
 
-void EDFB_CElt::RelinkUpstream(EDFB_CEltList& list) {
+void EDFB_CElt::RelinkDownstream(const Enter& enter) {
+    const NodeList down = GetDownstreamList();
+    for (Lyrsf_CNode* n : down) Of(n)->RelinkDownstream(enter);
+}
+
+void EDFB_CElt::RelinkUpstream(const Enter& enter) {
     const NodeList up = GetUpstreamList();
-    for (Lyrsf_CNode* n : up) Of(n)->RelinkUpstream(list);
+    for (Lyrsf_CNode* n : up) Of(n)->RelinkUpstream(enter);
 }
 
 int EDFB_CElt::IndexInList(const EDFB_CEltList& list, const EDFB_CElt* object) {

@@ -165,9 +165,14 @@ public:
     void TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to);
     virtual int GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx = nullptr) const;
     virtual int IntersectsRect(const EDFB_SRect& rect) const;
-    virtual void RegisterWithLinks(EDFB_CEltList& list);
-    virtual void RelinkDownstream(EDFB_CEltList& list);
-    virtual void RelinkUpstream(EDFB_CEltList& list);
+    // The element comes back into a diagram with the links of its pins (a
+    // link joins its ends again): `enter` puts each of them into the
+    // diagram unless it holds it already. With a list, that is the list.
+    using Enter = std::function<void(EDFB_CElt*)>;
+    virtual void RegisterWithLinks(const Enter& enter);
+    virtual void RelinkDownstream(const Enter& enter);
+    virtual void RelinkUpstream(const Enter& enter);
+    void RegisterWithLinks(EDFB_CEltList& list);
     virtual void GetMinSize(QSize&) const {}
     virtual void Edit(EDFBCtx&, int) {}
     virtual void ApplyVariableSelection(EDFBCtx&, Gwi_CInterface*) {}

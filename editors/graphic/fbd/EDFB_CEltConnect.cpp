@@ -163,23 +163,23 @@ void EDFB_CEltConnect::DrawOutputValue(EDFBCtx& ctx) {
     m_bOutputDrawn = 1;
 }
 
-void EDFB_CEltConnect::RelinkDownstream(EDFB_CEltList& list) {
+void EDFB_CEltConnect::RelinkDownstream(const Enter& enter) {
     const NodeList down = GetDownstreamList();
     for (Lyrsf_CNode* n : down) {
         EDFB_CElt* next = Of(n);
         if (next->GetKind() != EDFB_KIND_LINK) continue;
         next->AddUpstream(this);
-        next->RelinkDownstream(list);
+        next->RelinkDownstream(enter);
     }
 }
 
-void EDFB_CEltConnect::RelinkUpstream(EDFB_CEltList& list) {
+void EDFB_CEltConnect::RelinkUpstream(const Enter& enter) {
     const NodeList up = GetUpstreamList();
     for (Lyrsf_CNode* n : up) {
         EDFB_CElt* previous = Of(n);
         if (previous->GetKind() != EDFB_KIND_LINK) continue;
         previous->AddDownstream(this);
-        previous->RelinkUpstream(list);
+        previous->RelinkUpstream(enter);
     }
 }
 

@@ -34,8 +34,8 @@ public:
     std::string GetToolTip(EDFBCtx& ctx, int x, int y) override;
     EDFB_CElt* Clone(int keepLinks) const override;
     int Draw(EDFBCtx& ctx, int pass) override;
-    void RelinkDownstream(EDFB_CEltList& list) override;
-    void RelinkUpstream(EDFB_CEltList& list) override;
+    void RelinkDownstream(const Enter& enter) override;
+    void RelinkUpstream(const Enter& enter) override;
 
     void AppendSuccessorsTo(EDFB_CEltMonitor& other) const;
     void AppendPredecessorsTo(EDFB_CEltMonitor& other) const;

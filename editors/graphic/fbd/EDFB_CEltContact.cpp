@@ -428,6 +428,7 @@ int EDFB_CEltVariable::Draw(EDFBCtx& ctx, int pass) {
     if (grown > 0) {
         LayoutPins();
         UpdateLinks(ctx);
+        ctx.NoteChanged({this});
     }
     if (EDFB_CElt* out = FirstOutputPin()) out->Draw(ctx, 0);
     if (EDFB_CElt* in = FirstInputPin()) in->Draw(ctx, 0);

@@ -306,6 +306,7 @@ int EDFB_CEltFB::Draw(EDFBCtx& ctx, int pass) {
         if (grown > 0) {
             LayoutPins();
             UpdateLinks(ctx);
+            ctx.NoteChanged({this});
         }
     }
     if (EDFB_CElt* out = FirstOutputPin()) out->Draw(ctx, 0);

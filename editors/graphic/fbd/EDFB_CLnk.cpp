@@ -164,8 +164,8 @@ void EDFB_CLnk::TransferUpstream(EDFB_CEltMove& move) {
     if (EDFB_CElt* s = GetSource()) s->RemoveDownstream(this);
 }
 
-void EDFB_CLnk::RegisterWithLinks(EDFB_CEltList& list) {
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+void EDFB_CLnk::RegisterWithLinks(const Enter& enter) {
+    enter(this);
     if (EDFB_CElt* s = GetSource()) s->AddDownstream(this);
     if (EDFB_CElt* d = GetDestination()) d->AddUpstream(this);
     Reroute();

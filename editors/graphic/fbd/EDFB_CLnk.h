@@ -52,9 +52,10 @@ public:
     void TransferConnected(EDFB_CEltMove& move) override;
     void TransferDownstream(EDFB_CEltMove& move) override;
     void TransferUpstream(EDFB_CEltMove& move) override;
-    void RegisterWithLinks(EDFB_CEltList& list) override;
-    void RelinkDownstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }
-    void RelinkUpstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }
+    using EDFB_CElt::RegisterWithLinks;
+    void RegisterWithLinks(const Enter& enter) override;
+    void RelinkDownstream(const Enter& enter) override { RegisterWithLinks(enter); }
+    void RelinkUpstream(const Enter& enter) override { RegisterWithLinks(enter); }
     // Puts the route's ends on the attach points of source and destination,
     // keeping every segment horizontal or vertical.
     void Reroute();

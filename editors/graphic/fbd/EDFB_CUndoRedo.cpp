@@ -62,15 +62,27 @@ void EDFB_CCommand::FreeElements() {
     m_takenOut.clear();
 }
 
+EDFBCtx* EDFB_CCommand::DiagramContext() const {
+    EDFBCtx* ctx = m_pDocument->GetContext();
+    return ctx && ctx->GetElementList() == &m_pDocument->GetElements() ? ctx : nullptr;
+}
+
 void EDFB_CCommand::TakeOut() {
     EDFB_CEltList& diagram = m_pDocument->GetElements();
     m_takenOut.clear();
+    // The context finds the elements through its index and keeps it.
+    if (EDFBCtx* ctx = DiagramContext()) return ctx->TakeOutOfDiagram(m_elements, m_takenOut);
     for (EDFB_CElt* element : m_elements) element->TransferConnected(diagram, m_takenOut);
 }
 
 void EDFB_CCommand::PutBack() {
+    if (EDFBCtx* ctx = DiagramContext()) return ctx->PutBackIntoDiagram(m_elements);
     EDFB_CEltList& diagram = m_pDocument->GetElements();
     for (EDFB_CElt* element : m_elements) element->RegisterWithLinks(diagram);
+}
+
+void EDFB_CCommand::NoteChanged() {
+    if (EDFBCtx* ctx = DiagramContext()) ctx->NoteChanged(m_elements);
 }
 
 namespace {
@@ -173,6 +185,7 @@ void EDFB_CCommand::Undo() {
             if (!ctx) break;
             for (EDFB_CElt* element : m_elements) element->MoveBy(m_a.x(), m_a.y());
             for (EDFB_CElt* element : m_elements) element->UpdateLinks(*ctx);
+            NoteChanged();
             m_a = -m_a;
             break;
         }
@@ -183,11 +196,13 @@ void EDFB_CCommand::Undo() {
                 element->InsertBendPoint(m_a.x(), m_a.y(), m_b.x(), m_b.y(), *ctx);
                 element->UpdateLinks(*ctx);
             }
+            NoteChanged();
             std::swap(m_a, m_b);
             break;
         }
         default:
             Exchange();
+            NoteChanged();
             break;
     }
 }

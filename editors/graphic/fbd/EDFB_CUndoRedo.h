@@ -15,6 +15,7 @@
 #include "editors/graphic/fbd/EDFB_CElt.h"
 
 class EDFB_CDoc;
+class EDFBCtx;
 
 // The kinds of change a record holds.
 enum EDFB_ECommand : int16_t {
@@ -53,9 +54,14 @@ public:
     QPoint GetOffset() const { return m_a; }
 
 private:
+    // The document's context when it shows the document's diagram: the
+    // changes run through it, which keeps its element index in step.
+    EDFBCtx* DiagramContext() const;
     void TakeOut();
     void PutBack();
     void Exchange();
+    // The context's index learns that the elements changed their shape.
+    void NoteChanged();
 
     int16_t m_nKind;
     EDFB_CEltList m_elements;

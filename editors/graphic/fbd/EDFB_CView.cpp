@@ -131,12 +131,12 @@ void EDFB_CView::FollowDisplaySettings() {
 
 void EDFB_CView::OnUpdate() {
     FollowDisplaySettings();
-    // Elements no longer in the diagram leave the selection.
-    if (const EDFB_CEltList* list = m_ctx.GetElementList(); list && m_ctx.HasSelection()) {
-        const std::unordered_set<const EDFB_CElt*> present(list->begin(), list->end());
+    // Elements no longer in the diagram leave the selection (the undo
+    // history keeps the index in step with what it changes).
+    if (m_ctx.GetElementList() && m_ctx.HasSelection()) {
         EDFB_CEltList keep;
         for (EDFB_CElt* e : m_ctx.GetSelection())
-            if (present.count(e) != 0) keep.push_back(e);
+            if (m_ctx.HoldsElement(e)) keep.push_back(e);
         if (keep.size() != m_ctx.GetSelection().size()) {
             m_ctx.ClearSelection();
             m_ctx.SelectList(keep);
@@ -501,9 +501,11 @@ void EDFB_CView::focusOutEvent(QFocusEvent* event) {
 // --------------------------------------------------------------- IView
 
 void EDFB_CView::InvalidateView() {
-    // Whatever changed may have moved elements, unless the context keeps
-    // the index meanwhile.
-    if (!m_ctx.IsIndexKept()) m_ctx.ForgetElementIndex();
+    // A repaint asked for keeps the index, which the changes of the
+    // diagram keep in step; the gestures of the actions other than
+    // selection and drag (placing, linking, resizing, pasting) change
+    // elements by their own means, unless the context keeps the index.
+    if (!m_ctx.IsIndexKept() && !KeepsIndex()) m_ctx.ForgetElementIndex();
     viewport()->update();
 }
 
@@ -571,6 +573,9 @@ std::string EDFB_CView::GetVariableTypeText(const std::string& name) const {
 }
 
 void EDFB_CView::SetModified() {
+    // An edit that did not run through the context (a name, a block's
+    // type, a contact's variant) may have changed the shapes of elements.
+    if (!m_ctx.IsIndexKept()) m_ctx.ForgetElementIndex();
     OnDocumentModified(1);
     if (m_modified) m_modified();
     InvalidateView();
@@ -726,7 +731,7 @@ void EDFB_CView::RedrawElements(const std::vector<EDFB_CElt*>& elements) {
         }
     });
     // The elements may have moved or changed size.
-    m_ctx.ForgetElementIndex();
+    m_ctx.NoteChanged(elements);
     if (!area.isEmpty()) viewport()->update(area);
 }
 

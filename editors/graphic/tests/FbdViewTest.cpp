@@ -710,6 +710,102 @@ TEST_F(FbdViewInFrame, FbdPouOpensInItsViewWhereAMoveMarksTheDocumentAndIsUndone
     EXPECT_EQ(QPoint(start->x(), start->y()), QPoint(5, 12));
 }
 
+// The window keeps its element index through Undo and Redo: each click
+// after a step finds the element that stands under it now, the paint
+// before it drawn from that index.
+TEST_F(FbdViewInFrame, AfterUndoAndRedoAClickFindsWhatStandsUnderItNow) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    QImage canvas(port->size(), QImage::Format_RGB32);
+    // What a click at the unit point selects alone after a paint; Esc
+    // clears the selection again.
+    const auto at = [&](QPoint u) -> EDFB_CElt* {
+        port->render(&canvas);
+        QTest::mouseClick(port, Qt::LeftButton, {}, px(u));
+        const EDFB_CEltList selection = view->Context().GetSelection();
+        QTest::keyClick(view, Qt::Key_Escape);
+        return selection.size() == 1 ? selection.front() : nullptr;
+    };
+    EDFB_CEltList& diagram = doc->GetElements();
+    EDFB_CElt* start = diagram[1];
+    ASSERT_EQ(start->GetName(), "Start");
+    // Start at (5, 12), 8 by 2, its link to the block along y = 13.
+    const QPoint home(7, 13), up(7, 5), onLink(16, 13);
+    ASSERT_EQ(at(home), start);
+    EDFB_CElt* link = at(onLink);
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->GetKind(), EDFB_KIND_LINK);
+
+    // A move of Start 8 units up, undone and done again.
+    QTest::mousePress(port, Qt::LeftButton, {}, px(home));
+    QTest::mouseMove(port, px({7, 9}));
+    QTest::mouseMove(port, px(up));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, px(up));
+    ASSERT_EQ(QPoint(start->x(), start->y()), QPoint(5, 4));
+    EXPECT_EQ(at(up), start);
+    doc->OnEditUndo();
+    EXPECT_EQ(at(home), start);
+    EXPECT_EQ(at(up), nullptr);
+    doc->OnEditRedo();
+    EXPECT_EQ(at(up), start);
+    EXPECT_EQ(at(home), nullptr);
+    doc->OnEditUndo();
+    ASSERT_EQ(QPoint(start->x(), start->y()), QPoint(5, 12));
+
+    // Start deleted with its link, back by Undo, gone again by Redo.
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(home));
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(diagram.size(), 3u);
+    EXPECT_EQ(at(home), nullptr);
+    doc->OnEditUndo();
+    ASSERT_EQ(diagram.size(), 5u);
+    EXPECT_EQ(at(home), start);
+    EXPECT_EQ(at(onLink), link);
+    doc->OnEditRedo();
+    EXPECT_EQ(at(home), nullptr);
+    EXPECT_EQ(at(onLink), nullptr);
+    doc->OnEditUndo();
+    EXPECT_EQ(at(onLink), link);
+
+    // A variable placed below, taken out by Undo and put back by Redo.
+    const QPoint below(20, 40);
+    view->InsertElementTemplate(new EDFB_CEltVariable(0, "Extra", 0, 0, 8, 2));
+    QTest::mouseClick(port, Qt::LeftButton, {}, px(below));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EQ(diagram.size(), 6u);
+    EDFB_CElt* extra = diagram.back();
+    const QPoint onExtra(extra->x() + 2, extra->y() + 1);
+    EXPECT_EQ(at(onExtra), extra);
+    doc->OnEditUndo();
+    ASSERT_EQ(diagram.size(), 5u);
+    EXPECT_EQ(at(onExtra), nullptr);
+    doc->OnEditRedo();
+    EXPECT_EQ(at(onExtra), extra);
+    EXPECT_EQ(at(home), start);
+    Screenshot("fbd-index-after-undo-redo.png");
+}
+
+// A block given a name wider than its box widens when it is next drawn;
+// a click on the widened part finds it.
+TEST_F(FbdView, ABlockWidenedByItsPaintIsFoundWhereItGrew) {
+    auto* block = OneInOneOut("A_RATHER_LONG_BLOCK_NAME", kBool, kBool);
+    block->SetPosition({10, 10});
+    block->LayoutPins();
+    block->SetFitPending(1);
+    elements.push_back(block);
+    view.SetElementList(&elements);
+    ASSERT_EQ(block->Width(), 15);
+    QImage canvas(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&canvas);
+    ASSERT_GT(block->Width(), 30);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({block->x() + block->Width() - 3, block->y() + 5}));
+    EXPECT_EQ(view.Context().GetSelection(), EDFB_CEltList{block});
+}
+
 TEST_F(FbdViewInFrame, CopiedVariableTravelsAsFbdTextAndEachPasteIsOneStep) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     QWidget* port = view->viewport();

@@ -851,3 +851,69 @@ TEST_F(DaoFixture, TableExistsFollowsChangesOfOtherConnections) {
         }
     }
 }
+
+// Inside a transaction a table found once is not looked for again, until the
+// schema changes: by this connection in the transaction, by a rollback of
+// that, or by another connection between two transactions.
+TEST_F(DaoFixture, ATableFoundInATransactionFollowsEveryChangeOfTheSchema) {
+    // Whether a record set opens the table, and adds a row to it.
+    const auto opens = [this](const char* table) {
+        try {
+            dao::Recordset rs(&db_);
+            rs.OpenTable(table, "0 = 1");
+            rs.AddNew();
+            rs.SetFieldValue("Name", "x");
+            rs.Update();
+            return true;
+        } catch (const dao::Exception& e) {
+            EXPECT_EQ(e.Code(), dao::Exception::kNotFound) << e.what();
+            return false;
+        }
+    };
+    {
+        dao::Transaction tx(db_);
+        EXPECT_TRUE(opens("owners"));
+        EXPECT_TRUE(opens("[Owners]"));
+        db_.Execute("ALTER TABLE Owners RENAME TO Moved");
+        EXPECT_FALSE(opens("Owners"));
+        EXPECT_TRUE(opens("Moved"));
+        tx.Rollback();
+    }
+    {
+        dao::Transaction tx(db_);
+        EXPECT_FALSE(opens("Moved"));
+        EXPECT_TRUE(opens("Owners"));
+        tx.Commit();
+    }
+    {
+        dao::Database other;
+        other.Open(path_);
+        other.Execute("DROP TABLE Owners; CREATE TABLE Elsewhere (RefOwner INTEGER PRIMARY KEY, Name TEXT)");
+    }
+    dao::Transaction tx(db_);
+    EXPECT_FALSE(opens("Owners"));
+    EXPECT_TRUE(opens("elsewhere"));
+    tx.Commit();
+    EXPECT_EQ(Names("SELECT Name FROM Elsewhere"), std::vector<std::string>{"x"});
+}
+
+// A statement that changes a schema is known by its first word, comments
+// before it or not: the table's key learnt before is learnt again.
+TEST_F(DaoFixture, AKeyLearntBeforeIsLearntAgainAfterTheTableIsMadeAgain) {
+    db_.Execute("CREATE TABLE Keyed (K INTEGER PRIMARY KEY, V TEXT)");
+    // A zero key is left to the database only when K is the table's key.
+    const auto add = [this] {
+        dao::Recordset rs(&db_);
+        rs.OpenTable("Keyed", "0 = 1");
+        rs.AddNew();
+        rs.SetFieldValue("K", 0);
+        rs.SetFieldValue("V", "v");
+        rs.Update();
+    };
+    add();
+    EXPECT_EQ(Names("SELECT K FROM Keyed"), std::vector<std::string>{"1"});
+    db_.Execute("-- made again\nDROP TABLE Keyed");
+    db_.Execute("/* without a key */ CREATE TABLE Keyed (K INTEGER, V TEXT)");
+    add();
+    EXPECT_EQ(Names("SELECT K FROM Keyed"), std::vector<std::string>{"0"});
+}

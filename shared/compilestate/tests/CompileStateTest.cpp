@@ -274,6 +274,19 @@ TEST_F(CompileStateTest, ResourceAndProjectStates) {
     EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
 }
 
+// A resource folder spelt in another case has its states cleared; one that
+// is not there in any case has none, and the project is marked all the same.
+TEST_F(CompileStateTest, ClearResourceStateFindsTheFolderInAnyCaseOrNone) {
+    env.WriteFile("Proj/CONF1/RES1/Compile_A.ics", "COMPILED\r\n");
+    ASSERT_EQ(state.ClearResourceState("conf1", "Res1"), 1);
+    EXPECT_FALSE(Exists(Res("Compile_A.ics")));
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+    state.SetProjectCompiled();
+    ASSERT_EQ(state.ClearResourceState("CONF1", "NEVER_BUILT"), 1);
+    EXPECT_FALSE(Exists(env.Path("Proj/CONF1/NEVER_BUILT")));
+    EXPECT_EQ(Read(env.Path("Proj/Compile.ic")), "TO RELINK\r\n");
+}
+
 TEST_F(CompileStateTest, ClearResourceStateAndClearAll) {
     const char* files[] = {"Compile_A.ics", "Compile.ict", "COMPILE_B.ICT", "Compile_C.icpx",
                            "Other.ics", "RES1.icp", "Compile.ic"};
