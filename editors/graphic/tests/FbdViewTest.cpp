@@ -2348,6 +2348,20 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
     ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
     doc->OnEditUndo();
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {30, 13}, {30, 31}, {60, 31}}));
+
+    // Insert/Set Identifier on the link's last units takes its negation
+    // away, one undo step: Undo gives it back, Redo takes it again.
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({55, 31}));
+    ASSERT_EQ(ctx.GetSelection().size(), 1u);
+    ASSERT_EQ(ctx.GetSelection()[0], link);
+    const size_t before = doc->GetUndoRedo().UndoCount();
+    QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(link->IsNegated());
+    ASSERT_EQ(doc->GetUndoRedo().UndoCount(), before + 1);
+    doc->OnEditUndo();
+    EXPECT_TRUE(link->IsNegated());
+    doc->OnEditRedo();
+    EXPECT_FALSE(link->IsNegated());
 }
 
 // The straight link from TON.Q to Lamp: its one segment, dragged down by its
