@@ -3,6 +3,8 @@
 // drag action asks of it.
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/fbd/EDFB_CPA.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_LinkRoute.h"
 
 namespace {
@@ -117,6 +119,8 @@ void EDFB_CLnk::Edit(EDFBCtx& ctx, int) {
     m_bNegated = m_bNegated ? 0 : 1;
     ctx.InvalidateView();
     ctx.SetModified();
+    // One undo step: undone, the negation is toggled back.
+    if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->RecordStep(EDFB_CMD_NEGATE, {this}, {}, {});
 }
 
 bool EDFB_CLnk::KeepInMoveSet(const EDFBCtx& ctx) const {

@@ -511,6 +511,9 @@ int EDFB_CPAExtend::OnButtonUp(EDFBCtx& ctx) {
             if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx))
                 host->RecordStep(6, work, m_savedOrigin,
                                  QPoint(m_savedSize.width(), m_savedSize.height()));
+        // The element's pins moved with its edges: its links follow them.
+        e->UpdateLinks(ctx);
+        ctx.NoteChanged(work);
     }
     ctx.InvalidateView();
     return 1;

@@ -7,6 +7,7 @@
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
+#include "editors/graphic/fbd/EDFB_CLnk.h"
 
 namespace {
 
@@ -189,6 +190,11 @@ void EDFB_CCommand::Undo() {
             m_a = -m_a;
             break;
         }
+        case EDFB_CMD_NEGATE:
+            for (EDFB_CElt* element : m_elements)
+                if (auto* link = dynamic_cast<EDFB_CLnk*>(element)) link->SetNegated(link->IsNegated() ? 0 : 1);
+            NoteChanged();
+            break;
         case EDFB_CMD_SEGMENT: {
             EDFBCtx* ctx = m_pDocument->GetContext();
             for (EDFB_CElt* element : m_elements) {

@@ -28,6 +28,7 @@ enum EDFB_ECommand : int16_t {
     EDFB_CMD_SUBTYPE = 7,
     EDFB_CMD_COMMENT_MODE = 8,
     EDFB_CMD_SEGMENT = 9,
+    EDFB_CMD_NEGATE = 10,  // a link's negation toggled (its own inverse)
 };
 
 class EDFB_CCommand {

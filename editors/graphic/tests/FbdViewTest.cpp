@@ -492,6 +492,32 @@ TEST_F(FbdView, RightHandleResizesABlockAndAResizeOntoANeighbourIsTakenBack) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
+// A block resized by its edge takes its links with it: the link from its
+// output starts at the output's new place.
+TEST_F(FbdView, ABlockResizedByItsEdgeTakesItsLinksWithIt) {
+    PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
+    PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {120, 10});
+    EDFB_CElt* block = elements[0];
+    // The block's output ends at (60 + 15 + 3, 8 + 10 / 2); the variable's
+    // input at (120 - 3, 10 + 5 / 2).
+    Key(Qt::Key_F4);
+    Drag({78, 13}, {117, 12});
+    EDFB_CLnk* link = OnlyLink();
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Points().front(), QPoint(78, 13));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Px({65, 12}));
+    ASSERT_EQ(view.Context().GetSelection(), EDFB_CEltList{block});
+    Move({74, 12});
+    ASSERT_EQ(view.CurrentAction(), &view.ExtendAction());
+    Drag({74, 12}, {84, 12});
+    ASSERT_EQ(block->Width(), 25);
+    EXPECT_EQ(link->Points().front(), QPoint(88, 13));
+    EXPECT_EQ(link->Points().back(), QPoint(117, 12));
+    Shot("fbd-resized-block-takes-its-link.png");
+}
+
 TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     PlaceAt(new EDFB_CEltVariable(0, "A", 0, 0, 25, 5), {10, 10});
     PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
@@ -2322,6 +2348,20 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
     ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
     doc->OnEditUndo();
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {30, 13}, {30, 31}, {60, 31}}));
+
+    // Insert/Set Identifier on the link's last units takes its negation
+    // away, one undo step: Undo gives it back, Redo takes it again.
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({55, 31}));
+    ASSERT_EQ(ctx.GetSelection().size(), 1u);
+    ASSERT_EQ(ctx.GetSelection()[0], link);
+    const size_t before = doc->GetUndoRedo().UndoCount();
+    QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(link->IsNegated());
+    ASSERT_EQ(doc->GetUndoRedo().UndoCount(), before + 1);
+    doc->OnEditUndo();
+    EXPECT_TRUE(link->IsNegated());
+    doc->OnEditRedo();
+    EXPECT_FALSE(link->IsNegated());
 }
 
 // The straight link from TON.Q to Lamp: its one segment, dragged down by its
