@@ -1,6 +1,7 @@
 #include "bindings/Zor/CGridCtrl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
@@ -32,7 +33,7 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), m_pModel(new QStanda
     setModel(m_pModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ApplyStyle();
     setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(m_nRowHeaderWidth);
@@ -121,7 +122,12 @@ int CGridCtrl::AddRow(const std::string& text, int /*format*/, void* /*parent*/)
     m_pModel->appendRow(cells);
     m_pModel->setVerticalHeaderItem(row, new QStandardItem());
     m_rowData.push_back(nullptr);
-    m_rowHeaderImage.push_back(-1);
+    // A row header cell left by a deleted row stands beside the new row.
+    if (row >= static_cast<int>(m_rowTitles.size())) {
+        m_rowTitles.emplace_back();
+        m_rowHeaderImage.push_back(-1);
+    }
+    ApplyRowHeader(row);
     SetCellText(row, 0, text);
     return row;
 }
@@ -131,6 +137,7 @@ int CGridCtrl::GetItemCount() const { return m_pModel->rowCount(); }
 int CGridCtrl::DeleteAllItems() {
     m_pModel->removeRows(0, m_pModel->rowCount());
     m_rowData.clear();
+    m_rowTitles.clear();
     m_rowHeaderImage.clear();
     m_nSpecialRow = -1;
     m_nCurRow = m_nCurCol = -1;
@@ -146,7 +153,8 @@ int CGridCtrl::DeleteItem(int row) {
     if (row < 0 || row >= GetItemCount()) return 0;
     m_pModel->removeRow(row);
     m_rowData.erase(m_rowData.begin() + row);
-    m_rowHeaderImage.erase(m_rowHeaderImage.begin() + row);
+    // The header cells of the rows that moved up are those of their new places.
+    for (int r = row; r < GetItemCount(); ++r) ApplyRowHeader(r);
     if (m_nSpecialRow == row)
         m_nSpecialRow = -1;
     else if (m_nSpecialRow > row)
@@ -235,30 +243,32 @@ void CGridCtrl::SetCellTextAlign(int row, int column, uint32_t align) {
 // ---- the row header
 
 void CGridCtrl::SetRowHeaderText(int row, const std::string& text, int) {
-    if (QStandardItem* item = m_pModel->verticalHeaderItem(row)) item->setText(Q(text));
+    if (row < 0 || row >= GetItemCount()) return;
+    m_rowTitles[row] = text;
+    ApplyRowHeader(row);
 }
 
 std::string CGridCtrl::GetRowHeaderText(int row) const {
-    const QStandardItem* item = m_pModel->verticalHeaderItem(row);
-    return item ? S(item->text()) : std::string();
+    return row >= 0 && row < GetItemCount() ? m_rowTitles[row] : std::string();
 }
 
 void CGridCtrl::SetRowHeaderImage(int row, int image, int) {
     if (row < 0) {
         for (int r = 0; r < GetItemCount(); ++r) {
             m_rowHeaderImage[r] = image;
-            ApplyRowHeaderImage(r);
+            ApplyRowHeader(r);
         }
         return;
     }
     if (row >= GetItemCount()) return;
     m_rowHeaderImage[row] = image;
-    ApplyRowHeaderImage(row);
+    ApplyRowHeader(row);
 }
 
-void CGridCtrl::ApplyRowHeaderImage(int row) {
+void CGridCtrl::ApplyRowHeader(int row) {
     QStandardItem* item = m_pModel->verticalHeaderItem(row);
     if (!item) return;
+    item->setText(Q(m_rowTitles[row]));
     const QPixmap pixmap = Image(m_rowHeaderImages, m_rowHeaderImage[row]);
     item->setData(pixmap.isNull() ? QVariant() : QVariant(pixmap), Qt::DecorationRole);
 }
@@ -287,15 +297,18 @@ QPixmap CGridCtrl::Image(const std::vector<QPixmap>& images, int index) const {
 void CGridCtrl::SetSelection(int row, int column, bool notify) {
     m_bSelecting = true;
     clearSelection();
+    // A whole row, column or everything is the grid's own choice, also
+    // where the user can select one cell only.
+    const int rows = GetItemCount(), columns = GetColCount();
     if (row >= 0 && column >= 0) {
         const QModelIndex index = m_pModel->index(row, column);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    } else if (row >= 0) {
-        selectRow(row);
-    } else if (column >= 0) {
-        selectColumn(column);
-    } else {
-        selectAll();
+    } else if (rows > 0 && columns > 0) {
+        const QModelIndex first = m_pModel->index(std::max(row, 0), std::max(column, 0));
+        const QModelIndex last =
+            m_pModel->index(row >= 0 ? row : rows - 1, column >= 0 ? column : columns - 1);
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     }
     m_bSelecting = false;
     m_nCurRow = row;
@@ -339,11 +352,32 @@ void CGridCtrl::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 // ---- styles, focus and keys
 
+void CGridCtrl::SetListExStyle(uint32_t style) {
+    m_dwExStyle = style;
+    ApplyStyle();
+}
+
 void CGridCtrl::SetListExStyle(uint32_t bits, int on) {
-    if (on)
-        m_dwExStyle |= bits;
-    else
-        m_dwExStyle &= ~bits;
+    SetListExStyle(on ? m_dwExStyle | bits : m_dwExStyle & ~bits);
+}
+
+// The selection mode and the selection's look from the style bits and the
+// focus: a selection not kept is drawn as the cells are while the grid has
+// not the focus.
+void CGridCtrl::ApplyStyle() {
+    setSelectionMode((m_dwExStyle & GRID_EX_MULTI_SELECT) ? QAbstractItemView::ExtendedSelection
+                                                         : QAbstractItemView::SingleSelection);
+    const bool shown = (m_dwExStyle & GRID_EX_KEEP_SELECTION) || hasFocus();
+    const QPalette normal = QApplication::palette(this);
+    QPalette p = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight,
+                   shown ? normal.color(group, QPalette::Highlight) : p.color(group, QPalette::Base));
+        p.setColor(group, QPalette::HighlightedText,
+                   shown ? normal.color(group, QPalette::HighlightedText)
+                         : p.color(group, QPalette::Text));
+    }
+    setPalette(p);
 }
 
 void CGridCtrl::SetBkColor(GRID_COLORREF colour) {
@@ -351,14 +385,26 @@ void CGridCtrl::SetBkColor(GRID_COLORREF colour) {
     QPalette p = palette();
     p.setColor(QPalette::Base, GridColour(colour));
     setPalette(p);
+    ApplyStyle();
 }
 
 void CGridCtrl::focusInEvent(QFocusEvent* event) {
+    ApplyStyle();
     QTableView::focusInEvent(event);
     if (OnFocus) OnFocus(this);
 }
 
+void CGridCtrl::focusOutEvent(QFocusEvent* event) {
+    ApplyStyle();
+    QTableView::focusOutEvent(event);
+}
+
 void CGridCtrl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && (m_dwExStyle & GRID_EX_DELETE_KEY)) {
+        RemoveSelectedItems();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (OnActivate) OnActivate(m_nCurRow, m_nCurCol);
         event->accept();

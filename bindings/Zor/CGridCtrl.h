@@ -9,6 +9,15 @@
 // click on its row header), a whole column (-1, column: a click on its
 // column header) or everything (-1, -1: the corner).
 //
+// The row header keeps its titles and images by position: deleting a row
+// leaves them as they were (the titles below it then stand beside the rows
+// that moved up); emptying the grid empties them.
+//
+// The list style bits: the Delete key removes the selected rows; several
+// rows may be selected (ctrl and shift clicks and keys); the selection stays
+// drawn while the grid has not the focus. A new grid allows several rows and
+// keeps its selection drawn.
+//
 // What the owner learns:
 //   OnFocus       the grid got the focus
 //   OnActivate    a cell, a row or a column was activated by double-click
@@ -66,8 +75,10 @@ public:
     int GetItemCount() const;
     int DeleteAllItems();
     void Clear();
+    // Removes one row; the row header is left as it is.
     int DeleteItem(int row);
-    // Removes the selected rows (the current row of a cell selection).
+    // Removes the selected rows (the current row of a cell selection); the
+    // row header is left as it is.
     void RemoveSelectedItems();
     void SetRowData(int row, void* data);
     void* GetRowData(int row) const;
@@ -114,7 +125,7 @@ public:
 
     // --- styles and colours ---
     uint32_t GetListExStyle() const { return m_dwExStyle; }
-    void SetListExStyle(uint32_t style) { m_dwExStyle = style; }
+    void SetListExStyle(uint32_t style);
     void SetListExStyle(uint32_t bits, int on);
     void EnableDelete(int on) { SetListExStyle(GRID_EX_DELETE_KEY, on); }
     void EnableMultipleSel(int on) { SetListExStyle(GRID_EX_MULTI_SELECT, on); }
@@ -130,23 +141,27 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void SetSelection(int row, int column, bool notify);
     QStandardItem* Cell(int row, int column);
-    void ApplyRowHeaderImage(int row);
+    void ApplyRowHeader(int row);
+    void ApplyStyle();
     QPixmap Image(const std::vector<QPixmap>& images, int index) const;
 
     QStandardItemModel* m_pModel;
     std::vector<QPixmap> m_images;
     std::vector<QPixmap> m_rowHeaderImages;
+    // The row header's cells by position; at least one per row.
+    std::vector<std::string> m_rowTitles;
     std::vector<int> m_rowHeaderImage;
     std::vector<void*> m_rowData;
     std::vector<int> m_fixedColumns;
     std::vector<bool> m_statusColumns;
-    uint32_t m_dwExStyle = 0;
+    uint32_t m_dwExStyle = GRID_EX_MULTI_SELECT | GRID_EX_KEEP_SELECTION;
     GRID_COLORREF m_crBackground = 0x00FFFFFF;
     int m_nRowHeaderWidth = 30;
     int m_nRowHeaderMinWidth = 0;

@@ -425,6 +425,10 @@ void Zor_CProducerBindingList::closeEvent(QCloseEvent* event) {
 
 bool Zor_CProducerBindingList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        if (Zor_ArrowWithoutCurrentRow(m_pGrid, event)) {
+            UpdateButtons();
+            return true;
+        }
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
             if (event->type() == QEvent::KeyRelease) DeleteVariable();

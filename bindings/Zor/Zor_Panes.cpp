@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <algorithm>
 #include <QPushButton>
 
 #include "bindings/Zor/CGridCtrl.h"
@@ -23,6 +25,25 @@ void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter) {
     grid->EnableMultipleSel(0);
     grid->SetListExStyle(0x00004000, 0);
     grid->installEventFilter(keyFilter);
+}
+
+bool Zor_ArrowWithoutCurrentRow(CGridCtrl* grid, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            break;
+        default:
+            return false;
+    }
+    int row = -1, column = -1;
+    grid->GetCurrentSelection(row, column);
+    if (row >= 0) return false;
+    if (event->type() == QEvent::KeyRelease && grid->GetItemCount() > 0)
+        grid->SelectCell(0, std::max(column, 0));
+    return true;
 }
 
 void Zor_AddOkCancel(QDialog* dialog, int x, int y) {

@@ -119,67 +119,63 @@ private:
     QRadioButton* fromFile_;
 };
 
-// Page 1: the file to import.
+// Page 1: the file to import, one of the exchange files (".pxf") or the
+// resource files (".rxf") of a folder; Browse chooses another folder and
+// with its filter the kind listed.
 class FilePage : public PageBase {
 public:
     explicit FilePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file") {
         Add(new QLabel("Select the exchange file to import:"), "KwupFileLabel");
         auto* row = new QHBoxLayout;
-        edit_ = new QLineEdit;
-        edit_->setObjectName("KwupFileEdit");
-        auto* browse = new QPushButton("&Browse...");
+        list_ = new QListWidget;
+        list_->setObjectName("KwupFileList");
+        auto* browse = new QPushButton("Bro&wse...");
         browse->setObjectName("KwupBrowse");
-        row->addWidget(edit_, 1);
-        row->addWidget(browse);
+        row->addWidget(list_, 1);
+        row->addWidget(browse, 0, Qt::AlignTop);
         layout_->addLayout(row);
-        // Empty at first: the file is typed (a name alone is looked for in
-        // the folder shown below it, the project's) or chosen with Browse.
-        edit_->setPlaceholderText("name.pxf or name.rxf, or a whole path");
         folder_ = Add(new QLabel, "KwupFolder");
-        connect(edit_, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);
         connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     }
-    // A file chooser on the exchange file types, in the folder of the name
-    // typed so far (where the user last put or took an exchange file when
-    // none is, the project's folder until then).
-    void Browse() {
-        const QFileInfo typed(Typed());
+    // The folder where the user last put or took an exchange file, the
+    // project's until then; once, so that Back and Next keep the choice.
+    void initializePage() override {
+        if (initialised_) return;
+        initialised_ = true;
         const QString last = plat::codepage::Utf8ToQString(plat::folders::LastExchangeFolder());
-        const QString folder = !edit_->text().trimmed().isEmpty() ? (typed.isDir() ? typed.absoluteFilePath()
-                                                                                   : typed.absolutePath())
-                               : last.isEmpty()                   ? ProjectFolder()
-                                                                  : last;
-        QFileDialog dialog(
-            this, "Select the exchange file", folder,
-            "Exchange files (*.pxf *.rxf);;Project exchange files (*.pxf);;Resource exchange files "
-            "(*.rxf);;All files (*)");
+        folder_path_ = last.isEmpty() ? ProjectFolder() : last;
+        Fill(QString());
+    }
+    // A file chooser on the two kinds, in the page's folder: the file chosen
+    // gives the folder listed, the kind (by the filter it was chosen
+    // through) and the name selected.
+    void Browse() {
+        static const QString kFilters[] = {"Exchange file (*.pxf)", "Resource file (*.rxf)"};
+        QFileDialog dialog(this, "Select the exchange file",
+                           folder_path_.isEmpty() ? ProjectFolder() : folder_path_,
+                           kFilters[0] + ";;" + kFilters[1]);
         dialog.setObjectName("KwupFileDialog");
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix("pxf");
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-        edit_->setText(dialog.selectedFiles().front());
-        plat::folders::RememberExchangeFolder(plat::codepage::QStringToUtf8(dialog.selectedFiles().front()));
-    }
-    void initializePage() override {
-        QString folder = ProjectFolder();
-        if (folder.size() > 40) {
-            // The folder's last part whole, and as much of its start as fits.
-            const QString last = folder.mid(folder.lastIndexOf('/') + 1);
-            folder = last.size() > 31 ? "..." + last.right(31)
-                                      : folder.left(31 - last.size()) + ".../" + last;
-        }
-        folder_->setText("Folder: " + folder);
-        folder_->setToolTip(ProjectFolder());
-    }
-    bool isComplete() const override {
-        const QFileInfo info(Typed());
-        const QString suffix = info.suffix().toLower();
-        return info.isFile() && (suffix == "pxf" || suffix == "rxf");
+        const QString path = dialog.selectedFiles().front();
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0) return;
+        plat::folders::RememberExchangeFolder(plat::codepage::QStringToUtf8(path));
+        folder_path_ = path.left(slash);
+        exchangeKind_ = dialog.selectedNameFilter() == kFilters[0];
+        sheet_.m_job.exchangeFile = exchangeKind_;
+        Fill(path.mid(slash + 1));
     }
     bool validatePage() override {
-        const QString path = Typed();
-        sheet_.m_job.file = plat::codepage::QStringToUtf8(path);
-        sheet_.m_job.exchangeFile = QFileInfo(path).suffix().toLower() == "pxf";
+        QListWidgetItem* item = list_->currentItem();
+        if (!item || !item->isSelected()) {
+            Ask("Please select a file in the list.", usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+            return false;
+        }
+        sheet_.m_job.file = plat::codepage::QStringToUtf8(folder_path_ + '/' + item->text());
+        sheet_.m_job.exchangeFile = exchangeKind_;
         if (!sheet_.m_job.exchangeFile) return true;
         // The same exchange file again keeps its tree, marks and all.
         if (sheet_.m_job.file == sheet_.m_treeFile) return true;
@@ -190,14 +186,48 @@ private:
     QString ProjectFolder() const {
         return plat::codepage::Utf8ToQString(sheet_.m_args.projectFolder);
     }
-    // The file typed, a name without a folder taken in the project's folder.
-    QString Typed() const {
-        const QString text = edit_->text().trimmed();
-        if (text.isEmpty() || QFileInfo(text).isAbsolute()) return text;
-        return QDir(ProjectFolder()).filePath(text);
+    // Lists the files of the kind in the page's folder and selects the first
+    // one whose name begins with `name` (letter case aside), the first one
+    // without a name. A folder that cannot be read is told and leaves the
+    // list as it was.
+    void Fill(const QString& name) {
+        const QDir folder(folder_path_);
+        if (folder_path_.isEmpty() || !folder.exists() || !folder.isReadable()) {
+            Ask(plat::codepage::QStringToUtf8(folder_path_) +
+                    " is not accessible.\n\nThe device is not ready.",
+                usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+            return;
+        }
+        list_->clear();
+        list_->addItems(folder.entryList({exchangeKind_ ? "*.pxf" : "*.rxf"}, QDir::Files,
+                                         QDir::Name | QDir::IgnoreCase));
+        int chosen = list_->count() > 0 ? 0 : -1;
+        if (!name.isEmpty()) {
+            for (int i = 0; i < list_->count(); ++i)
+                if (list_->item(i)->text().startsWith(name, Qt::CaseInsensitive)) {
+                    chosen = i;
+                    break;
+                }
+        }
+        if (chosen >= 0) list_->setCurrentRow(chosen);
+        folder_->setText("Folder: " + ShortFolder(folder_path_));
+        folder_->setToolTip(folder_path_);
     }
-    QLineEdit* edit_;
+    // A folder in at most 35 characters: its last part whole when it has
+    // at most 31 (with as much of the start as fits before ".../"), else
+    // "..." and the end of the last part.
+    static QString ShortFolder(const QString& folder) {
+        constexpr int kLast = 31;
+        if (folder.size() <= kLast + 4) return folder;
+        const QString last = folder.mid(folder.lastIndexOf('/') + 1);
+        return last.size() > kLast ? "..." + last.right(kLast)
+                                   : folder.left(kLast - last.size()) + ".../" + last;
+    }
+    QListWidget* list_;
     QLabel* folder_;
+    QString folder_path_;
+    bool exchangeKind_ = true;
+    bool initialised_ = false;
 };
 
 // Page 2: the files the target of the chosen configuration holds.

@@ -217,6 +217,19 @@ TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesAD
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingGroups"), "1");
 }
 
+// With no current row an arrow key takes the first row.
+TEST_F(ZorConsumerBindingListTest, AnArrowKeyWithNoCurrentRowTakesTheFirstRow) {
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (1, 7, '..\\PRODUCER', 5, " + N(kRes2) + ")");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, SymbolFrom, "
+        "RefSymbolVarTo, DefaultValue, LastValue) VALUES (11, 1, 'Count', " + N(copy_) + ", '0', 1)");
+    auto dialog = Dialog("..\\PRODUCER", 1);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    fumdrive::ExpectArrowsTakeTheFirstRow(
+        dialog->Grid(), CaptionButton(dialog->CaptionBar(), Zor_CConsumerBindingList::CmdDeleteVariable));
+}
+
 // With two groups on the producer's resource none is taken by itself: OK
 // asks for a group id and the dialog stays, as it does when the database
 // refuses the group; No to the close box's question leaves the database as

@@ -1,12 +1,14 @@
 // The grid of the binding editor: rows and their data, cells added by a
 // later column, a status column keeping its texts undrawn, the style word,
 // the background colour, and the selection a click on a cell, a row header,
-// a column header or the corner makes, and a last column that fills the
-// grid.
+// a column header or the corner makes, a last column that fills the grid,
+// the row titles that deletes leave in place, and the style bits acting on
+// the Delete key, ctrl clicks and the selection's look.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 #include "bindings/Zor/CGridCtrl.h"
@@ -48,6 +50,90 @@ TEST(GridCtrl, RowsCellsAndStyles) {
     EXPECT_EQ(grid.GetRowData(0), nullptr);
     grid.DeleteAllItems();
     EXPECT_EQ(grid.GetItemCount(), 0);
+}
+
+// Deleting rows leaves the row header's titles where they were; emptying the
+// grid empties them.
+TEST(GridCtrl, DeletedRowsLeaveTheRowTitlesInPlace) {
+    seltest::App();
+    CGridCtrl grid;
+    grid.InsertColumn(0, "Name", GRID_TEXT_COLUMN, 0, 60);
+    const auto titles = [&grid] {
+        std::string all;
+        for (int r = 0; r < grid.GetItemCount(); ++r)
+            all += grid.GetRowHeaderText(r) + "=" + grid.GetCellText(r, 0) + " ";
+        return all;
+    };
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const int row = grid.AddRow(name);
+        grid.SetRowHeaderText(row, std::string("T") + name);
+    }
+    grid.DeleteItem(0);
+    EXPECT_EQ(titles(), "Ta=b Tb=c Tc=d ");
+    grid.SelectItem(1);
+    grid.RemoveSelectedItems();
+    EXPECT_EQ(titles(), "Ta=b Tb=d ");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Vertical).toString(), "Tb");  // as drawn
+    grid.AddRow("e");  // beside the title its place kept
+    EXPECT_EQ(titles(), "Ta=b Tb=d Tc=e ");
+    grid.Clear();
+    grid.AddRow("f");
+    EXPECT_EQ(titles(), "=f ");
+}
+
+// The style bits act on the keys, the clicks and the look: the Delete key
+// removes the selected rows only with its bit; several rows are selected by
+// ctrl clicks only with theirs; without the keep bit the selection is not
+// drawn while another control has the focus.
+TEST(GridCtrl, TheStyleBitsTakeEffect) {
+    seltest::App();
+    struct Case {
+        uint32_t style;
+        int rowsAfterDelete;
+        int selectedAfterCtrlClick;
+        bool drawnWithoutFocus;
+    };
+    const Case cases[] = {
+        {GRID_EX_MULTI_SELECT | GRID_EX_KEEP_SELECTION, 3, 2, true},  // a new grid's
+        {GRID_EX_DELETE_KEY, 2, 1, false},
+        {GRID_EX_DELETE_KEY | GRID_EX_MULTI_SELECT, 1, 2, false},
+        {GRID_EX_KEEP_SELECTION, 3, 1, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        QWidget window;
+        auto* grid = new CGridCtrl(&window);
+        auto* other = new QLineEdit(&window);
+        grid->setGeometry(0, 0, 300, 150);
+        other->setGeometry(0, 160, 100, 20);
+        grid->InsertColumn(0, "Name", GRID_TEXT_COLUMN, 0, 120);
+        grid->InsertColumn(1, "Empty", GRID_TEXT_COLUMN, 0, 120);
+        for (const char* name : {"a", "b", "c"}) grid->AddRow(name);
+        if (first)
+            EXPECT_EQ(grid->GetListExStyle(), c.style);
+        else
+            grid->SetListExStyle(c.style);
+        first = false;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 1).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid->CellRect(2, 1).center());
+        EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), c.selectedAfterCtrlClick);
+        const QPoint inside = grid->CellRect(2, 1).topLeft() + QPoint(3, 3);
+        const QRgb white = QColor(Qt::white).rgb();
+        EXPECT_NE(grid->viewport()->grab().toImage().pixel(inside), white);
+        other->setFocus();
+        QApplication::processEvents();
+        const QRgb drawn = grid->viewport()->grab().toImage().pixel(inside);
+        EXPECT_EQ(drawn != white, c.drawnWithoutFocus);
+
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(grid->GetItemCount(), c.rowsAfterDelete);
+    }
 }
 
 TEST(GridCtrl, ClicksSelectCellsRowsColumnsAndEverything) {

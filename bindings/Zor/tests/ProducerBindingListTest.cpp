@@ -17,6 +17,7 @@
 #include "bindings/Zor/Zor_CExtBindingList.h"
 #include "bindings/Zor/Zor_CProducerBindingList.h"
 #include "bindings/Zor/Zor_Strings.h"
+#include "bindings/Zor/tests/ZorDriving.h"
 #include "bindings/tests/DialogDriving.h"
 #include "bindings/tests/FumTestProject.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
@@ -135,6 +136,15 @@ TEST_F(ZorProducerBindingListTest, AnotherNetworkGivesItsDefaultsAndTheSaveWrite
     EXPECT_EQ(Values(), N(kCount) + ":41=20 " + N(kCount) + ":42=3");
     EXPECT_EQ(Query("SELECT RefNet FROM ExportedBindingGroups WHERE RefExportedBindingGroup = 31"), "4");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ExportedBindingVars"), "1");
+}
+
+// With no current row an arrow key takes the first row.
+TEST_F(ZorProducerBindingListTest, AnArrowKeyWithNoCurrentRowTakesTheFirstRow) {
+    Zor_CProducerBindingList dialog(nullptr, server_.get(), kRes1, 3, "to others", 31, 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    fumdrive::ExpectArrowsTakeTheFirstRow(
+        dialog.Grid(), Button(dialog.CaptionBar(), Zor_CProducerBindingList::CmdDeleteVariable));
 }
 
 // A refused write: reported, the dialog stays open, the database keeps the

@@ -3,6 +3,7 @@
 // and OK button.
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStringList>
 #include <QToolButton>
@@ -51,6 +52,25 @@ inline QStringList Items(QComboBox* box) {
 inline void DoubleClickCell(CGridCtrl* grid, int row, int column) {
     ClickCell(grid, row, column);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, column).center());
+}
+// With a column chosen by its header no row of `grid` is current: each arrow
+// key takes the column's cell in the first row, which `remove` (the delete
+// button of the grid's pane) then applies to.
+inline void ExpectArrowsTakeTheFirstRow(CGridCtrl* grid, QToolButton* remove) {
+    QHeaderView* columns = grid->horizontalHeader();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+        SCOPED_TRACE(key);
+        Click(columns->viewport(), QPoint(columns->sectionViewportPosition(1) + 5, 5));
+        int row = -2, column = -2;
+        grid->GetCurrentSelection(row, column);
+        ASSERT_EQ(row, -1);
+        EXPECT_FALSE(remove->isEnabled());
+        QTest::keyClick(grid, key);
+        grid->GetCurrentSelection(row, column);
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, 1);
+        EXPECT_TRUE(remove->isEnabled());
+    }
 }
 inline QPushButton* OkButton(QDialog& dialog) { return dialog.findChild<QPushButton*>("ok"); }
 

@@ -1,5 +1,6 @@
 // The wizard offscreen, driven with keys and mouse over a scripted import
-// library: a POU imported under a copy name, a project backed up first.
+// library: the file page listing a folder's files, a POU imported under a
+// copy name, a project backed up first.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,7 +52,8 @@ protected:
         project_ = env_.Path("projects/Sample");
         fs::create_directories(project_);
         env_.WriteFile("projects/Sample/PrjLibrary.mdb", "db");
-        file_ = env_.WriteFile("Counter.pxf", "package");
+        // The exchange file in the project's folder, which the file page lists.
+        file_ = env_.WriteFile("projects/Sample/Counter.pxf", "package");
         const std::vector<Kwup_STreeConfiguration> tree = {{"Config1", {{"Res1", {"Counter", "CopyOfCounter"}}}}};
         Kwup_SConnectionFields connection{"Config1", true, "a *) comment", "HSD", "", "", "", "0"};
         arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(), tree, {connection});
@@ -63,21 +65,49 @@ protected:
     std::string Calls() { return jal_->Entry<const char* (*)()>("KwupFakeJal_Calls")(); }
     void Reset(int32_t answer) { jal_->Entry<void (*)(int32_t)>("KwupFakeJal_Reset")(answer); }
 
-    // Clicks Browse and chooses the exchange file in the file chooser as a
-    // person types it; the folder the chooser started in, and its picture
-    // under `screenshot` when one is named.
-    void ChooseWithBrowse(QPushButton& browse, std::string& startFolder, const char* screenshot) {
-        QTimer::singleShot(100, [&, screenshot] {
+    // Clicks the file page's Browse and chooses `file` in the file chooser
+    // as a person does: the filter `filter` places down the chooser's list
+    // of filters picked with the arrow key, the path typed; the folder the
+    // chooser started in, and its picture under `screenshot` when one is
+    // named.
+    void ChooseWithBrowse(QWizard& wizard, const std::string& file, int filter, std::string& startFolder,
+                          const char* screenshot = nullptr) {
+        auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
+        ASSERT_NE(browse, nullptr);
+        QTimer::singleShot(100, [&, filter, screenshot] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             startFolder = dialog->directory().absolutePath().toStdString();
-            if (screenshot) Screenshot(*dialog, screenshot);
+            auto* filters = dialog->findChild<QComboBox*>("fileTypeCombo");
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) return dialog->reject();
-            QTest::keyClicks(name, QString::fromStdString(file_));
+            if (!name || !filters) return dialog->reject();
+            filters->setFocus();
+            for (int i = 0; i < filter; ++i) QTest::keyClick(filters, Qt::Key_Down);
+            if (screenshot) Screenshot(*dialog, screenshot);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(name, QString::fromStdString(file));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        QTest::mouseClick(&browse, Qt::LeftButton);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        Settle();
+    }
+    static QListWidget* FileList(QWizard& wizard) { return wizard.findChild<QListWidget*>("KwupFileList"); }
+    // The names the file page lists, the selected one marked with "*".
+    static std::vector<std::string> Listed(QWizard& wizard) {
+        std::vector<std::string> names;
+        QListWidget* list = FileList(wizard);
+        if (!list) return {"(no list)"};
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back((list->item(i)->isSelected() ? "*" : "") + list->item(i)->text().toStdString());
+        return names;
+    }
+    // Clicks the listed file of that name.
+    static void ClickFile(QWizard& wizard, const char* name) {
+        QListWidget* list = FileList(wizard);
+        ASSERT_NE(list, nullptr);
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
     }
     int32_t Start(int32_t* reselect, int32_t* noImportRan) {
         int32_t r1 = -1, r2 = -1;
@@ -90,11 +120,7 @@ protected:
         QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(8, fromFile->height() / 2));
         Screenshot(wizard, "kwup-source");
         Click(wizard, QWizard::NextButton);
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromStdString(file_));
+        ClickFile(wizard, "Counter.pxf");
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
     }
@@ -145,94 +171,127 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_FALSE(fs::exists(env_.Path("tmp/JalIMFiles")));
 }
 
-// The file page's Browse button opens a chooser on the exchange file types
-// in the project's folder; the file chosen there fills the page, and the
-// options page is titled after the element imported.
-TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou) {
+// The file page lists the exchange files of the project's folder, the
+// first one selected, beside Browse and above the folder's short text; the
+// keys choose another. Browse starts in the page's folder: a resource file
+// chosen through its filter lists the folder's resource files, with the
+// chosen one selected, and leads to the choice of a configuration; an
+// exchange file chosen through the first filter lists exchange files again,
+// of its folder, and leads to the tree, the options page titled after the
+// element imported.
+TEST_F(KwupWizardTest, TheFilePageListsTheFolderAndBrowseSwitchesFolderAndKind) {
     WriteInfo("pou", "Counter");
     Reset(1);
-    std::string startFolder, title;
+    env_.WriteFile("projects/Sample/mixer.pxf", "package");
+    env_.WriteFile("projects/Sample/Tank.rxf", "package");
+    env_.WriteFile("projects/Sample/Mixer.rxf", "package");
+    env_.WriteFile("projects/Sample/Notes.txt", "text");
+    fs::create_directories(project_ + "/Old.pxf");  // a folder, no file
+    const std::string far = env_.Path("an exchange folder with a long name");
+    fs::create_directories(far);
+    const std::string tank = env_.WriteFile("an exchange folder with a long name/Tank.pxf", "package");
+    env_.WriteFile("an exchange folder with a long name/Boiler.pxf", "package");
+    std::vector<std::string> startFolders(2);
+    std::vector<std::vector<std::string>> lists;
+    std::vector<std::string> folders;
+    std::vector<int> pages;
+    std::string title;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        // The field holds no file yet, only its hint.
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        ASSERT_NE(edit, nullptr);
-        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
-        EXPECT_FALSE(edit->placeholderText().isEmpty());
-        // Below it the folder where a name alone is looked for: the
-        // project's, its last part whole.
-        auto* folder = wizard.findChild<QLabel*>("KwupFolder");
-        ASSERT_NE(folder, nullptr);
-        EXPECT_EQ(folder->toolTip().toStdString(), project_);
-        EXPECT_TRUE(folder->text().startsWith("Folder: ")) << folder->text().toStdString();
-        EXPECT_TRUE(folder->text().endsWith("/Sample")) << folder->text().toStdString();
-        EXPECT_LE(folder->text().size(), 8 + 40);
-        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
-        Screenshot(wizard, "kwup-file-empty");
-        auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
-        ASSERT_NE(browse, nullptr);
-        ChooseWithBrowse(*browse, startFolder, "kwup-file-browse");
-        EXPECT_EQ(wizard.findChild<QLineEdit*>("KwupFileEdit")->text().toStdString(), file_);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectFile);
+        lists.push_back(Listed(wizard));
+        folders.push_back(LabelText(wizard, "KwupFolder"));
+        Screenshot(wizard, "kwup-file-list");
+        QTest::keyClick(FileList(wizard), Qt::Key_Down);
+        lists.push_back(Listed(wizard));
+
+        ChooseWithBrowse(wizard, "Mixer.rxf", 1, startFolders[0], "kwup-file-browse");
+        lists.push_back(Listed(wizard));
+        Click(wizard, QWizard::NextButton);
+        pages.push_back(wizard.currentId());
+        Click(wizard, QWizard::BackButton);
+
+        ChooseWithBrowse(wizard, tank, 0, startFolders[1]);
+        lists.push_back(Listed(wizard));
+        folders.push_back(LabelText(wizard, "KwupFolder"));
         Screenshot(wizard, "kwup-file-chosen");
         Click(wizard, QWizard::NextButton);
-        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        pages.push_back(wizard.currentId());
         Click(wizard, QWizard::NextButton);
-        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        pages.push_back(wizard.currentId());
         title = wizard.currentPage()->title().toStdString();
         Screenshot(wizard, "kwup-options-pou");
         wizard.reject();
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
-    EXPECT_EQ(startFolder, fs::canonical(project_).string());
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(lists.size(), 4u);
+    EXPECT_EQ(lists[0], (Names{"*Counter.pxf", "mixer.pxf"}));
+    EXPECT_EQ(lists[1], (Names{"Counter.pxf", "*mixer.pxf"}));
+    EXPECT_EQ(lists[2], (Names{"*Mixer.rxf", "Tank.rxf"}));
+    EXPECT_EQ(lists[3], (Names{"Boiler.pxf", "*Tank.pxf"}));
+    EXPECT_EQ(startFolders[0], fs::canonical(project_).string());
+    EXPECT_EQ(startFolders[1], fs::canonical(project_).string());
+    // The folder's start as far as it fits before its last part; a last
+    // part longer than 31 characters alone, its end.
+    ASSERT_GT(project_.size(), 35u);
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], "Folder: " + project_.substr(0, 31 - 6) + ".../Sample");
+    EXPECT_EQ(folders[1], "Folder: ...xchange folder with a long name");
+    EXPECT_EQ(pages, (std::vector<int>{Kwup_CSheet::SelectConfig, Kwup_CSheet::XmlTree,
+                                       Kwup_CSheet::NameResource}));
     EXPECT_EQ(title, "Import POU");
 }
 
-// Browse starts where the user last chose an exchange file (an export's
-// folder, or the last import's), and the file chosen becomes that place.
-TEST_F(KwupWizardTest, BrowseStartsInTheFolderOfTheLastExchangeFile) {
+// The file page starts in the folder where the user last chose an exchange
+// file (an export's folder, or the last import's), and Browse there; the
+// file chosen becomes that place.
+TEST_F(KwupWizardTest, TheFilePageStartsInTheFolderOfTheLastExchangeFile) {
     WriteInfo("pou", "Counter");
     Reset(1);
     const std::string elsewhere = env_.Path("exported");
-    fs::create_directories(elsewhere);
+    env_.WriteFile("exported/Mixer.pxf", "package");
     plat::folders::RememberExchangeFolder(elsewhere + "/Mixer.pxf");
     std::string startFolder;
+    std::vector<std::vector<std::string>> lists;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
-        ASSERT_NE(browse, nullptr);
-        ChooseWithBrowse(*browse, startFolder, nullptr);
-        EXPECT_EQ(wizard.findChild<QLineEdit*>("KwupFileEdit")->text().toStdString(), file_);
+        lists.push_back(Listed(wizard));
+        ChooseWithBrowse(wizard, file_, 0, startFolder);
+        lists.push_back(Listed(wizard));
         wizard.reject();
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
+    EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{{"*Mixer.pxf"}, {"*Counter.pxf"}}));
     EXPECT_EQ(startFolder, fs::canonical(elsewhere).string());
     EXPECT_EQ(plat::folders::LastExchangeFolder(), fs::path(file_).parent_path().string());
 }
 
-// A file name typed without a folder is the file of that name in the
-// project's folder.
-TEST_F(KwupWizardTest, AFileNameAloneIsTakenInTheProjectFolder) {
-    WriteInfo("pou", "Counter");
-    env_.WriteFile("projects/Sample/Res2.pxf", "package");
-    Reset(1);
-    bool tree = false;
+// A folder that cannot be listed is told, the list left empty; Next without
+// a selected file asks for one and stays.
+TEST_F(KwupWizardTest, AFolderThatCannotBeListedAndNoSelectionAreTold) {
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    fs::remove_all(project_);
+    int stayed = -1;
+    std::vector<std::string> listed;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClicks(edit, "Res");
-        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
-        QTest::keyClicks(edit, "2.pxf");
-        Click(wizard, QWizard::NextButton);
-        tree = wizard.currentId() == Kwup_CSheet::XmlTree;
+        listed = Listed(wizard);
+        QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+        Settle();
+        stayed = wizard.currentId();
         wizard.reject();
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
-    EXPECT_TRUE(tree);
+    EXPECT_TRUE(listed.empty()) << ::testing::PrintToString(listed);
+    EXPECT_EQ(stayed, Kwup_CSheet::SelectFile);
+    ASSERT_EQ(messages.Entries().size(), 2u);
+    EXPECT_EQ(messages.Entries()[0].text, project_ + " is not accessible.\n\nThe device is not ready.");
+    EXPECT_EQ(messages.Entries()[1].text, "Please select a file in the list.");
 }
 
 // The tree shows every element of the info document: unmarking the
@@ -306,6 +365,45 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
               "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
 }
 
+// Another exchange file chosen in the list gives a new tree; the same one
+// again keeps the tree as it was left.
+TEST_F(KwupWizardTest, AnotherExchangeFileGivesANewTree) {
+    env_.WriteFile("tmp/JalIMFiles/info.xml",
+                   "<resource name=\"Res9\" fileName=\"Res9.xml\">\n"
+                   "  <pou name=\"Alpha\" fileName=\"Alpha.xml\"/>\n"
+                   "</resource>\n");
+    env_.WriteFile("projects/Sample/Mixer.pxf", "package");
+    Reset(1);
+    std::vector<Qt::CheckState> states;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        auto* tree = wizard.findChild<QTreeWidget*>("KwupTree");
+        ASSERT_NE(tree, nullptr);
+        const auto unmark = [&] {
+            const QRect r = tree->visualItemRect(tree->topLevelItem(0));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+            Settle();
+        };
+        const auto backAndNext = [&](Qt::Key key) {
+            Click(wizard, QWizard::BackButton);
+            if (key != Qt::Key_unknown) QTest::keyClick(FileList(wizard), key);
+            Click(wizard, QWizard::NextButton);
+            ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+            states.push_back(tree->topLevelItem(0)->checkState(0));
+        };
+        states.push_back(tree->topLevelItem(0)->checkState(0));
+        unmark();
+        backAndNext(Qt::Key_Down);     // Mixer.pxf: a new tree
+        unmark();
+        backAndNext(Qt::Key_unknown);  // Mixer.pxf again: kept
+        backAndNext(Qt::Key_Up);       // Counter.pxf: a new tree
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(states, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Unchecked, Qt::Checked}));
+}
+
 // A project without resources gives a POU no destination: the options
 // page says so and stays. The pages say what they ask for on the way.
 TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
@@ -354,9 +452,7 @@ TEST_F(KwupWizardTest, AnExchangeFileWithoutATreeIsRefusedOnTheFilePage) {
     int stayed = -1;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClicks(edit, QString::fromStdString(file_));
+        ClickFile(wizard, "Counter.pxf");
         Click(wizard, QWizard::NextButton);
         stayed = wizard.currentId();
         wizard.reject();
@@ -431,9 +527,7 @@ TEST_F(KwupWizardTest, ARefusedBackupNameOrAFailedBackupCopyStopsTheImport) {
     };
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromStdString(file_));
+        ClickFile(wizard, "Counter.pxf");
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
         // First a name with a separator, then a copy that fails.
@@ -523,7 +617,7 @@ TEST_F(KwupWizardTest, AGivenFileWithoutTheImportLibraryClosesTheWizard) {
 // each refused pair keeps the page; the up-down buttons and the arrow keys
 // stop at 16960, a larger number typed is taken.
 TEST_F(KwupWizardTest, TheResourceNameIsAnIdentifierAndTheNumberHasUpDownButtons) {
-    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    const std::string file = env_.WriteFile("resources/Mixer.rxf", "package");
     usermsg::CollectingMessages messages;
     usermsg::ScopedSink sink(&messages);
     Reset(1);
@@ -539,9 +633,8 @@ TEST_F(KwupWizardTest, TheResourceNameIsAnIdentifierAndTheNumberHasUpDownButtons
     QString afterUp, afterDown, afterKeys;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
-        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClicks(edit, QString::fromStdString(file));
+        std::string startFolder;
+        ChooseWithBrowse(wizard, file, 1, startFolder);
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
         Click(wizard, QWizard::NextButton);

@@ -87,8 +87,8 @@ void TypeFileName(QWidget& dialog, const std::string& path) {
 }
 
 // A person going through the import wizard to the import of `file`, one
-// look at the screen at a time: Next on each page, the file typed on the
-// file page, Yes to the import library's questions, Finish once the import
+// look at the screen at a time: Next on each page, the file chosen with
+// Browse on the file page, Yes to the import library's questions, Finish once the import
 // ended (its log kept).
 struct WizardPerson {
     std::string file;
@@ -99,6 +99,7 @@ struct WizardPerson {
     std::string log;
     std::vector<std::string> questions;
     bool finished = false;
+    bool browsed = false;
 
     void Step() {
         QWidget* modal = QApplication::activeModalWidget();
@@ -106,6 +107,20 @@ struct WizardPerson {
         if (auto* yes = modal->findChild<QPushButton*>("JalYes")) {
             if (auto* text = modal->findChild<QLabel*>("JalQuestion")) questions.push_back(text->text().toStdString());
             QTest::mouseClick(yes, Qt::LeftButton);
+            return;
+        }
+        // The wizard's file chooser: the filter of the file's kind (the
+        // second for a resource file) picked with the arrow key, the path
+        // typed.
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser && chooser->objectName() == "KwupFileDialog") {
+            auto* filters = chooser->findChild<QComboBox*>("fileTypeCombo");
+            auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+            if (!filters || !name) return chooser->reject();
+            filters->setFocus();
+            if (file.ends_with(".rxf")) QTest::keyClick(filters, Qt::Key_Down);
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(name, QString::fromStdString(file));
+            QTest::keyClick(name, Qt::Key_Return);
             return;
         }
         auto* wizard = qobject_cast<QWizard*>(modal);
@@ -116,10 +131,14 @@ struct WizardPerson {
         };
         switch (wizard->currentId()) {
             case 1:
-                if (auto* edit = wizard->findChild<QLineEdit*>("KwupFileEdit"); edit->text().toStdString() != file) {
-                    QTest::mouseClick(edit, Qt::LeftButton);
-                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(edit, QString::fromStdString(file));
+                // The file chosen with Browse, which lists its folder with
+                // the file selected.
+                if (!browsed) {
+                    browsed = true;
+                    // The chooser runs inside this step: a timer of its own
+                    // looks at it (this step's timer waits for the step).
+                    QTimer::singleShot(100, [this] { Step(); });
+                    QTest::mouseClick(wizard->findChild<QPushButton*>("KwupBrowse"), Qt::LeftButton);
                     Screenshot(*wizard, "import-wizard-file");
                 }
                 next();
