@@ -299,6 +299,11 @@ void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
     if (m_pActiveCodeView == view) m_pActiveCodeView = nullptr;
 }
 
+void Lyrsf_CDoc::RefreshCodeViewCaptions(const Lyrsf_CElt* renamed) {
+    for (Lyrsf_CVwCode* view : m_codeViews)
+        if (view->GetElement() && (!renamed || view->GetElement() == renamed)) view->RefreshCaption();
+}
+
 void Lyrsf_CDoc::PrepareCodeViews() {
     ReleaseGoneElements();
     for (Lyrsf_CVwCode* view : m_codeViews) view->PrepareSave();

@@ -139,6 +139,9 @@ public:
     void AddCodeView(Lyrsf_CVwCode* view) { m_codeViews.push_back(view); }
     void RemoveCodeView(Lyrsf_CVwCode* view);
     const std::vector<Lyrsf_CVwCode*>& GetCodeViews() const { return m_codeViews; }
+    // The code views that show `renamed` (every code view when null) take
+    // the new name of their element.
+    void RefreshCodeViewCaptions(const Lyrsf_CElt* renamed);
     // The code view whose caption shows as active (null when none).
     Lyrsf_CVwCode* GetActiveCodeView() const { return m_pActiveCodeView; }
     void SetActiveCodeView(Lyrsf_CVwCode* view) { m_pActiveCodeView = view; }

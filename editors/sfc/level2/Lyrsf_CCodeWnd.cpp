@@ -1384,6 +1384,13 @@ void Lyrsf_CTransCodeWnd::currentChanged(const QModelIndex& current, const QMode
 
 std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 
+void Lyrsf_CTransCodeWnd::SetConditionName(const std::string& name) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (param.GetBlockCount() < 1) return;
+    param.CellAt(1, param.GetNameColumn()).value = name;
+    viewport()->update();
+}
+
 std::string Lyrsf_CTransCodeWnd::ValidateName(int, std::string& text) {
     std::string name;
     std::string comment;

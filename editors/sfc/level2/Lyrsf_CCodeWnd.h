@@ -190,6 +190,9 @@ public:
     }
     // Whether the current cell is a code cell that can be edited now.
     bool CanEditCurrentCode() const;
+    // A condition's grid writes the name into its name cell; a step grid
+    // has none.
+    virtual void SetConditionName(const std::string& name) { (void)name; }
     // A header cell's edit was taken: a name (after its checks), a language.
     virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
     virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
@@ -370,6 +373,7 @@ public:
     std::string ValidateName(int headerRow, std::string& text) override;
     // The transition's name.
     std::string GetDebugName() const override;
+    void SetConditionName(const std::string& name) override;
 
 protected:
     // Leaving the name cell while a code view is the active view gives

@@ -189,6 +189,17 @@ protected:
         if (cell) cell->setFocus();
         return cell;
     }
+    // Fill opened and T1's condition turned to LD in its code view (its
+    // code emptied first): the condition's grid, its code view in `code`.
+    Lyrsf_CTransCodeWnd* OpenLdConditionOfT1(Lyrsf_CVwCode*& code) {
+        auto* t1 = Open() ? dynamic_cast<Lyrsf_CTrs*>(Named("T1")) : nullptr;
+        if (!t1) return nullptr;
+        t1->GetParam().SetCode("", 1);
+        code = OpenLevel2(48, 36);
+        if (!code) return nullptr;
+        Frame()->RouteCommand(910);
+        return qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    }
     // Fill opened with its locals and a local Lamp, so that it builds, and
     // the code view of S2 with a new LD action; nullptr when none opened.
     Lyrsf_CVwCode* OpenBuildableLdActionOfS2() {
@@ -1998,14 +2009,8 @@ TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
 // when the name cell of its grid is left while the code view is active,
 // the view's caption shows the name.
 TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
-    ASSERT_NE(Open(), nullptr);
-    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
-    ASSERT_NE(t1, nullptr);
-    t1->GetParam().SetCode("", 1);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
-    ASSERT_NE(code, nullptr);
-    Frame()->RouteCommand(910);
-    auto* grid = qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CTransCodeWnd* grid = OpenLdConditionOfT1(code);
     ASSERT_NE(grid, nullptr);
     QApplication::setActiveWindow(Frame());
     grid->setFocus();
@@ -2013,6 +2018,65 @@ TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
     grid->Model()->Param().SetBlockName("Full", 1);
     grid->setCurrentIndex(grid->Model()->index(1, 0));
     EXPECT_EQ(code->GetCaption(), "Full");
+}
+
+// Rename (Ctrl+R) and Renumber (F12) retitle the code views of the
+// elements they rename. T1, shown with an LD condition, renamed T7 by
+// keys in the name dialog: its code view's caption, its
+// block and the name cell of its grid take the new name, which the
+// write-back then keeps. S2 renamed S9 and renumbered back to S2: its code
+// view follows both.
+TEST_F(LyrsfcLevel2Test, RenameAndRenumberRetitleTheOpenCodeViews) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CTransCodeWnd* grid = OpenLdConditionOfT1(code);
+    ASSERT_NE(grid, nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    EXPECT_EQ(code->GetCaption(), "T1");
+    // The name dialog answered by keys: the old name replaced, then Enter.
+    const auto renameTo = [this](const char* name) {
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Lyrsf_CBddName*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            dialog->GetEdit()->selectAll();
+            QTest::keyClicks(dialog->GetEdit(), QString::fromLatin1(name));
+            QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+            // A name the dialog refused leaves it open: it goes.
+            answered = QApplication::activeModalWidget() != dialog;
+            if (!answered) dialog->reject();
+        };
+        QTimer::singleShot(0, poll);
+        QApplication::setActiveWindow(Frame());
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(answered) << name;
+        QApplication::processEvents();
+    };
+    renameTo("T7");
+    EXPECT_EQ(t1->GetNameCell(), "T7");
+    EXPECT_EQ(code->GetCaption(), "T7");
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "T7");
+    EXPECT_EQ(grid->Model()->Param().GetBlockName(1), "T7");
+    Screenshot("lyrsfc-level2-renamed-caption.png");
+    Document()->PrepareCodeViews();
+    EXPECT_EQ(t1->GetNameCell(), "T7");
+    EXPECT_NE(Document()->ComposeText().find("TRANSITION T7"), std::string::npos) << Document()->ComposeText();
+
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    renameTo("S9");
+    EXPECT_EQ(code->GetCaption(), "S9");
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_F12);
+    QApplication::processEvents();
+    ASSERT_NE(Named("S2"), nullptr);
+    EXPECT_EQ(code->GetElement(), Named("S2"));
+    EXPECT_EQ(code->GetCaption(), "S2");
 }
 
 // The LD bar acts where the keyboard is: with the focus on the chart the
