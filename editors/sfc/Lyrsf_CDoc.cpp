@@ -77,6 +77,17 @@ std::string Lyrsf_CDoc::ComposeText() const {
 
 void Lyrsf_CDoc::ShowMessage(const std::string& text) { um::MessageBox(text, Caption(), um::MB_OK); }
 
+int Lyrsf_CDoc::CheckName(const std::string& name) {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    std::string message;
+    return Lyrsf_CheckElementName(name, app ? &app->GetDataServer() : nullptr, message);
+}
+
+std::string Lyrsf_CDoc::MessageText(int number) {
+    const std::string text = number > 0 ? Lyrsf_NameCheckMessage(number) : std::string();
+    return text.empty() ? "Error " + std::to_string(number) : text;
+}
+
 void Lyrsf_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
     (void)hint, (void)object;
     auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);

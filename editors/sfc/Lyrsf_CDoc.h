@@ -133,6 +133,9 @@ public:
     int IsGeneration3() const override { return m_lGeneration3 ? 1 : 0; }
     void ShowMessage(const std::string& text) override;
     void UpdateViews(Lyrsf_CElt* hint) override;
+    // The IEC name test of step, transition and action names.
+    int CheckName(const std::string& name) override;
+    std::string MessageText(int number) override;
 
     // The level-2 code views of the document; each writes its blocks back
     // into its element before the chart is written.

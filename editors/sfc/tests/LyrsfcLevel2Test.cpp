@@ -574,8 +574,15 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
         else QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     };
-    // Name column 3 is table column 2; A1 belongs to S1.
+    // Name column 3 is table column 2; A1 belongs to S1: refused, the edit
+    // stays open with the free name a11, which Enter then takes.
     edit(0, 2, QStringLiteral("a1"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1");
+    auto* proposed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(proposed, nullptr);
+    EXPECT_EQ(proposed->text(), QStringLiteral("a11"));
+    QTest::keyClick(proposed, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(s2->GetParam().GetBlockName(1), "a11");
     edit(0, 2, QStringLiteral("B1 (* first *)"));
     EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1 (* first *)");
@@ -1223,6 +1230,106 @@ TEST_F(LyrsfcLevel2Test, GridLeftMovesTheCurrentCellToTheCode) {
     EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
 }
 
+// A name refused in a grid of its own keeps its cell current and its edit
+// open, showing what the check left: the free name proposed, the text as
+// typed, or the stored name. While the text shown is still refused, Tab, a
+// click on another cell and the focus going to another window do not leave
+// the cell; a good name then is taken.
+TEST_F(LyrsfcLevel2Test, ARefusedNameKeepsItsCellCurrentAndItsEditOpen) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    struct RefusalCase {
+        const char* element;
+        int column;  // of the name cell
+        const char* typed;
+        const char* message;  // nullptr: the name check's own
+        const char* shown;
+        bool shownRefused;  // the text shown is refused again
+        const char* good;
+    };
+    const RefusalCase cases[] = {
+        {"S2", 2, "A1", "Action name already exists.", "A11", false, "A11"},
+        {"S2", 2, "xxx", "Please enter an Exact value", "xxx", true, "Fill2"},
+        {"S2", 2, "1x", nullptr, "1x", true, "Fill3"},
+        {"T1", 1, "1x", nullptr, "T1", false, "T1"},
+        {"T1", 1, "", "The name is empty!", "T1", false, "T5"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.typed);
+        std::unique_ptr<Lyrsf_CCodeWnd> grid;
+        if (c.element[0] == 'S') grid = GridOf<Lyrsf_CStepCodeWnd>(c.element, 400, 200);
+        else grid = GridOf<Lyrsf_CTransCodeWnd>(c.element, 400, 200);
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex cell = grid->Model()->index(0, c.column);
+        const std::string stored = grid->Model()->Param().GetBlockName(1);
+        messages_.Clear();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(messages_.Entries().empty());
+        if (c.message) EXPECT_TRUE(Shown(c.message));
+        const auto stillOpen = [&](const char* after) {
+            QApplication::processEvents();
+            EXPECT_TRUE(grid->IsEditing()) << after;
+            EXPECT_EQ(grid->currentIndex(), cell) << after;
+            EXPECT_EQ(grid->window()->focusWidget(), edit) << after;
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << after;
+            EXPECT_EQ(grid->Model()->Param().GetBlockName(1), stored) << after;
+        };
+        stillOpen("Enter");
+        if (grid->window()->focusWidget() != edit) continue;
+        if (c.shownRefused) {
+            QTest::keyClick(edit, Qt::Key_Tab);
+            stillOpen("Tab");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->Model()->index(0, 0)).center());
+            stillOpen("a click on another cell");
+            EXPECT_TRUE(grid->selectionModel()->isSelected(cell));
+            QApplication::setActiveWindow(Frame());
+            view_->setFocus();
+            stillOpen("the chart window active");
+            if (std::string(c.typed) == "xxx")
+                grid->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-refused-name.png"));
+            QApplication::setActiveWindow(grid->window());
+            edit->setFocus();
+        }
+        // A good name is taken and the edit goes.
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.good));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->IsEditing());
+        EXPECT_EQ(grid->Model()->Param().GetBlockName(1), c.good);
+    }
+}
+
+// Going to a line of a block whose code cell is neither a code edit nor an
+// LD cell (an LD block in a grid that hosts no LD control) leaves no cell
+// current: the hidden row above the first block.
+TEST_F(LyrsfcLevel2Test, GoingToALineOfAnotherKindOfCellLeavesNoCellCurrent) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "a\nb", "N");
+    s2->AddActionRow("L2", 3, "BOF EOF", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(s2->GetParam().GetCell(4, 1)->control, Lyrsf_CParam::CELL_LD);
+    grid->GoToBlockLine(1, 0, 2);
+    EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
+    grid->GoToBlockLine(2, 0, 1);
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+}
+
 // Replacing in a step grid: mode 0 needs an open edit; a single replace
 // goes to the current block's code cell and replaces its first occurrence
 // there (case as asked); Replace All takes every name cell, then each code
@@ -1651,8 +1758,8 @@ TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
 
 // Zoomed in, each step and transition shows its level-2 grid over its code
 // box (x + w + 2, y + 2 to x + 3w - 2, y + h - 2 for a step, w 16, h 12):
-// S1's grid lists its block A1 on one line and edits it in place, the name
-// reaching the saved text. The grid of a step deleted from the chart goes
+// S1's grid lists its block A1 on one line and, active in the chart, shows
+// it without editing it. The grid of a step deleted from the chart goes
 // at once, and zoomed out every grid goes.
 TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     ASSERT_NE(Open(), nullptr);
@@ -1700,18 +1807,28 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->currentIndex().column(), 0);
     QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
     EXPECT_EQ(s1->currentIndex().column(), 1);
-    EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
-    ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
-    const std::string chart = Document()->ComposeText();
-    EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
-    EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
-    EXPECT_TRUE(Document()->IsModified());
-    // While debugging the grids take no edit and their headers show disabled.
+    // Active in the chart, whose view stays the active view, the grid only
+    // shows the code: its headers disabled, no cell edited, no bar of its
+    // own; the name stays.
+    EXPECT_TRUE(s1->hasFocus());
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    EXPECT_EQ(s1->GetHeadersEnabled(), 0);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
+    s1->edit(s1->Model()->index(0, 2));
+    EXPECT_FALSE(s1->IsEditing());
+    EXPECT_EQ(dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetBlockName(1), "A1");
+    Screenshot("lyrsfc-level2-zoomed-grid-active.png");
+    // While debugging the grids take no edit and their headers show
+    // disabled; after it the grid, still active in the chart, stays so.
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     EXPECT_TRUE(s1->Model()->IsReadOnly());
     EXPECT_FALSE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
     EXPECT_FALSE(named["S1"] && dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetCell(1, 3)->enabled);
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    // The chart's own focus back: the grid is editable for the next time.
+    view_->setFocus();
+    s1->UpdateMode();
     EXPECT_FALSE(s1->Model()->IsReadOnly());
     EXPECT_TRUE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
 
