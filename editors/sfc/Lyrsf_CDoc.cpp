@@ -77,6 +77,17 @@ std::string Lyrsf_CDoc::ComposeText() const {
 
 void Lyrsf_CDoc::ShowMessage(const std::string& text) { um::MessageBox(text, Caption(), um::MB_OK); }
 
+int Lyrsf_CDoc::CheckName(const std::string& name) {
+    CBaseWinApp* app = CBaseWinApp::Get();
+    std::string message;
+    return Lyrsf_CheckElementName(name, app ? &app->GetDataServer() : nullptr, message);
+}
+
+std::string Lyrsf_CDoc::MessageText(int number) {
+    const std::string text = number > 0 ? Lyrsf_NameCheckMessage(number) : std::string();
+    return text.empty() ? "Error " + std::to_string(number) : text;
+}
+
 void Lyrsf_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
     (void)hint, (void)object;
     auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);
@@ -297,6 +308,11 @@ bool Lyrsf_CDoc::OnSaveDocument(const std::string& path) {
 void Lyrsf_CDoc::RemoveCodeView(Lyrsf_CVwCode* view) {
     m_codeViews.erase(std::remove(m_codeViews.begin(), m_codeViews.end(), view), m_codeViews.end());
     if (m_pActiveCodeView == view) m_pActiveCodeView = nullptr;
+}
+
+void Lyrsf_CDoc::RefreshCodeViewCaptions(const Lyrsf_CElt* renamed) {
+    for (Lyrsf_CVwCode* view : m_codeViews)
+        if (view->GetElement() && (!renamed || view->GetElement() == renamed)) view->RefreshCaption();
 }
 
 void Lyrsf_CDoc::PrepareCodeViews() {

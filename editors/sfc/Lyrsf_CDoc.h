@@ -135,12 +135,18 @@ public:
     int IsGeneration3() const override { return m_lGeneration3 ? 1 : 0; }
     void ShowMessage(const std::string& text) override;
     void UpdateViews(Lyrsf_CElt* hint) override;
+    // The IEC name test of step, transition and action names.
+    int CheckName(const std::string& name) override;
+    std::string MessageText(int number) override;
 
     // The level-2 code views of the document; each writes its blocks back
     // into its element before the chart is written.
     void AddCodeView(Lyrsf_CVwCode* view) { m_codeViews.push_back(view); }
     void RemoveCodeView(Lyrsf_CVwCode* view);
     const std::vector<Lyrsf_CVwCode*>& GetCodeViews() const { return m_codeViews; }
+    // The code views that show `renamed` (every code view when null) take
+    // the new name of their element.
+    void RefreshCodeViewCaptions(const Lyrsf_CElt* renamed);
     // The code view whose caption shows as active (null when none).
     Lyrsf_CVwCode* GetActiveCodeView() const { return m_pActiveCodeView; }
     void SetActiveCodeView(Lyrsf_CVwCode* view) { m_pActiveCodeView = view; }

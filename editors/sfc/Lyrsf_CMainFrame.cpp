@@ -1267,7 +1267,10 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         // numbered element took part.
         if (d && !d->GetElements().empty()) {
             Lyrsf_CRenumber renumber(d->m_lGeneration3);
-            if (renumber.Run(d->GetElements())) d->SetModifiedFlag(true);
+            if (renumber.Run(d->GetElements())) {
+                d->SetModifiedFlag(true);
+                d->RefreshCodeViewCaptions(nullptr);
+            }
             d->UpdateAllViews(nullptr, 0, nullptr);
         }
         break;

@@ -101,24 +101,33 @@ Lyrsf_CBddName::Lyrsf_CBddName(const QString& name, Ruk_IDataServerServices* ser
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+int Lyrsf_CheckElementName(const std::string& name, Ruk_IDataServerServices* server, std::string& message) {
+    DCR_CCtrInterface checker;
+    if (server) checker.SetDataServer(server);
+    message.clear();
+    std::string checked = name;
+    const int answer = checker.ControlCell(checked, std::string(), kNameCheck, message);
+    if (answer > 0) message = Lyrsf_NameCheckMessage(answer);
+    return answer;
+}
+
+std::string Lyrsf_NameCheckMessage(int number) {
+    std::string folder, message;
+    GetLanguageFolder(folder);
+    ERR_CError errors;
+    errors.SetErrorFilePath(folder + "/PyxTov.err");
+    errors.GetModule06Text(number, message);
+    return message;
+}
+
 void Lyrsf_CBddName::accept() {
     std::string name = plat::codepage::GuardedBytes(m_pEdit->text());
     if (name.empty()) {
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_NAME_EMPTY), Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return;
     }
-    DCR_CCtrInterface checker;
-    if (m_pServer) checker.SetDataServer(m_pServer);
     std::string message;
-    const int answer = checker.ControlCell(name, std::string(), kNameCheck, message);
-    if (answer != 0) {
-        if (answer > 0) {
-            std::string folder;
-            GetLanguageFolder(folder);
-            ERR_CError errors;
-            errors.SetErrorFilePath(folder + "/PyxTov.err");
-            errors.GetModule06Text(answer, message);
-        }
+    if (Lyrsf_CheckElementName(name, m_pServer, message) != 0) {
         if (!message.empty()) um::MessageBox(message, Lyrsf_Str(LYRSF_IDS_APP_NAME), um::MB_OK);
         return;
     }

@@ -52,6 +52,13 @@ private:
     Ruk_IDataServerServices* m_pServer;
 };
 
+// The IEC name test of a step's or transition's name (check code 2): 0
+// when `name` passes, else the number of the message, its text in
+// `message`.
+int Lyrsf_CheckElementName(const std::string& name, Ruk_IDataServerServices* server, std::string& message);
+// The text of a message number of that test.
+std::string Lyrsf_NameCheckMessage(int number);
+
 // The save question with the POU path as caption: 6 Yes, 7 No, 2 Cancel.
 int Lyrsf_AskSaveModifications(const std::string& path);
 

@@ -156,6 +156,10 @@ bool Lyrsf_RenameWithDialog(Lyrsf_CDoc& document, const Lyrsf_CEltList& selectio
     CBaseWinApp* app = CBaseWinApp::Get();
     Lyrsf_CBddName dialog(plat::codepage::ToQString(current), app ? &app->GetDataServer() : nullptr, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    return Lyrsf_Rename(document.GetContext(), selection, plat::codepage::GuardedBytes(dialog.GetNewName()));
+    if (!Lyrsf_Rename(document.GetContext(), selection, plat::codepage::GuardedBytes(dialog.GetNewName())))
+        return false;
+    // An open code view of the element shows, and writes back, the new name.
+    document.RefreshCodeViewCaptions(target);
+    return true;
 }
 

@@ -35,6 +35,11 @@ std::string Upper(std::string s) {
 
 bool IsVariableKind(int32_t kind) { return kind == EDFB_KIND_VARIABLE || kind == EDFB_KIND_CONTACT; }
 
+// The elements watched under a name of their own: variables, contacts and
+// coils, and LD vertical connections, whose state the links leaving them
+// carry on.
+bool IsWatchedByName(int32_t kind) { return IsVariableKind(kind) || kind == EDFB_KIND_VERTICAL; }
+
 EDFB_CEltMonitor* AsMonitored(EDFB_CElt* e) { return dynamic_cast<EDFB_CEltMonitor*>(e); }
 
 }  // namespace
@@ -236,7 +241,7 @@ void EDFB_CViewMonitor::RegisterVisibleVariables() {
     };
     for (EDFB_CElt* e : m_doc.GetElements()) {
         if (!e->IntersectsRect(visible)) continue;
-        if (IsVariableKind(e->GetKind())) {
+        if (IsWatchedByName(e->GetKind())) {
             EDFB_CEltMonitor* shown = AsMonitored(e);
             if (shown == nullptr) continue;
             const std::string name = take(*e, e->GetName(), nullptr);
@@ -339,7 +344,7 @@ void EDFB_CViewMonitor::ShowValueChange(const std::string& changed, const std::s
     std::vector<EDFB_CElt*> drawn;
     std::vector<std::pair<EDFB_CEltMonitor*, EDFB_CEltConnect*>> taking;
     for (EDFB_CElt* e : m_doc.GetElements()) {
-        EDFB_CEltMonitor* variable = IsVariableKind(e->GetKind()) ? AsMonitored(e) : nullptr;
+        EDFB_CEltMonitor* variable = IsWatchedByName(e->GetKind()) ? AsMonitored(e) : nullptr;
         if (variable != nullptr && Upper(variable->GetMonitorName()) == name) {
             taking.emplace_back(variable, nullptr);
             drawn.push_back(e);

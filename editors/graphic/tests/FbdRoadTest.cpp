@@ -1051,3 +1051,74 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
 }
 
 }  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// A rung of LD elements in an FBD program compiled with monitoring
+// symbols: the left rail, the contact Start, an LD vertical connection
+// (element 3, kept by the compiler as __MO_3), the coil Lamp and the right
+// rail. On line the vertical connection is watched under __MO_3@MAIN, and
+// it and the link leaving it show the power flow as Start switches.
+TEST_F(FbdRoad, OnLineAnLdVerticalConnectionAndItsLinksShowThePowerFlow) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql("UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= FBD\r\n@@NBID=5\r\n"
+                       "@LPR:1,P=(10,10),S=(2,20),C=(0,1)\r\n"
+                       "@CTD:2,P=(30,12),S=(4,6),C=(1,1),X=Start\r\n"
+                       "@ORR:3,P=(50,10),S=(1,10),C=(1,1)\r\n"
+                       "@RLD:4,P=(70,12),S=(4,6),C=(1,1),X=Lamp\r\n"
+                       "@RPR:5,P=(100,10),S=(2,20),C=(1,0)\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(12.15;27.15)\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)\r\nP=(37.15;50.15)\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\r\nP=(51.15;67.15)\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(4,0),T=(5,0)\r\nP=(77.15;100.15)\r\n"
+                       "#end_info\r\n#info= ID_MAX\r\nNextId=5\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Start(main));
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    EDFB_CElt* vertical = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->GetKind(), EDFB_KIND_VERTICAL);
+    EXPECT_EQ(vertical->GetName(), "__MO_3");
+    EDFB_CLnk* leaving = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK && static_cast<EDFB_CLnk*>(e)->GetSource() == vertical)
+            leaving = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(leaving, nullptr);
+
+    BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Cycles(2));
+    EXPECT_TRUE(Bool("LAMP"));
+    Frame()->resize(1000, 700);
+    doc->GetFrame()->showMaximized();
+    ShowActive();
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.IsMonitoring());
+    std::set<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"START@MAIN", "LAMP@MAIN", "__MO_3@MAIN"}));
+    auto* watched = static_cast<EDFB_CEltMonitor*>(vertical);
+    const auto flows = [&](int32_t state) {
+        return Until([&] {
+            view->grab();
+            return watched->GetState() == state && leaving->GetDrawState() == state;
+        });
+    };
+    EXPECT_TRUE(flows(EDFB_CEltMonitor::kTrue)) << watched->GetValueText() << " " << leaving->GetDrawState();
+    Screenshot("fbd-ld-vertical-connection-on-line.png");
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(flows(EDFB_CEltMonitor::kFalse)) << watched->GetValueText() << " " << leaving->GetDrawState();
+    monitor.Stop();
+    EXPECT_TRUE(monitor.Registered().empty());
+}
+
+}  // namespace fbd_road_test

@@ -227,6 +227,7 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     const int row = index.row() + 1;
     if (text == QLatin1String("xxx")) {
         plat::usermsg::MessageBox("Please enter an Exact value", "Lyrsfc", plat::usermsg::MB_OK);
+        if (grid) grid->RefuseCell(index, editor);
         return;
     }
     // A cell left as it was leaves the chart unmodified.
@@ -237,8 +238,12 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         std::string value = plat::codepage::GuardedBytes(text);
         const std::string refusal = grid->ValidateName(row, value);
         if (!refusal.empty()) {
+            // The cell stays current with its edit open, showing what the
+            // check left for the user to correct.
             plat::usermsg::MessageBox(refusal, "Lyrsfc", plat::usermsg::MB_OK);
-            if (value == plat::codepage::GuardedBytes(text)) return;
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(plat::codepage::ToQString(value));
+            grid->RefuseCell(index, editor);
+            return;
         }
         text = plat::codepage::ToQString(value);
     }
@@ -350,8 +355,18 @@ Lyrsf_CCodeWnd::Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CPara
     // A grid in the zoomed-in chart leaves its cells to the chart's clicks.
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (!inside(old) || inside(now) || qobject_cast<Lyrsf_CView*>(parentWidget())) return;
+        if (!inside(old) && inside(now)) {
+            OnActivated();
+            return;
+        }
+        if (!inside(old) || inside(now)) return;
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+        // A refused cell keeps the grid: its edit takes the focus back.
+        if (m_refusedCell.isValid()) {
+            KeepRefusedEdit();
+            return;
+        }
+        if (qobject_cast<Lyrsf_CView*>(parentWidget())) return;
         LeaveHeaderRow();
     });
     Relayout();
@@ -485,12 +500,27 @@ void Lyrsf_CCodeWnd::SetHeadersEnabled(bool enabled) {
     viewport()->update();
 }
 
+bool Lyrsf_CCodeWnd::IsShownInChart() const { return qobject_cast<Lyrsf_CView*>(parentWidget()) != nullptr; }
+
+void Lyrsf_CCodeWnd::OnActivated() {
+    // In the chart the chart view stays the active view: its grids show
+    // the code, the code views edit it.
+    const bool readOnly = (m_pDocument && m_pDocument->IsReadOnlyNow()) || IsShownInChart();
+    m_pModel->SetReadOnly(readOnly);
+    SetHeadersEnabled(!readOnly);
+    if (m_pLdCell) m_pLdCell->SetReadOnly(readOnly ? 1 : 0);
+}
+
 void Lyrsf_CCodeWnd::UpdateMode() {
     if (m_nCreateFlag) {
         // A grid of its own takes no edit while editing is blocked (the
-        // document read-only, debugging among others).
+        // document read-only, debugging among others), nor while it is
+        // active in the chart.
         const Lyrsf_CApp* app = Lyrsf_CApp::Get();
-        const bool blocked = (app && app->IsEditingBlocked()) || (m_pDocument && m_pDocument->IsReadOnlyNow());
+        const QWidget* focus = QApplication::focusWidget();
+        const bool active = focus && (focus == this || isAncestorOf(focus));
+        const bool blocked = (app && app->IsEditingBlocked()) || (m_pDocument && m_pDocument->IsReadOnlyNow()) ||
+                             (active && IsShownInChart());
         m_pModel->SetReadOnly(blocked);
         SetHeadersEnabled(!blocked);
     }
@@ -997,6 +1027,7 @@ void Lyrsf_CCodeWnd::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mousePressEvent(event);
+    if (m_refusedCell.isValid()) selectionModel()->select(m_refusedCell, QItemSelectionModel::ClearAndSelect);
 }
 
 void Lyrsf_CCodeWnd::mouseReleaseEvent(QMouseEvent* event) {
@@ -1065,7 +1096,12 @@ void Lyrsf_CCodeWnd::GoToBlockLine(int block, int column, int line) {
         return;
     }
     const Lyrsf_CParam::Cell* cell = m_pModel->Param().GetCell(2 * block, 1);
-    if (!cell || cell->control != Lyrsf_CParam::CELL_CODE) return;
+    if (!cell || cell->control != Lyrsf_CParam::CELL_CODE) {
+        // Neither a code edit nor the LD cell: no line to go to; the
+        // current cell goes to the hidden row above the first block.
+        selectionModel()->clear();
+        return;
+    }
     edit(code);
     for (QPlainTextEdit* text : findChildren<QPlainTextEdit*>()) {
         if (!text->isVisible()) continue;  // an edit on its way out
@@ -1092,6 +1128,11 @@ void Lyrsf_CCodeWnd::SetDetailMode(int detail) {
 
 void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // Leaving a cell whose text was refused: the cell stays current.
+    if (m_refusedCell.isValid() && current != m_refusedCell) {
+        KeepRefusedEdit();
+        return;
+    }
     if (m_nCreateFlag) Relayout();
     // The user moving in an enabled grid: the main frame shows the grid's bar.
     if (current.isValid() && m_nHeadersEnabled && (hasFocus() || viewport()->hasFocus())) {
@@ -1112,7 +1153,34 @@ bool Lyrsf_CCodeWnd::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     return editing;
 }
 
+void Lyrsf_CCodeWnd::RefuseCell(const QModelIndex& index, QWidget* editor) {
+    m_refusedCell = index;
+    m_pRefusedEdit = editor;
+}
+
+void Lyrsf_CCodeWnd::KeepRefusedEdit() {
+    if (!m_refusedCell.isValid()) return;
+    if (currentIndex() != m_refusedCell)
+        selectionModel()->setCurrentIndex(m_refusedCell, QItemSelectionModel::ClearAndSelect);
+    // Given back once the focus change that took it away is over.
+    QTimer::singleShot(0, this, [edit = m_pRefusedEdit] {
+        if (edit && edit->isVisible()) edit->setFocus();
+    });
+}
+
+void Lyrsf_CCodeWnd::commitData(QWidget* editor) {
+    // Every text taken is checked afresh.
+    m_refusedCell = QPersistentModelIndex();
+    QTableView::commitData(editor);
+}
+
 void Lyrsf_CCodeWnd::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A refused text keeps its edit open (Esc alone gives up the text).
+    if (m_refusedCell.isValid() && editor == m_pRefusedEdit && hint != QAbstractItemDelegate::RevertModelCache) {
+        KeepRefusedEdit();
+        return;
+    }
+    m_refusedCell = QPersistentModelIndex();
     QTableView::closeEditor(editor, hint);
     if (m_nCreateFlag) Relayout();
 }
@@ -1205,8 +1273,9 @@ bool Lyrsf_CStepCodeWnd::CanMoveBlock(int direction) const {
 
 bool Lyrsf_CStepCodeWnd::MoveBlock(int direction) {
     if (!CanMoveBlock(direction)) return false;
-    // The text being edited goes into its cell first.
+    // The text being edited goes into its cell first; a refused one stays.
     if (state() == QAbstractItemView::EditingState) setFocus();
+    if (m_refusedCell.isValid()) return false;
     const QModelIndex current = currentIndex();
     const int header = current.row() - current.row() % 2 + 1;
     Lyrsf_CParam& param = m_pModel->Param();
@@ -1313,6 +1382,7 @@ void Lyrsf_CStepCodeWnd::OnNameButton(int headerRow, QLineEdit* editor) {
 
 void Lyrsf_CStepCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (currentIndex() != current) return;  // the cell was not left
     if (!m_nBlockAddedPending || !previous.isValid()) return;
     const Lyrsf_CParam& param = m_pModel->Param();
     const int row = previous.row() + 1;
@@ -1339,7 +1409,10 @@ std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
         if (const int number = m_pDocument->CheckName(name)) return m_pDocument->MessageText(number);
     }
     const std::string language = param.GetLanguage(headerRow);
-    if (language == "SFC Child" && name.empty()) return "The name is empty!";
+    if (language == "SFC Child" && name.empty()) {
+        text = param.GetBlockName(headerRow);
+        return "The name is empty!";
+    }
     if (language != "Boo" && language != "SFC Child" && !name.empty() &&
         lyrsf_level2::JoinNameComment(name, comment) != param.GetBlockName(headerRow)) {
         const std::string free =
@@ -1374,6 +1447,7 @@ Lyrsf_CTransCodeWnd::Lyrsf_CTransCodeWnd(QWidget* parent, Lyrsf_CElt* transition
 
 void Lyrsf_CTransCodeWnd::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     Lyrsf_CCodeWnd::currentChanged(current, previous);
+    if (currentIndex() != current) return;  // the cell was not left
     if (!previous.isValid() || previous.row() != 0 || previous.column() + 1 != m_pModel->Param().GetNameColumn())
         return;
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
@@ -1384,12 +1458,22 @@ void Lyrsf_CTransCodeWnd::currentChanged(const QModelIndex& current, const QMode
 
 std::string Lyrsf_CTransCodeWnd::GetDebugName() const { return m_pElement->GetName(); }
 
-std::string Lyrsf_CTransCodeWnd::ValidateName(int, std::string& text) {
+void Lyrsf_CTransCodeWnd::SetConditionName(const std::string& name) {
+    Lyrsf_CParam& param = m_pModel->Param();
+    if (param.GetBlockCount() < 1) return;
+    param.CellAt(1, param.GetNameColumn()).value = name;
+    viewport()->update();
+}
+
+std::string Lyrsf_CTransCodeWnd::ValidateName(int headerRow, std::string& text) {
     std::string name;
     std::string comment;
     lyrsf_level2::SplitNameComment(text, name, comment);
-    if (name.empty()) return "The name is empty!";
-    if (m_pDocument)
-        if (const int number = m_pDocument->CheckName(name)) return m_pDocument->MessageText(number);
-    return {};
+    std::string refusal;
+    if (name.empty()) refusal = "The name is empty!";
+    else if (const int number = m_pDocument ? m_pDocument->CheckName(name) : 0)
+        refusal = m_pDocument->MessageText(number);
+    // A refused name gives way to the stored one.
+    if (!refusal.empty()) text = m_pModel->Param().GetBlockName(headerRow);
+    return refusal;
 }

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -190,6 +191,9 @@ public:
     }
     // Whether the current cell is a code cell that can be edited now.
     bool CanEditCurrentCode() const;
+    // A condition's grid writes the name into its name cell; a step grid
+    // has none.
+    virtual void SetConditionName(const std::string& name) { (void)name; }
     // A header cell's edit was taken: a name (after its checks), a language.
     virtual void OnNameAccepted(int headerRow) { (void)headerRow; }
     virtual void OnLanguageEdited(int headerRow) { (void)headerRow; }
@@ -216,6 +220,14 @@ public:
     // The name check of a header row's name cell; empty when taken, else
     // the refusal shown. `text` may be changed (a made unique name).
     virtual std::string ValidateName(int headerRow, std::string& text) = 0;
+    // The text of `editor` on `index` was refused: the cell stays current
+    // and the edit open (with the text the check left) until a text is
+    // taken or Esc gives it up; leaving the grid gives the edit the focus
+    // back.
+    void RefuseCell(const QModelIndex& index, QWidget* editor);
+    bool HasRefusedCell() const { return m_refusedCell.isValid(); }
+    // Whether a cell's edit is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
     // ---- the LD cell while debugging ----
     // Debug mode started or ended: every grid with an LD cell follows.
@@ -225,6 +237,11 @@ public:
     // The LD cell shows states while the editor debugs; the reader starts
     // (and registers the LD program's variables) or goes.
     void UpdateMode();
+    // The grid became the active window of its parent (the focus came in
+    // from outside): editable unless the document is read-only or the grid
+    // is shown inside the chart, whose view then stays the active one.
+    void OnActivated();
+    bool IsShownInChart() const;
     bool IsReading() const { return m_pReader != nullptr; }
     // A grid inside the chart view takes the mouse itself only once the
     // chart began editing in it; until then a click goes to the chart.
@@ -291,6 +308,7 @@ protected:
     // An edited header cell's column widens while its editor is open.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Tab from a name to its code (in a condition from its language to its
     // name); Delete puts the default into a choice cell.
@@ -303,7 +321,11 @@ protected:
     // A current header cell gives way to the code cell below it, without
     // the focus.
     void LeaveHeaderRow();
+    // The refused cell current again and its edit focused.
+    void KeepRefusedEdit();
     void OnLdNotify(int code);
+    QPersistentModelIndex m_refusedCell;
+    QPointer<QWidget> m_pRefusedEdit;
     bool m_bActivated = false;
     bool m_bForwarding = false;
     // The last press passed on to the chart, to tell the second of a double click.
@@ -370,6 +392,7 @@ public:
     std::string ValidateName(int headerRow, std::string& text) override;
     // The transition's name.
     std::string GetDebugName() const override;
+    void SetConditionName(const std::string& name) override;
 
 protected:
     // Leaving the name cell while a code view is the active view gives

@@ -1014,8 +1014,16 @@ void Lyrsf_CVwCode::RefreshFonts() {
 }
 
 void Lyrsf_CVwCode::RefreshCaption() {
-    if (m_pElement) m_strCaption = m_pElement->GetName();
-    m_pList->update();
+    if (!m_pElement) return;
+    // A transition's block carries the condition's name cell (name and
+    // comment) as its label, which the write-back stores: it takes the new
+    // name too, and so does the name cell of the block's grid.
+    if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(m_pElement); trs && m_pList->GetBlockCount() > 0) {
+        COutlookStyleView::Block& block = m_pList->GetBlock(0);
+        block.label = trs->GetNameCell();
+        if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view)) grid->SetConditionName(block.label);
+    }
+    SetCaption(m_pElement->GetName());
 }
 
 void Lyrsf_CVwCode::SetReadOnly(bool readOnly) {

@@ -176,6 +176,8 @@ public:
     }
     void PrepareSave() { SaveToElement(); }
     const std::string& GetCaption() const { return m_strCaption; }
+    // After the element shown was renamed: the caption is its new name,
+    // and a transition's block and grid take the new name cell.
     void RefreshCaption();
     // Flag 1: this view becomes the document's active code view with the
     // active caption colours, the one active before gets flag 0. Flag 0:

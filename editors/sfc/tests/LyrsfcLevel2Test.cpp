@@ -194,6 +194,17 @@ protected:
         if (cell) cell->setFocus();
         return cell;
     }
+    // Fill opened and T1's condition turned to LD in its code view (its
+    // code emptied first): the condition's grid, its code view in `code`.
+    Lyrsf_CTransCodeWnd* OpenLdConditionOfT1(Lyrsf_CVwCode*& code) {
+        auto* t1 = Open() ? dynamic_cast<Lyrsf_CTrs*>(Named("T1")) : nullptr;
+        if (!t1) return nullptr;
+        t1->GetParam().SetCode("", 1);
+        code = OpenLevel2(48, 36);
+        if (!code) return nullptr;
+        Frame()->RouteCommand(910);
+        return qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    }
     // Fill opened with its locals and a local Lamp, so that it builds, and
     // the code view of S2 with a new LD action; nullptr when none opened.
     Lyrsf_CVwCode* OpenBuildableLdActionOfS2() {
@@ -568,8 +579,15 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
         else QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     };
-    // Name column 3 is table column 2; A1 belongs to S1.
+    // Name column 3 is table column 2; A1 belongs to S1: refused, the edit
+    // stays open with the free name a11, which Enter then takes.
     edit(0, 2, QStringLiteral("a1"));
+    EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1");
+    auto* proposed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(proposed, nullptr);
+    EXPECT_EQ(proposed->text(), QStringLiteral("a11"));
+    QTest::keyClick(proposed, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(s2->GetParam().GetBlockName(1), "a11");
     edit(0, 2, QStringLiteral("B1 (* first *)"));
     EXPECT_EQ(s2->GetParam().GetBlockName(1), "B1 (* first *)");
@@ -1217,6 +1235,106 @@ TEST_F(LyrsfcLevel2Test, GridLeftMovesTheCurrentCellToTheCode) {
     EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
 }
 
+// A name refused in a grid of its own keeps its cell current and its edit
+// open, showing what the check left: the free name proposed, the text as
+// typed, or the stored name. While the text shown is still refused, Tab, a
+// click on another cell and the focus going to another window do not leave
+// the cell; a good name then is taken.
+TEST_F(LyrsfcLevel2Test, ARefusedNameKeepsItsCellCurrentAndItsEditOpen) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    struct RefusalCase {
+        const char* element;
+        int column;  // of the name cell
+        const char* typed;
+        const char* message;  // nullptr: the name check's own
+        const char* shown;
+        bool shownRefused;  // the text shown is refused again
+        const char* good;
+    };
+    const RefusalCase cases[] = {
+        {"S2", 2, "A1", "Action name already exists.", "A11", false, "A11"},
+        {"S2", 2, "xxx", "Please enter an Exact value", "xxx", true, "Fill2"},
+        {"S2", 2, "1x", nullptr, "1x", true, "Fill3"},
+        {"T1", 1, "1x", nullptr, "T1", false, "T1"},
+        {"T1", 1, "", "The name is empty!", "T1", false, "T5"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.typed);
+        std::unique_ptr<Lyrsf_CCodeWnd> grid;
+        if (c.element[0] == 'S') grid = GridOf<Lyrsf_CStepCodeWnd>(c.element, 400, 200);
+        else grid = GridOf<Lyrsf_CTransCodeWnd>(c.element, 400, 200);
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex cell = grid->Model()->index(0, c.column);
+        const std::string stored = grid->Model()->Param().GetBlockName(1);
+        messages_.Clear();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(messages_.Entries().empty());
+        if (c.message) EXPECT_TRUE(Shown(c.message));
+        const auto stillOpen = [&](const char* after) {
+            QApplication::processEvents();
+            EXPECT_TRUE(grid->IsEditing()) << after;
+            EXPECT_EQ(grid->currentIndex(), cell) << after;
+            EXPECT_EQ(grid->window()->focusWidget(), edit) << after;
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << after;
+            EXPECT_EQ(grid->Model()->Param().GetBlockName(1), stored) << after;
+        };
+        stillOpen("Enter");
+        if (grid->window()->focusWidget() != edit) continue;
+        if (c.shownRefused) {
+            QTest::keyClick(edit, Qt::Key_Tab);
+            stillOpen("Tab");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->Model()->index(0, 0)).center());
+            stillOpen("a click on another cell");
+            EXPECT_TRUE(grid->selectionModel()->isSelected(cell));
+            QApplication::setActiveWindow(Frame());
+            view_->setFocus();
+            stillOpen("the chart window active");
+            if (std::string(c.typed) == "xxx")
+                grid->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/lyrsfc-level2-refused-name.png"));
+            QApplication::setActiveWindow(grid->window());
+            edit->setFocus();
+        }
+        // A good name is taken and the edit goes.
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.good));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->IsEditing());
+        EXPECT_EQ(grid->Model()->Param().GetBlockName(1), c.good);
+    }
+}
+
+// Going to a line of a block whose code cell is neither a code edit nor an
+// LD cell (an LD block in a grid that hosts no LD control) leaves no cell
+// current: the hidden row above the first block.
+TEST_F(LyrsfcLevel2Test, GoingToALineOfAnotherKindOfCellLeavesNoCellCurrent) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "a\nb", "N");
+    s2->AddActionRow("L2", 3, "BOF EOF", "N");
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 300, 100);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(s2->GetParam().GetCell(4, 1)->control, Lyrsf_CParam::CELL_LD);
+    grid->GoToBlockLine(1, 0, 2);
+    EXPECT_EQ(grid->currentIndex(), grid->Model()->index(1, 0));
+    grid->GoToBlockLine(2, 0, 1);
+    EXPECT_FALSE(grid->currentIndex().isValid());
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+}
+
 // Replacing in a step grid: mode 0 needs an open edit; a single replace
 // goes to the current block's code cell and replaces its first occurrence
 // there (case as asked); Replace All takes every name cell, then each code
@@ -1645,8 +1763,8 @@ TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
 
 // Zoomed in, each step and transition shows its level-2 grid over its code
 // box (x + w + 2, y + 2 to x + 3w - 2, y + h - 2 for a step, w 16, h 12):
-// S1's grid lists its block A1 on one line and edits it in place, the name
-// reaching the saved text. The grid of a step deleted from the chart goes
+// S1's grid lists its block A1 on one line and, active in the chart, shows
+// it without editing it. The grid of a step deleted from the chart goes
 // at once, and zoomed out every grid goes.
 TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     ASSERT_NE(Open(), nullptr);
@@ -1694,18 +1812,28 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(s1->currentIndex().column(), 0);
     QTest::mouseClick(s1->viewport(), Qt::LeftButton, {}, language);
     EXPECT_EQ(s1->currentIndex().column(), 1);
-    EXPECT_EQ(Frame()->GetShownLanguageBar(), 3);
-    ASSERT_TRUE(TypeInCell(*s1, 0, 2, QStringLiteral("Fill1")));
-    const std::string chart = Document()->ComposeText();
-    EXPECT_NE(chart.find("INITIAL_STEP S1 : \r\nFill1 ( N  );\r\n"), std::string::npos) << chart;
-    EXPECT_NE(chart.find("ACTION Fill1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\n"), std::string::npos) << chart;
-    EXPECT_TRUE(Document()->IsModified());
-    // While debugging the grids take no edit and their headers show disabled.
+    // Active in the chart, whose view stays the active view, the grid only
+    // shows the code: its headers disabled, no cell edited, no bar of its
+    // own; the name stays.
+    EXPECT_TRUE(s1->hasFocus());
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    EXPECT_EQ(s1->GetHeadersEnabled(), 0);
+    EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
+    s1->edit(s1->Model()->index(0, 2));
+    EXPECT_FALSE(s1->IsEditing());
+    EXPECT_EQ(dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetBlockName(1), "A1");
+    Screenshot("lyrsfc-level2-zoomed-grid-active.png");
+    // While debugging the grids take no edit and their headers show
+    // disabled; after it the grid, still active in the chart, stays so.
     ASSERT_EQ(Frame()->SetTestMode(1, 1), 1);
     EXPECT_TRUE(s1->Model()->IsReadOnly());
     EXPECT_FALSE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
     EXPECT_FALSE(named["S1"] && dynamic_cast<Lyrsf_CStep*>(named["S1"])->GetParam().GetCell(1, 3)->enabled);
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
+    EXPECT_TRUE(s1->Model()->IsReadOnly());
+    // The chart's own focus back: the grid is editable for the next time.
+    view_->setFocus();
+    s1->UpdateMode();
     EXPECT_FALSE(s1->Model()->IsReadOnly());
     EXPECT_TRUE(s1->Model()->flags(s1->Model()->index(0, 2)) & Qt::ItemIsEditable);
 
@@ -2034,14 +2162,8 @@ TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
 // when the name cell of its grid is left while the code view is active,
 // the view's caption shows the name.
 TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
-    ASSERT_NE(Open(), nullptr);
-    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
-    ASSERT_NE(t1, nullptr);
-    t1->GetParam().SetCode("", 1);
-    Lyrsf_CVwCode* code = OpenLevel2(48, 36);
-    ASSERT_NE(code, nullptr);
-    Frame()->RouteCommand(910);
-    auto* grid = qobject_cast<Lyrsf_CTransCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CTransCodeWnd* grid = OpenLdConditionOfT1(code);
     ASSERT_NE(grid, nullptr);
     QApplication::setActiveWindow(Frame());
     grid->setFocus();
@@ -2049,6 +2171,65 @@ TEST_F(LyrsfcLevel2Test, ConditionNameLeftBecomesTheCodeViewCaption) {
     grid->Model()->Param().SetBlockName("Full", 1);
     grid->setCurrentIndex(grid->Model()->index(1, 0));
     EXPECT_EQ(code->GetCaption(), "Full");
+}
+
+// Rename (Ctrl+R) and Renumber (F12) retitle the code views of the
+// elements they rename. T1, shown with an LD condition, renamed T7 by
+// keys in the name dialog: its code view's caption, its
+// block and the name cell of its grid take the new name, which the
+// write-back then keeps. S2 renamed S9 and renumbered back to S2: its code
+// view follows both.
+TEST_F(LyrsfcLevel2Test, RenameAndRenumberRetitleTheOpenCodeViews) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CTransCodeWnd* grid = OpenLdConditionOfT1(code);
+    ASSERT_NE(grid, nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    EXPECT_EQ(code->GetCaption(), "T1");
+    // The name dialog answered by keys: the old name replaced, then Enter.
+    const auto renameTo = [this](const char* name) {
+        bool answered = false;
+        std::function<void()> poll = [&] {
+            auto* dialog = qobject_cast<Lyrsf_CBddName*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(5, poll);
+                return;
+            }
+            dialog->GetEdit()->selectAll();
+            QTest::keyClicks(dialog->GetEdit(), QString::fromLatin1(name));
+            QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+            // A name the dialog refused leaves it open: it goes.
+            answered = QApplication::activeModalWidget() != dialog;
+            if (!answered) dialog->reject();
+        };
+        QTimer::singleShot(0, poll);
+        QApplication::setActiveWindow(Frame());
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(answered) << name;
+        QApplication::processEvents();
+    };
+    renameTo("T7");
+    EXPECT_EQ(t1->GetNameCell(), "T7");
+    EXPECT_EQ(code->GetCaption(), "T7");
+    EXPECT_EQ(code->GetBlockList()->GetBlock(0).label, "T7");
+    EXPECT_EQ(grid->Model()->Param().GetBlockName(1), "T7");
+    Screenshot("lyrsfc-level2-renamed-caption.png");
+    Document()->PrepareCodeViews();
+    EXPECT_EQ(t1->GetNameCell(), "T7");
+    EXPECT_NE(Document()->ComposeText().find("TRANSITION T7"), std::string::npos) << Document()->ComposeText();
+
+    code = OpenLevel2(48, 60);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCaption(), "S2");
+    renameTo("S9");
+    EXPECT_EQ(code->GetCaption(), "S9");
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_F12);
+    QApplication::processEvents();
+    ASSERT_NE(Named("S2"), nullptr);
+    EXPECT_EQ(code->GetElement(), Named("S2"));
+    EXPECT_EQ(code->GetCaption(), "S2");
 }
 
 // The LD bar acts where the keyboard is: with the focus on the chart the
