@@ -503,9 +503,10 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
 }
 
 // A Replace run from a file of resource R1 only: the confirmation says
-// that R2 keeps no variable and names the bindings that go with the
-// variables, and after the run the form's summary, like the log's, counts
-// the variables removed from each resource and names the bindings removed.
+// that R2 keeps no variable and names the bindings a variable of which the
+// file does not hold, and after the run the form's summary, like the log's,
+// counts the variables removed from each resource and names the bindings
+// removed.
 TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRemoved) {
     {
         // R1's Speed is bound to R2's Other, Main's Count (of R1) to Other too.
