@@ -1,6 +1,7 @@
 #include "tools/ferrun/Ferrun_Bindings.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 #include "tools/ferrun/Ferrun_Project.h"
@@ -66,10 +67,13 @@ void KeptBindings::Take(dao::Database& db) {
         const auto found = names.find(ref.AsLong());
         return found == names.end() ? Variable() : found->second;
     };
-    for (Rows r(db, "SELECT * FROM \"Exchange data\" ORDER BY \"RefDataLink\""); !r.AtEnd(); r.Next())
-        exchanges_.push_back({r["RefDataLink"].AsInt64(), variable(r["RefSymbolSrc"]), variable(r["RefSymbolDest"]),
-                              r["RefNet"], r["RefResourceLink"], r["Order"], r["LastValue"], r["DefaultValue"],
-                              r["Is1499"]});
+    for (Rows r(db, "SELECT e.*, l.\"RefStartResource\" AS producer, l.\"RefDesResource\" AS consumer "
+                    "FROM \"Exchange data\" e LEFT JOIN \"Resource links\" l "
+                    "ON l.\"RefResourceLink\" = e.\"RefResourceLink\" ORDER BY e.\"RefDataLink\"");
+         !r.AtEnd(); r.Next())
+        exchanges_.push_back({r["RefDataLink"].AsInt64(), r["producer"].AsLong(), r["consumer"].AsLong(),
+                              variable(r["RefSymbolSrc"]), variable(r["RefSymbolDest"]), r["RefNet"],
+                              r["RefResourceLink"], r["Order"], r["LastValue"], r["DefaultValue"], r["Is1499"]});
     for (Rows r(db, "SELECT * FROM \"Binding error symbols\""); !r.AtEnd(); r.Next())
         errors_.push_back({variable(r["RefSymbols"]), r["RefResource"], r["RefNet"], r["RefProdResource"],
                            r["RefImportedBindingGroup"]});
@@ -78,7 +82,8 @@ void KeptBindings::Take(dao::Database& db) {
                     "FROM \"ExportedBindingVars\" UNION ALL "
                     "SELECT \"RefImportedBindingVar\", \"RefSymbolVarTo\", 0 FROM \"ImportedBindingVars\"");
          !r.AtEnd(); r.Next())
-        bound_.push_back({r["exported"].AsLong() != 0, r["row"].AsInt64(), r["symbol"].AsLong(), variable(r["symbol"])});
+        bound_.push_back(
+            {r["exported"].AsLong() != 0, r["row"].AsInt64(), r["symbol"].AsLong(), variable(r["symbol"])});
 }
 
 std::vector<std::string> KeptBindings::Without(const std::set<std::string>& held) const {
@@ -99,9 +104,18 @@ std::vector<std::string> KeptBindings::PutBack(dao::Database& db) const {
         const auto found = v.key.empty() ? now.end() : now.find(v.key);
         return found == now.end() ? 0 : found->second;
     };
+    // The links (producer, consumer, network; consumer 0 for every link of
+    // the producer) that had bindings, and those that keep one.
+    using Link = std::tuple<int32_t, int32_t, int32_t>;
+    std::set<Link> had, kept;
     std::vector<std::string> lost;
     for (const Exchange& e : exchanges_) {
         const int32_t producer = find(e.producer), consumer = find(e.consumer);
+        const int32_t net = e.net.AsLong();
+        for (const Link& link : {Link{e.producerResource, e.consumerResource, net}, Link{e.producerResource, 0, net}}) {
+            had.insert(link);
+            if (producer && consumer) kept.insert(link);
+        }
         if (producer == 0 || consumer == 0) {
             lost.push_back(BindingText(e.producer.text, e.consumer.text));
             db.Execute("DELETE FROM \"Instance of VarNetPara\" WHERE \"RefDataLink\" = :l", {{"l", e.link}});
@@ -115,18 +129,25 @@ std::vector<std::string> KeptBindings::PutBack(dao::Database& db) const {
                    {{"l", e.link}, {"p", producer}, {"c", consumer}, {"net", e.net}, {"link", e.resourceLink},
                     {"o", e.order}, {"last", e.lastValue}, {"def", e.defaultValue}, {"i", e.is1499}});
     }
-    for (const BindingError& e : errors_)
+    for (const BindingError& e : errors_) {
+        // A producer's row (no producer resource) names the producer as its
+        // resource; an imported group's row belongs to no link here.
+        const int32_t producer = e.producer.AsLong();
+        const Link link = producer ? Link{producer, e.resource.AsLong(), e.net.AsLong()}
+                                   : Link{e.resource.AsLong(), 0, e.net.AsLong()};
+        if (e.group.AsLong() == 0 && had.count(link) && !kept.count(link)) continue;
         if (const int32_t symbol = find(e.variable))
             db.Execute("INSERT INTO \"Binding error symbols\" (\"RefSymbols\", \"RefResource\", \"RefNet\", "
                        "\"RefProdResource\", \"RefImportedBindingGroup\") VALUES (:s, :r, :n, :p, :g)",
                        {{"s", symbol}, {"r", e.resource}, {"n", e.net}, {"p", e.producer}, {"g", e.group}});
+    }
     for (const BoundVariable& b : bound_) {
         const int32_t symbol = find(b.variable);
         if (symbol == 0 || symbol == b.symbol) continue;
-        db.Execute(b.exported ? "UPDATE \"ExportedBindingVars\" SET \"RefSymbol\" = :s WHERE \"RefExportedBindingVar\" = :k"
-                              : "UPDATE \"ImportedBindingVars\" SET \"RefSymbolVarTo\" = :s "
-                                "WHERE \"RefImportedBindingVar\" = :k",
-                   {{"s", symbol}, {"k", b.row}});
+        const std::string set =
+            b.exported ? "\"ExportedBindingVars\" SET \"RefSymbol\" = :s WHERE \"RefExportedBindingVar\""
+                       : "\"ImportedBindingVars\" SET \"RefSymbolVarTo\" = :s WHERE \"RefImportedBindingVar\"";
+        db.Execute("UPDATE " + set + " = :k", {{"s", symbol}, {"k", b.row}});
     }
     std::sort(lost.begin(), lost.end());
     return lost;

@@ -36,7 +36,8 @@ public:
     // field as it was; the bindings that stay lost (BindingText, sorted)
     // lose their network parameter values too. A binding error symbol and
     // a variable bound with another project follow their variable when it
-    // is there again.
+    // is there again; the error symbols of a link all of whose bindings
+    // are lost go with them, as when the last binding of a link is deleted.
     std::vector<std::string> PutBack(dao::Database& db) const;
 
 private:
@@ -46,6 +47,7 @@ private:
     };
     struct Exchange {
         int64_t link = 0;
+        int32_t producerResource = 0, consumerResource = 0;  // of its resource link
         Variable producer, consumer;
         dao::Value net, resourceLink, order, lastValue, defaultValue, is1499;
     };

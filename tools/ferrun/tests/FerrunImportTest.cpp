@@ -874,8 +874,10 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
 TEST_F(FerrunImport, ReplaceKeepsTheBindingsOfTheVariablesThatComeBack) {
     // Speed (R1) and Main's Count (R1) are bound to Other (R2) over
     // resource link 7 and network 3, each with a network parameter value;
-    // Status (R2) reports the link's binding errors; Speed is exported in
-    // group 1 and Other is bound to a variable of another project.
+    // Status (R2) reports the link's binding errors, Label R1's as the
+    // producer on network 3, Table those of an imported group; Speed is
+    // exported in group 1 and Other is bound to a variable of another
+    // project.
     const auto seed = [this] {
         dao::Database db;
         db.Open(dbPath_);
@@ -885,7 +887,9 @@ TEST_F(FerrunImport, ReplaceKeepsTheBindingsOfTheVariablesThatComeBack) {
             "  \"RefResourceLink\", \"Order\", \"LastValue\", \"DefaultValue\", \"Is1499\") "
             "  VALUES (11, 1, 5, 3, 7, 2, 0, '42', 1), (12, 4, 5, 3, 7, 3, 1, '', 0);"
             "INSERT INTO \"Instance of VarNetPara\" VALUES (11, 1, 'fast'), (12, 1, 'slow');"
-            "INSERT INTO \"Binding error symbols\" VALUES (8, 2, 3, 1, 0);"
+            "INSERT INTO \"Resource links\" (\"RefResourceLink\", \"RefStartResource\", \"RefDesResource\", "
+            "  \"RefNet\") VALUES (7, 1, 2, 3);"
+            "INSERT INTO \"Binding error symbols\" VALUES (8, 2, 3, 1, 0), (2, 1, 3, 0, 0), (3, 1, 3, 0, 5);"
             "INSERT INTO \"ExportedBindingVars\" (\"RefExportedBindingGroup\", \"RefExportedBindingVar\", "
             "  \"RefSymbol\") VALUES (1, 21, 1);"
             "INSERT INTO \"ImportedBindingVars\" (\"RefImportedBindingGroup\", \"RefImportedBindingVar\", "
@@ -922,10 +926,12 @@ TEST_F(FerrunImport, ReplaceKeepsTheBindingsOfTheVariablesThatComeBack) {
     EXPECT_EQ(One(rows).AsText(), "11:" + std::to_string(speed) + ">" + std::to_string(other) + link + "2 0 42 1, 12:" +
                                       std::to_string(count) + ">" + std::to_string(other) + link + "3 1  0");
     EXPECT_EQ(One("SELECT count(*) FROM \"Instance of VarNetPara\"").AsLong(), 2);
-    EXPECT_EQ(One("SELECT \"RefSymbols\" || ' ' || \"RefResource\" || ' ' || \"RefNet\" || ' ' || "
-                  "\"RefProdResource\" FROM \"Binding error symbols\"")
-                  .AsText(),
-              std::to_string(status) + " 2 3 1");
+    const std::string errors =
+        "SELECT group_concat(\"RefSymbols\" || ' ' || \"RefResource\" || ' ' || \"RefNet\" || ' ' || "
+        "\"RefProdResource\" || ' ' || \"RefImportedBindingGroup\", ', ') "
+        "FROM (SELECT * FROM \"Binding error symbols\" ORDER BY \"RefSymbols\")";
+    EXPECT_EQ(One(errors).AsText(), std::to_string(ref("Label")) + " 1 3 0 0, " + std::to_string(ref("Table")) +
+                                        " 1 3 0 5, " + std::to_string(status) + " 2 3 1 0");
     EXPECT_EQ(One("SELECT \"RefSymbol\" FROM \"ExportedBindingVars\" WHERE \"RefExportedBindingVar\" = 21").AsLong(),
               speed);
     EXPECT_EQ(One("SELECT \"RefSymbolVarTo\" FROM \"ImportedBindingVars\" WHERE \"RefImportedBindingVar\" = 31")
@@ -959,8 +965,9 @@ TEST_F(FerrunImport, ReplaceKeepsTheBindingsOfTheVariablesThatComeBack) {
     EXPECT_NE(Log().find(Str(285) + "\r\n" + lost[0] + "\r\n" + lost[1] + "\r\n"), std::string::npos) << Log();
     EXPECT_EQ(One("SELECT count(*) FROM \"Exchange data\"").AsLong(), 0);
     EXPECT_EQ(One("SELECT count(*) FROM \"Instance of VarNetPara\"").AsLong(), 0);
-    // The error variable came back, and so did its row.
-    EXPECT_EQ(One("SELECT \"RefSymbols\" FROM \"Binding error symbols\"").AsLong(), ref("Status"));
+    // The error variables came back, but the link has no binding left:
+    // only the imported group's row stays.
+    EXPECT_EQ(One(errors).AsText(), std::to_string(ref("Table")) + " 1 3 0 5");
 }
 
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
