@@ -3,6 +3,7 @@
 // column list's prerequisites, and a screenshot of each window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -546,6 +547,12 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     EXPECT_NE(log.find(Str(285) + "\r\nC1.R1.Main.Count -> C1.R2.Other\r\nC1.R1.Speed -> C1.R2.Other\r\n"),
               std::string::npos)
         << log;
+    // The window has grown to show the summary's every line without
+    // squeezing its options.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return summary->height() >= summary->heightForWidth(summary->width()); }, 2000))
+        << summary->height() << " " << summary->heightForWidth(summary->width());
+    for (QAbstractButton* option : form.findChildren<QAbstractButton*>())
+        EXPECT_GE(option->height(), option->sizeHint().height()) << option->text().toStdString();
     Shot(form, "ferrun-replace-summary.png");
 }
 
