@@ -600,6 +600,17 @@ void ImportForm::ShowSummary(const ImportSummary& s) {
     list(285, s.removedBindings);
     summary_->setText(Q(text));
     summary_->show();
+    FitHeight();
+}
+
+void ImportForm::FitHeight() {
+    // A word-wrapped text takes more lines than the window had room for:
+    // the window grows rather than squeeze its options.
+    QLayout* grid = layout();
+    grid->activate();
+    const int needed =
+        grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }
 
 void ImportForm::OnImport() {
@@ -700,6 +711,7 @@ QWidget* ImportForm::LogWindow() const { return logWindow_; }
 void ImportForm::ShowLog() {
     logWhere_->setText(QString("The import log is in %1").arg(Q(logFileName_)));
     logWhere_->show();
+    FitHeight();
     if (!showLog_) return;
     // The desktop opens the log where it can; otherwise the tool shows it.
     auto* opener = new QProcess(this);

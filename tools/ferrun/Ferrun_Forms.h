@@ -126,6 +126,8 @@ private:
     bool ChooseFile();
     bool ConfirmReplace(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings);
     void ShowSummary(const ImportSummary& summary);
+    // Grows the window to the height its texts need at its width.
+    void FitHeight();
     void StartRun();
     void FinishRun();
     void SetRunning(bool on);

@@ -11,6 +11,7 @@
 
 #include "platform/paths/Paths.h"
 #include "shared/compilestate/CompileState.h"
+#include "tools/ferrun/Ferrun_Bindings.h"
 #include "tools/ferrun/Ferrun_Checks.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
@@ -126,9 +127,10 @@ private:
     std::map<int32_t, int32_t> VariablesByResource();
     // The resources whose variables Replace empties that the sheet holds no
     // variable row of.
-    std::vector<std::string> ResourcesNotIn(const SheetRows& rows);
-    // The bindings between resources of the project (BindingText), sorted.
-    std::vector<std::string> ProjectBindings();
+    std::vector<std::string> ResourcesNotIn(const std::set<std::string>& held);
+    // What the sheet holds: its resources ("CONFIG.RESOURCE") and its
+    // variables (VariableKey), defined words aside.
+    void SheetNames(const SheetRows& rows, std::set<std::string>& resources, std::set<std::string>& variables);
     void WriteSummary(double seconds);
     void RowStep(int32_t rowNo);
     void TellSkipped() {
@@ -183,6 +185,7 @@ private:
     std::set<int32_t> touchedResources_;
     std::set<std::pair<std::string, std::string>> touchedNames_;  // configuration, resource
     bool wordsChanged_ = false;  // a defined word was written or removed
+    KeptBindings bindings_;      // Replace: the bindings of the variables it empties
 };
 
 bool ImportRun::MapHeader(const std::vector<std::string>& header) {
@@ -231,40 +234,32 @@ std::map<int32_t, int32_t> ImportRun::VariablesByResource() {
     return counts;
 }
 
-std::vector<std::string> ImportRun::ProjectBindings() {
-    // A variable's full name: its resource, its POU when it is local, its name.
-    const std::string owner =
-        "(SELECT c.\"Name\" || '.' || r.\"Name\" || '.' || CASE WHEN s.\"RefScope\" = 1 THEN '' "
-        "ELSE coalesce(p.\"Name\", '') || '.' END || s.\"Name\" FROM \"Symbols\" s "
-        "LEFT JOIN \"POUs\" p ON s.\"RefScope\" <> 1 AND p.\"RefPous\" = s.\"RefResourcePOU\" "
-        "JOIN \"Resources\" r ON r.\"RefResource\" = CASE WHEN s.\"RefScope\" = 1 THEN s.\"RefResourcePOU\" "
-        "ELSE p.\"RefResource\" END "
-        "JOIN \"Configurations\" c ON c.\"RefConfiguration\" = r.\"RefConfiguration\" WHERE s.\"RefSymbols\" = ";
-    std::vector<std::string> bindings;
-    for (Rows r(db_, "SELECT " + owner + "e.\"RefSymbolSrc\") AS src, " + owner +
-                         "e.\"RefSymbolDest\") AS dest FROM \"Exchange data\" e");
-         !r.AtEnd(); r.Next())
-        bindings.push_back(BindingText(r["src"].AsText(), r["dest"].AsText()));
-    std::sort(bindings.begin(), bindings.end());
-    return bindings;
+void ImportRun::SheetNames(const SheetRows& rows, std::set<std::string>& resources,
+                           std::set<std::string>& variables) {
+    if (rows.empty()) return;
+    size_t config = std::string::npos, resource = std::string::npos, name = std::string::npos,
+           scope = std::string::npos;
+    for (size_t p = 0; p < rows.Width(0); ++p) {
+        const int c = cols_.Find(rows.Text(0, p));
+        if (c == kConfig) config = p;
+        if (c == kResource) resource = p;
+        if (c == kName) name = p;
+        if (c == kScope) scope = p;
+    }
+    for (size_t r = 1; r < rows.size(); ++r) {
+        // A workbook's cells are read trimmed, a CSV file's as they stand.
+        std::string c = rows.Text(r, config), res = rows.Text(r, resource), n = rows.Text(r, name),
+                    pou = rows.Text(r, scope);
+        if (opt_.spreadsheet) c = Trim(c), res = Trim(res), n = Trim(n), pou = Trim(pou);
+        if (c == "_DEFINED_" && res == "_WORDS_") continue;
+        resources.insert(Upper(c + "." + res));
+        // An element's or a member's row names its variable too.
+        if (pou.empty() || Upper(pou) == "GLOBAL") pou.clear();
+        variables.insert(VariableKey(c, res, pou, n.substr(0, n.find_first_of("[."))));
+    }
 }
 
-std::vector<std::string> ImportRun::ResourcesNotIn(const SheetRows& rows) {
-    std::set<std::string> held;
-    if (!rows.empty()) {
-        size_t config = std::string::npos, resource = std::string::npos;
-        for (size_t p = 0; p < rows.Width(0); ++p) {
-            const int c = cols_.Find(rows.Text(0, p));
-            if (c == kConfig) config = p;
-            if (c == kResource) resource = p;
-        }
-        for (size_t r = 1; r < rows.size(); ++r) {
-            // A workbook's cells are read trimmed, a CSV file's as they stand.
-            std::string c = rows.Text(r, config), res = rows.Text(r, resource);
-            if (opt_.spreadsheet) c = Trim(c), res = Trim(res);
-            if (c != "_DEFINED_" || res != "_WORDS_") held.insert(Upper(c + "." + res));
-        }
-    }
+std::vector<std::string> ImportRun::ResourcesNotIn(const std::set<std::string>& held) {
     std::vector<std::string> missing;
     for (const auto& [ref, name] : ProjectResources())
         if (!held.count(Upper(name))) missing.push_back(name);
@@ -961,13 +956,25 @@ ImportSummary ImportRun::Run() {
     if (read && utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
     // Replace mode asks before anything is written, naming the resources
     // that lose every variable.
-    // The bindings between resources are rows of the variables: they go with them.
-    const std::vector<std::string> bindings =
-        read && opt_.replaceMode && opt_.emptyVariables ? ProjectBindings() : std::vector<std::string>();
-    if (read && opt_.replaceMode && hooks_.confirmReplace &&
-        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>(), bindings)) {
-        sum_.declined = true;
+    // The bindings between resources are rows of the variables: they are
+    // kept for the variables the file gives back, and those the file
+    // cannot give back are named.
+    const bool emptying = read && opt_.replaceMode && opt_.emptyVariables;
+    try {
+        if (emptying) bindings_.Take(db_);
+    } catch (const dao::Exception& e) {
+        // Nothing is written yet: the run ends before its log.
+        sum_.error = e.Description();
         return sum_;
+    }
+    if (read && opt_.replaceMode && hooks_.confirmReplace) {
+        std::set<std::string> resources, variables;
+        if (opt_.emptyVariables) SheetNames(rows, resources, variables);
+        if (!hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(resources) : std::vector<std::string>(),
+                                   opt_.emptyVariables ? bindings_.Without(variables) : std::vector<std::string>())) {
+            sum_.declined = true;
+            return sum_;
+        }
     }
     OpenLog(std::ios::trunc);
     if (!log_) {
@@ -1010,7 +1017,6 @@ ImportSummary ImportRun::Run() {
             if (opt_.emptyVariables) {
                 if (hooks_.status) hooks_.status(Str(223));
                 ClearVariables();
-                sum_.removedBindings = bindings;
             }
         }
         for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
@@ -1031,6 +1037,7 @@ ImportSummary ImportRun::Run() {
         if (sum_.cancelled) {
             run.Rollback();
         } else {
+            if (emptying) sum_.removedBindings = bindings_.PutBack(db_);
             run.Commit();
             sum_.committed = true;
         }
@@ -1139,10 +1146,6 @@ std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std
     if (!notInFile.empty()) middle += Msg(280, {joined(notInFile)}) + "\n";
     if (!bindings.empty()) middle += Msg(286, {joined(bindings)}) + "\n";
     return Msg(2904, {middle + "\n"});
-}
-
-std::string BindingText(const std::string& producer, const std::string& consumer) {
-    return producer + " -> " + consumer;
 }
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/ferrun/Ferrun_Bindings.h"
 #include "tools/ferrun/Ferrun_Columns.h"
 #include "tools/ferrun/Ferrun_Project.h"
 
@@ -44,8 +45,9 @@ struct ImportHooks {
     // Replace mode: asked once the file is read and before anything is
     // written (no log either), with the resources ("Config.Resource") the
     // variables are emptied of although the file holds none of theirs, and
-    // the bindings between resources that go with the variables
-    // (BindingText); false ends the run. None: the run goes on.
+    // the bindings between resources a variable of which the file holds no
+    // row of (BindingText), which are lost with it; false ends the run.
+    // None: the run goes on.
     std::function<bool(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings)>
         confirmReplace;
 };
@@ -58,8 +60,9 @@ struct ImportSummary {
     // Replace mode: the variables removed before the rows were read, per
     // resource ("Config.Resource") that had any; only once committed.
     std::vector<std::pair<std::string, int32_t>> removed;
-    // Replace mode: the bindings deleted with the variables (BindingText);
-    // only once committed.
+    // Replace mode: the bindings deleted with the variables that the file's
+    // rows did not give back (BindingText); the others are kept. Only once
+    // committed.
     std::vector<std::string> removedBindings;
     bool declined = false;     // the Replace confirmation was answered No: nothing done, no log
     bool headerError = false;  // unknown header texts or missing prerequisites: nothing read
@@ -77,12 +80,9 @@ struct ImportSummary {
 // (the rows not kept only after a failure).
 std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& summary);
 // What the Replace confirmation says: its warning, the resources of the
-// project the file holds no variables of and the bindings deleted with the
-// variables.
+// project the file holds no variables of and the bindings the file cannot
+// give back a variable of.
 std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings = {});
-// How a binding is named to the user: "C1.R1.Count -> C1.R2.Copy", a local
-// variable with its POU ("C1.R1.Main.Count").
-std::string BindingText(const std::string& producer, const std::string& consumer);
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
                         const ImportHooks& hooks = {});

@@ -128,7 +128,7 @@ constexpr StringEntry kStrings[] = {
     {283, "%s more rows are left out of the log, which keeps at most %s MB of row lines"},
     {284, "The log could not be written from row %s on; what follows was written once the run had ended"},
     {285, "Bindings removed (Replace)"},
-    {286, "The bindings of the variables are deleted with them: %s."},
+    {286, "The file holds no row of a variable of these bindings, which may be lost: %s."},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

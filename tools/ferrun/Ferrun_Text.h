@@ -10,7 +10,7 @@
 
 namespace ferrun {
 
-// The tool's text of string number `id` (captions 100-125, messages 200-284
+// The tool's text of string number `id` (captions 100-125, messages 200-286
 // and 2900-2905); empty when the table has none.
 std::string Str(int id);
 // Fills the "%s" marks of `text` in order with `values`; marks left over stay,

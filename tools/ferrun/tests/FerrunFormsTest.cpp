@@ -3,6 +3,7 @@
 // column list's prerequisites, and a screenshot of each window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -503,9 +504,10 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
 }
 
 // A Replace run from a file of resource R1 only: the confirmation says
-// that R2 keeps no variable and names the bindings that go with the
-// variables, and after the run the form's summary, like the log's, counts
-// the variables removed from each resource and names the bindings removed.
+// that R2 keeps no variable and names the bindings a variable of which the
+// file does not hold, and after the run the form's summary, like the log's,
+// counts the variables removed from each resource and names the bindings
+// removed.
 TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRemoved) {
     {
         // R1's Speed is bound to R2's Other, Main's Count (of R1) to Other too.
@@ -545,6 +547,12 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     EXPECT_NE(log.find(Str(285) + "\r\nC1.R1.Main.Count -> C1.R2.Other\r\nC1.R1.Speed -> C1.R2.Other\r\n"),
               std::string::npos)
         << log;
+    // The window has grown to show the summary's every line without
+    // squeezing its options.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return summary->height() >= summary->heightForWidth(summary->width()); }, 2000))
+        << summary->height() << " " << summary->heightForWidth(summary->width());
+    for (QAbstractButton* option : form.findChildren<QAbstractButton*>())
+        EXPECT_GE(option->height(), option->sizeHint().height()) << option->text().toStdString();
     Shot(form, "ferrun-replace-summary.png");
 }
 

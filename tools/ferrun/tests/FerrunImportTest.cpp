@@ -866,6 +866,110 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     EXPECT_EQ(Log().find(Str(279)), std::string::npos) << Log();
 }
 
+// Replace empties the variables and the file's rows give them back: the
+// bindings between them are kept with every field, between the variables'
+// new references; a binding whose variable the file does not give back is
+// named in the confirmation, the summary and the log, and nothing of it
+// is left.
+TEST_F(FerrunImport, ReplaceKeepsTheBindingsOfTheVariablesThatComeBack) {
+    // Speed (R1) and Main's Count (R1) are bound to Other (R2) over
+    // resource link 7 and network 3, each with a network parameter value;
+    // Status (R2) reports the link's binding errors, Label R1's as the
+    // producer on network 3, Table those of an imported group; Speed is
+    // exported in group 1 and Other is bound to a variable of another
+    // project.
+    const auto seed = [this] {
+        dao::Database db;
+        db.Open(dbPath_);
+        AddVariable(db, 8, "Status", 1, 2, 1, 1, 3, 3, "", "", "", 0, 8);
+        db.Execute(
+            "INSERT INTO \"Exchange data\" (\"RefDataLink\", \"RefSymbolSrc\", \"RefSymbolDest\", \"RefNet\", "
+            "  \"RefResourceLink\", \"Order\", \"LastValue\", \"DefaultValue\", \"Is1499\") "
+            "  VALUES (11, 1, 5, 3, 7, 2, 0, '42', 1), (12, 4, 5, 3, 7, 3, 1, '', 0);"
+            "INSERT INTO \"Instance of VarNetPara\" VALUES (11, 1, 'fast'), (12, 1, 'slow');"
+            "INSERT INTO \"Resource links\" (\"RefResourceLink\", \"RefStartResource\", \"RefDesResource\", "
+            "  \"RefNet\") VALUES (7, 1, 2, 3);"
+            "INSERT INTO \"Binding error symbols\" VALUES (8, 2, 3, 1, 0), (2, 1, 3, 0, 0), (3, 1, 3, 0, 5);"
+            "INSERT INTO \"ExportedBindingVars\" (\"RefExportedBindingGroup\", \"RefExportedBindingVar\", "
+            "  \"RefSymbol\") VALUES (1, 21, 1);"
+            "INSERT INTO \"ImportedBindingVars\" (\"RefImportedBindingGroup\", \"RefImportedBindingVar\", "
+            "  \"RefSymbolVarTo\", \"SymbolFrom\") VALUES (1, 31, 5, 'Out')");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    };
+    const auto ref = [this](const std::string& name) {
+        return One("SELECT \"RefSymbols\" FROM \"Symbols\" WHERE \"Name\" = :n", {{"n", name}}).AsLong();
+    };
+    const std::string rows =
+        "SELECT group_concat(\"RefDataLink\" || ':' || \"RefSymbolSrc\" || '>' || \"RefSymbolDest\" || ' ' || "
+        "\"RefNet\" || ' ' || \"RefResourceLink\" || ' ' || \"Order\" || ' ' || \"LastValue\" || ' ' || "
+        "\"DefaultValue\" || ' ' || \"Is1499\", ', ') FROM (SELECT * FROM \"Exchange data\" ORDER BY 1)";
+    std::vector<std::string> asked;
+    ImportHooks hooks;
+    hooks.confirmReplace = [&](const std::vector<std::string>&, const std::vector<std::string>& bindings) {
+        asked = bindings;
+        return true;
+    };
+    seed();
+    const std::string all = ExportCsv(dbPath_, "all.csv");
+
+    // The same file back: every binding row is there again.
+    ImportSummary s = Import(dbPath_, all, true, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(s.removedBindings.empty());
+    EXPECT_EQ(Log().find(Str(285)), std::string::npos) << Log();
+    const int32_t speed = ref("Speed"), count = ref("Count"), other = ref("Other"), status = ref("Status");
+    EXPECT_NE(speed, 1);
+    EXPECT_NE(other, 5);
+    const std::string link = " 3 7 ";
+    EXPECT_EQ(One(rows).AsText(), "11:" + std::to_string(speed) + ">" + std::to_string(other) + link + "2 0 42 1, 12:" +
+                                      std::to_string(count) + ">" + std::to_string(other) + link + "3 1  0");
+    EXPECT_EQ(One("SELECT count(*) FROM \"Instance of VarNetPara\"").AsLong(), 2);
+    const std::string errors =
+        "SELECT group_concat(\"RefSymbols\" || ' ' || \"RefResource\" || ' ' || \"RefNet\" || ' ' || "
+        "\"RefProdResource\" || ' ' || \"RefImportedBindingGroup\", ', ') "
+        "FROM (SELECT * FROM \"Binding error symbols\" ORDER BY \"RefSymbols\")";
+    EXPECT_EQ(One(errors).AsText(), std::to_string(ref("Label")) + " 1 3 0 0, " + std::to_string(ref("Table")) +
+                                        " 1 3 0 5, " + std::to_string(status) + " 2 3 1 0");
+    EXPECT_EQ(One("SELECT \"RefSymbol\" FROM \"ExportedBindingVars\" WHERE \"RefExportedBindingVar\" = 21").AsLong(),
+              speed);
+    EXPECT_EQ(One("SELECT \"RefSymbolVarTo\" FROM \"ImportedBindingVars\" WHERE \"RefImportedBindingVar\" = 31")
+                  .AsLong(),
+              other);
+
+    // A file without the consumer Other: its bindings are gone and named.
+    CreateProject();
+    seed();
+    std::string lines, kept = ReadAll(all);
+    for (size_t at = 0; at < kept.size();) {
+        const size_t end = kept.find('\n', at) + 1;
+        if (kept.compare(at, 18, "\"C1\",\"R2\",\"Other\",") != 0) lines += kept.substr(at, end - at);
+        at = end;
+    }
+    const std::string withoutOther = env_.WriteFile("without.csv", lines);
+    const std::vector<std::string> lost{"C1.R1.Main.Count -> C1.R2.Other", "C1.R1.Speed -> C1.R2.Other"};
+    // Cancelled: everything stays as it was.
+    std::atomic<bool> cancel{true};
+    hooks.cancel = &cancel;
+    s = Import(dbPath_, withoutOther, true, hooks);
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_TRUE(s.removedBindings.empty());
+    EXPECT_EQ(One(rows).AsText(), "11:1>5" + link + "2 0 42 1, 12:4>5" + link + "3 1  0");
+    hooks.cancel = nullptr;
+    s = Import(dbPath_, withoutOther, true, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(asked, lost);
+    EXPECT_EQ(ReplaceQuestion({}, asked), Msg(2904, {"\n" + Msg(286, {lost[0] + ", " + lost[1]}) + "\n\n"}));
+    EXPECT_EQ(s.removedBindings, lost);
+    EXPECT_NE(Log().find(Str(285) + "\r\n" + lost[0] + "\r\n" + lost[1] + "\r\n"), std::string::npos) << Log();
+    EXPECT_EQ(One("SELECT count(*) FROM \"Exchange data\"").AsLong(), 0);
+    EXPECT_EQ(One("SELECT count(*) FROM \"Instance of VarNetPara\"").AsLong(), 0);
+    // The error variables came back, but the link has no binding left:
+    // only the imported group's row stays.
+    EXPECT_EQ(One(errors).AsText(), std::to_string(ref("Table")) + " 1 3 0 5");
+}
+
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
     std::string csv = WriteCsv("head.csv", {"Config,Resource,Name,Colour,Alias,", "C1,R1,Speed,red,x,"});
     ImportSummary s = Import(dbPath_, csv, false);
