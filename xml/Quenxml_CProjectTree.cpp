@@ -98,7 +98,10 @@ int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDoc
     UpdateProgress(0);
     MakeAllTypesFromDatabase(root, 1);
     UpdateProgress(0);
-    if (dependentFiles == 1) AddDependantFiles("", "", "", 0);
+    // The project's own dependent files are those of its display project;
+    // they travel whatever the flag says, which is handed on to the
+    // configurations (their build files).
+    AddDependantFiles("", "", "", 0);
     if (result) result = MakeConfigurationsFromDatabase(root, withNestedDocuments, dependentFiles);
     TraceTitle("Reading Defined Words data.");
     MakeDefineWord(root);

@@ -65,6 +65,8 @@ using ExportPouFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_
                                 Window, Text);
 using ExportConfigFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text);
 using ExportSubDataFn = int32_t (*)(int32_t, int32_t, int32_t, Text, Text, Window, Text);
+using ExportProjectFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text);
+using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
 using InfoFn = int32_t (*)(Text, Text, Text, void*);
 using ImportResourceFn = int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, Window, Text, void*,
                                      void*, void*);
@@ -292,8 +294,6 @@ TEST_F(XmlRouteTest, ConfigurationAndSubDocumentPackagesGoIntoAnEmptyProject) {
 // The whole project goes over an empty one; the project's defined words
 // travel alone too.
 TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
-    using ExportProjectFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text);
-    using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
     using ImportSubDocumentFn = int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text);
     const std::string package = env_.Path("Plant.pxf");
     ASSERT_EQ(1, Entry<ExportProjectFn>("Jal_ExportProject")(package.c_str(), project_.c_str(), schemas_, "Project", 1,
@@ -335,6 +335,54 @@ TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
         << Joined(window_.lines);
     auto imported = Open(second);
     EXPECT_EQ(std::vector<std::string>{"MAXV|100|limit"}, defines(*imported->GetDatabase()));
+}
+
+// The project's HMI display project travels in the project's package: its
+// ".had", ".gif", ".jpg" and ".RCP" files come back below the new project's
+// folder, in their folders, as they were; other files stay behind.
+TEST_F(XmlRouteTest, ProjectPackagesCarryTheDisplayProjectFiles) {
+    // The project names its display project, which lives in the folder of
+    // that name below "Velscope" in the project folder.
+    ProjectSql("UPDATE Project SET VelscopeProjectName = 'HMI1'");
+    const std::string display = project_ + "/Velscope/HMI1";
+    // Binary contents: every byte value, so that nothing on the way may
+    // touch line ends or stop at a zero byte.
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    const std::vector<std::pair<std::string, std::string>> carried{
+        {"HMI1.HAD", "<application name=\"HMI1\"/>\r\n"},
+        {"photo.jpg", bytes + "jpg"},
+        {"Pictures/logo.gif", "GIF89a" + bytes},
+        {"Recipes/Batch.RCP", "recipe\n" + bytes},
+    };
+    for (const auto& [name, content] : carried) {
+        fs::create_directories(fs::path(display + "/" + name).parent_path());
+        std::ofstream(display + "/" + name, std::ios::binary) << content;
+    }
+    std::ofstream(display + "/notes.txt", std::ios::binary) << "not a display file";
+
+    const std::string package = env_.Path("Plant.pxf");
+    ASSERT_EQ(1, Entry<ExportProjectFn>("Jal_ExportProject")(package.c_str(), project_.c_str(), schemas_, "Project", 1,
+                                                              0, 0, 0, w_, nullptr, display.c_str()))
+        << Joined(window_.lines);
+    const std::string target = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), target.c_str(), schemas_, nullptr));
+    std::string content;
+    ASSERT_EQ(1, Entry<ImportProjectFn>("Jal_ImportXMLProject")("Project.xml", target.c_str(), schemas_, &content, 0, 0,
+                                                                w_, nullptr))
+        << Joined(window_.lines);
+    for (const auto& [name, expected] : carried) {
+        const std::string path = target + "/Velscope/HMI1/" + name;
+        ASSERT_TRUE(fs::is_regular_file(path)) << name;
+        EXPECT_EQ(expected, text_fixture::Read(path)) << name;
+    }
+    EXPECT_FALSE(fs::exists(target + "/Velscope/HMI1/notes.txt"));
+    // The project's own documents came with them, and the new project names
+    // the display project where its files now are.
+    EXPECT_EQ("Config111(Resource11111[CHILD11,MAIN11,FbA11,FbB11,Scale11,],),", content);
+    auto imported = Open(target);
+    EXPECT_EQ(std::vector<std::string>{"HMI1"},
+              quenxml_test::Rows(*imported->GetDatabase(), "SELECT VelscopeProjectName FROM Project"));
 }
 
 // Every way an XML export or unpacking fails answers 0 and writes nothing.
