@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/folders/RuntimeFolder.h"
@@ -48,6 +49,16 @@ int RemoveSharedObjects(const std::string& prefix) {
     for (const std::string& name : doomed)
         if (::shm_unlink(("/" + name).c_str()) == 0) ++removed;
     return removed;
+}
+
+std::string RuntimeObjectPath(const std::string& name) {
+    const std::optional<std::string> folder = RuntimeFolder();
+    return folder ? *folder + "/" + name : std::string();
+}
+
+bool RemoveRuntimeObject(const std::string& name) {
+    const std::string path = RuntimeObjectPath(name);
+    return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace plat::folders

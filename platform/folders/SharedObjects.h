@@ -26,4 +26,11 @@ std::string RuntimeObjectPrefix();
 // how many were removed.
 int RemoveSharedObjects(const std::string& prefix);
 
+// The path of this user's memory file called `name` (a single name part):
+// "<runtime folder>/<name>", where only this user reaches it; empty without
+// a runtime folder (RuntimeFolder).
+std::string RuntimeObjectPath(const std::string& name);
+// Removes that file; false when there was none to remove.
+bool RemoveRuntimeObject(const std::string& name);
+
 }  // namespace plat::folders

@@ -9,11 +9,11 @@
 // process's, and removed once its tests ended, failed or not.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/folders/SharedObjects.h"
 #include "platform/testsupport/TestEnv.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (ownBuildState) ::setenv(kBuildState, buildState.c_str(), 1);
     testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    if (ownBuildState) ::shm_unlink(("/" + buildState).c_str());
+    if (ownBuildState) plat::folders::RemoveRuntimeObject(buildState);
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     if (result == 0 && unit.test_to_run_count() > 0 &&
         unit.skipped_test_count() == unit.test_to_run_count())

@@ -44,7 +44,6 @@
 //         out-rel/bin/Tov_build_bench --benchmark_filter=... --benchmark_min_time=0
 // (one command).
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +62,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folders/SharedObjects.h"
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 #include "toolchain/bench/Tov_HandWrittenLibrary.h"
@@ -885,6 +885,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    ::shm_unlink(("/" + shared).c_str());
+    plat::folders::RemoveRuntimeObject(shared);
     return 0;
 }

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -106,19 +108,56 @@ std::string ObjectName() {
     return "velmora-" + std::to_string(::getuid()) + "-" + plat::folders::ObjectRunMark() + "tov";
 }
 
-// Maps the user's shared object, creating and initialising it when needed.
-// Creation is guarded by a lock on the object itself, which the kernel
-// releases when its holder dies, so a half-made object is made again.
-SharedBlock* MapShared(const std::string& name) {
-    const std::string path = "/" + name;
-    const int fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
+// Opens the object's file, never through a link: made exclusively (mode
+// 0600) when there is none, otherwise the one there when it is a plain file
+// of this user that no other user may reach. -1 with errno when neither.
+int OpenObject(const std::string& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile: made again
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            (st.st_mode & 077) == 0)
+            return fd;
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Maps the user's shared object, creating and initialising it when needed;
+// nullptr with `why` when it cannot. It is a file of the user's private
+// runtime folder mapped shared, not a POSIX shared memory object: those
+// share one folder with every user, where another user could make the
+// object under its foreseeable name first and keep the state from being
+// shared. Creation is guarded by a lock on the object itself, which the
+// kernel releases when its holder dies, so a half-made object is made again.
+SharedBlock* MapShared(const std::string& name, std::string& why) {
+    const std::string path = plat::folders::RuntimeObjectPath(name);
+    if (path.empty()) {
+        why = "there is no private runtime folder";
+        return nullptr;
+    }
+    const int fd = OpenObject(path);
+    if (fd < 0) {
+        why = path + ": " + std::strerror(errno);
+        return nullptr;
+    }
     SharedBlock* block = nullptr;
     struct stat st {};
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
-        (st.st_mode & 077) == 0) {
-        if (static_cast<size_t>(st.st_size) >= sizeof(SharedBlock) ||
-            ::ftruncate(fd, sizeof(SharedBlock)) == 0) {
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0) {
+        // The file's store is taken at once: a full folder refuses it here,
+        // not with a fault at the first write through the mapping.
+        const int grown = static_cast<size_t>(st.st_size) >= sizeof(SharedBlock)
+                              ? 0
+                              : ::posix_fallocate(fd, 0, sizeof(SharedBlock));
+        if (grown != 0) errno = grown;
+        if (grown == 0) {
             void* memory =
                 ::mmap(nullptr, sizeof(SharedBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
             if (memory != MAP_FAILED) {
@@ -128,7 +167,10 @@ SharedBlock* MapShared(const std::string& name) {
                     InitBlock(block);
             }
         }
+        if (!block) why = path + ": " + std::strerror(errno);
         ::flock(fd, LOCK_UN);
+    } else {
+        why = path + ": " + std::strerror(errno);
     }
     ::close(fd);
     return block;
@@ -136,11 +178,16 @@ SharedBlock* MapShared(const std::string& name) {
 
 SharedBlock& Block() {
     static SharedBlock* block = [] {
-        SharedBlock* shared = MapShared(ObjectName());
+        std::string why;
+        SharedBlock* shared = MapShared(ObjectName(), why);
         if (shared) return shared;
-        // Without shared memory this process still serialises its own builds.
-        QzCTrace_CTrace().Trace(
-            "TOV : the shared build state cannot be opened; builds are not shared");
+        // Without shared memory this process still serialises its own
+        // builds; those of the user's other programs are not waited for.
+        const std::string line = "the shared build state cannot be made (" + why +
+                                 "): builds are serialised within this program only, not with the "
+                                 "user's other programs";
+        QzCTrace_CTrace().Trace("TOV : " + line);
+        std::fprintf(stderr, "VELMORA: %s\n", line.c_str());
         auto* local = new SharedBlock();
         InitBlock(local);
         return local;

@@ -3,15 +3,19 @@
 // build lock that lets one build run at a time in the whole machine.
 //
 // The eight state values and the two locks ("MutexTovThread" and
-// "MutexTovThreadVmo3") live in one shared-memory object of the user
-// ("/velmora-<uid>-tov", owner-only; "/velmora-<uid>-<run mark>tov" in a
-// run that marks its objects, platform/folders/SharedObjects.h). The locks are process-shared robust
-// recursive mutexes: a process that dies holding one releases it (the next
-// holder takes it over), so a killed build never leaves a stale lock. The
-// state of a build whose process died is recognised through the process id
-// and start time recorded with it and counts as ended.
+// "MutexTovThreadVmo3") live in one shared memory file of the user,
+// "velmora-<uid>-tov" ("velmora-<uid>-<run mark>tov" in a run that marks its
+// objects, platform/folders/SharedObjects.h) in the user's private runtime
+// folder, made exclusively with mode 0600 and opened only as the user's own
+// file, never through a link. When it cannot be made, the process says so
+// (trace and standard error) and serialises its own builds only. The locks
+// are process-shared robust recursive mutexes: a process that dies holding
+// one releases it (the next holder takes it over), so a killed build never
+// leaves a stale lock. The state of a build whose process died is
+// recognised through the process id and start time recorded with it and
+// counts as ended.
 //
-// VELMORA_TOV_SHARED_NAME replaces the object's name (the test main gives
+// VELMORA_TOV_SHARED_NAME replaces the file's name (the test main gives
 // every test process its own); it must be a single name part.
 #include <cstdint>
 #include <string>
@@ -78,7 +82,7 @@ public:
     Tov_CVmo3Lock& operator=(const Tov_CVmo3Lock&) = delete;
 };
 
-// The shared object's name as this process uses it.
+// The shared file's name (in the runtime folder) as this process uses it.
 std::string Tov_SharedObjectName();
 // True when the build lock is held by some thread of a live process (for
 // tests and diagnostics; the answer may change at once).

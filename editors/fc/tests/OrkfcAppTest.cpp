@@ -2,7 +2,6 @@
 // private copy of the installation's sample project.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -55,6 +54,7 @@
 #include "platform/Vok/Vok.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/profile/Profile.h"
 #include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
@@ -163,7 +163,7 @@ protected:
         QeshDisconnect();
         plat::usermsg::SetSink(nullptr);
         install_.reset();
-        ::shm_unlink(("/" + SharedName()).c_str());
+        plat::folders::RemoveRuntimeObject(SharedName());
     }
     static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("orkfc-tov"); }
     bool Start(const std::vector<std::string>& arguments) {

@@ -4,7 +4,6 @@
 // collected messages, and an application opened on a POU of the sample.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "platform/testsupport/TestEnv.h"
@@ -56,7 +56,7 @@ protected:
         plat::usermsg::SetSink(nullptr);
         VokReloadHooksModule();
         install_.reset();
-        ::shm_unlink(("/" + SharedName()).c_str());
+        plat::folders::RemoveRuntimeObject(SharedName());
     }
     static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("tov"); }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }

@@ -4,7 +4,6 @@
 // and the editor started on a POU.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 #include "platform/usermsg/UserMessages.h"
@@ -77,7 +77,7 @@ protected:
         um::SetSink(nullptr);
         VokReloadHooksModule();
         install_.reset();
-        ::shm_unlink(("/" + SharedName()).c_str());
+        plat::folders::RemoveRuntimeObject(SharedName());
     }
     static std::string SharedName() { return plat::testsupport::TestEnv::ObjectName("lyrsfc"); }
     std::string Sample(const std::string& relative) const { return install_->SampleProject() + "/" + relative; }

@@ -3,7 +3,6 @@
 // the path the workbench gives (its ".STF" in upper case), and a save of
 // the unchanged chart writes the source back byte for byte.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -17,6 +16,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -67,7 +67,7 @@ TEST(LyrsfcSampleRoad, FillOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenF
     QeshDisconnect();
     plat::usermsg::SetSink(nullptr);
     install.reset();
-    ::shm_unlink(("/" + shared).c_str());
+    plat::folders::RemoveRuntimeObject(shared);
 }
 
 }  // namespace
