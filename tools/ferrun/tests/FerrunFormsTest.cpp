@@ -532,7 +532,7 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_NE(question.find("The file holds no variables of C1.R2:"), std::string::npos) << question;
     const std::string bindings = "C1.R1.Main.Count -> C1.R2.Other, C1.R1.Speed -> C1.R2.Other";
-    EXPECT_NE(question.find(Msg(283, {bindings})), std::string::npos) << question;
+    EXPECT_NE(question.find(Msg(286, {bindings})), std::string::npos) << question;
     QLabel* summary = Find<QLabel>(form, "ImportSummary");
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary->isVisible(); }, 5000));
@@ -541,8 +541,8 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     EXPECT_NE(text.find(Str(279) + ": C1.R1 4, C1.R2 1"), std::string::npos) << text;
     const std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("C1.R2            1"), std::string::npos) << log;
-    EXPECT_NE(text.find(Str(282) + ": " + bindings), std::string::npos) << text;
-    EXPECT_NE(log.find(Str(282) + "\r\nC1.R1.Main.Count -> C1.R2.Other\r\nC1.R1.Speed -> C1.R2.Other\r\n"),
+    EXPECT_NE(text.find(Str(285) + ": " + bindings), std::string::npos) << text;
+    EXPECT_NE(log.find(Str(285) + "\r\nC1.R1.Main.Count -> C1.R2.Other\r\nC1.R1.Speed -> C1.R2.Other\r\n"),
               std::string::npos)
         << log;
     Shot(form, "ferrun-replace-summary.png");
