@@ -600,6 +600,17 @@ void ImportForm::ShowSummary(const ImportSummary& s) {
     list(285, s.removedBindings);
     summary_->setText(Q(text));
     summary_->show();
+    KeepRowsWhole();
+}
+
+void ImportForm::KeepRowsWhole() {
+    // The wrapped texts below the buttons take more lines than the window
+    // had room for: it grows to hold them, rather than squeeze the option
+    // groups above them until their labels are cut.
+    QLayout* rows = layout();
+    rows->activate();
+    const int needed = rows->hasHeightForWidth() ? rows->totalHeightForWidth(width()) : rows->totalSizeHint().height();
+    if (height() < needed) resize(width(), needed);
 }
 
 void ImportForm::OnImport() {
@@ -700,6 +711,7 @@ QWidget* ImportForm::LogWindow() const { return logWindow_; }
 void ImportForm::ShowLog() {
     logWhere_->setText(QString("The import log is in %1").arg(Q(logFileName_)));
     logWhere_->show();
+    KeepRowsWhole();
     if (!showLog_) return;
     // The desktop opens the log where it can; otherwise the tool shows it.
     auto* opener = new QProcess(this);

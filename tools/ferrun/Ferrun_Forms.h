@@ -126,6 +126,8 @@ private:
     bool ChooseFile();
     bool ConfirmReplace(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings);
     void ShowSummary(const ImportSummary& summary);
+    // Makes the window high enough for all its rows at their wanted size.
+    void KeepRowsWhole();
     void StartRun();
     void FinishRun();
     void SetRunning(bool on);
