@@ -940,7 +940,9 @@ void Zor_CBindingList::ReadSettings() {
     if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
     const int px = std::max(0, std::min(x, screen.width() - std::max(w, 100)));
     const int py = std::max(0, std::min(y, screen.height() - std::max(h, 100)));
-    setGeometry(px, py, w, h);
+    // The kept place is the frame's, as move() takes it.
+    resize(w, h);
+    move(px, py);
     // Over the view that asked, unless the kept place is over it already.
     placement::PlaceBeside(*this, parentWidget());
     m_bLayoutReady = 1;
@@ -952,7 +954,7 @@ void Zor_CBindingList::WriteSettings() {
     auto put = [&ini](const char* key, int value) {
         pf::WriteString(ini, kSection, key, std::to_string(value));
     };
-    const QRect r = isMaximized() ? QRect(0, 0, width(), height()) : normalGeometry();
+    const QRect r = placement::KeptGeometry(*this);
     put("PosX", r.x());
     put("PosY", r.y());
     put("Width", r.width());

@@ -419,7 +419,9 @@ void Zor_CExtBindingList::ReadSettings() {
     const int w = pf::GetInt(ini, kExtSection, "Width", 610);
     const int h = pf::GetInt(ini, kExtSection, "Height", 300);
     for (int i = 0; i < 6; ++i) m_widths[i] = pf::GetInt(ini, kExtSection, kExtWidthKeys[i], kExtWidthDefaults[i]);
-    setGeometry(std::max(0, x), std::max(0, y), std::max(w, 400), std::max(h, 220));
+    // The kept place is the frame's, as move() takes it.
+    resize(std::max(w, 400), std::max(h, 220));
+    move(std::max(0, x), std::max(0, y));
     placement::PlaceBeside(*this, parentWidget());
     m_bLayoutReady = true;
 }
@@ -428,7 +430,7 @@ void Zor_CExtBindingList::WriteSettings() {
     namespace pf = plat::profile;
     const std::string& ini = m_strIniPath;
     auto put = [&ini](const char* key, int value) { pf::WriteString(ini, kExtSection, key, std::to_string(value)); };
-    const QRect r = isMaximized() ? QRect(0, 0, width(), height()) : normalGeometry();
+    const QRect r = placement::KeptGeometry(*this);
     put("PosX", r.x());
     put("PosY", r.y());
     put("Width", r.width());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
@@ -113,11 +114,12 @@ void Orkfc_CLevel2View::MarkModified() {
 
 void Orkfc_CLevel2View::LayoutRows() {
     const int r = m_nRowHeight;
-    setViewportMargins(0, 2 * r, 0, 0);
+    const int rows = r + m_nNameHeight;
+    setViewportMargins(0, rows, 0, 0);
     const QRect area = contentsRect();
     m_pTitle->setGeometry(area.left(), area.top(), area.width(), r);
-    m_pName->setGeometry(area.left(), area.top() + r, area.width(), r);
-    if (m_pLd) m_pLd->setGeometry(area.left(), area.top() + 2 * r, area.width(), std::max(0, area.height() - 2 * r));
+    m_pName->setGeometry(area.left(), area.top() + r, area.width(), m_nNameHeight);
+    if (m_pLd) m_pLd->setGeometry(area.left(), area.top() + rows, area.width(), std::max(0, area.height() - rows));
 }
 
 void Orkfc_CLevel2View::resizeEvent(QResizeEvent* event) {
@@ -206,9 +208,14 @@ void Orkfc_CLevel2View::ApplyFrameOptions(int language) {
     code.setPixelSize(std::max(options.fontSize, 1));
     code.setWeight(QFont::Medium);
     if (code != font()) setFont(code);
-    // The title and name rows are as high as the code font, 12 at least.
-    if (const int row = std::max(options.fontSize, 12); row != m_nRowHeight) {
+    // The title and name rows are as high as the code font, 12 at least, and
+    // high enough for the caption and the name edit to show their text in it
+    // whole: a font's line is taller than its size.
+    const int row = std::max({options.fontSize, 12, QFontMetrics(code).height() + 2});
+    const int name = std::max(row, m_pName->minimumSizeHint().height());
+    if (row != m_nRowHeight || name != m_nNameHeight) {
         m_nRowHeight = row;
+        m_nNameHeight = name;
         LayoutRows();
     }
     m_pLd->SetPolice(options.fontFace);

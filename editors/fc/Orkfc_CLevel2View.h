@@ -172,7 +172,8 @@ private:
     CLevelEditItemName* m_pName = nullptr;
     QMenu* m_pLanguageMenu = nullptr;
     Orkfc_CCodeFind m_find;
-    int m_nRowHeight = 16;
+    int m_nRowHeight = 16;   // the title row
+    int m_nNameHeight = 16;  // the name edit's row below it
     bool m_bLoading = false;
     CEDLdCtrl* m_pLd = nullptr;
     // The control's text when the item's code was loaded or last stored.

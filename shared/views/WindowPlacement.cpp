@@ -49,4 +49,11 @@ void PlaceBeside(QWidget& window, const QWidget* caller) {
     window.move(placed.topLeft());
 }
 
+QRect KeptGeometry(const QWidget& window) {
+    if (window.isMaximized()) return QRect(0, 0, window.width(), window.height());
+    const QRect inside = window.isMinimized() ? window.normalGeometry() : window.geometry();
+    const QPoint frame = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    return QRect(inside.topLeft() - frame, inside.size());
+}
+
 }  // namespace placement

@@ -2,6 +2,7 @@
 // Where a window the user opens from another one comes up: beside the window
 // that asked for it, on that window's screen, rather than where the window
 // system puts a window of no position (the screen's top-left corner).
+class QRect;
 class QWidget;
 
 namespace placement {
@@ -16,5 +17,12 @@ namespace placement {
 // the mouse pointer, where the user just clicked. Either way the window is
 // kept whole on that screen's free area when it fits.
 void PlaceBeside(QWidget& window, const QWidget* caller);
+
+// The place of `window` to keep for its next showing: the top-left corner of
+// its frame, where move() (and so PlaceBeside) puts it back, and the size of
+// its inside, which resize() gives back; a minimized window's normal place,
+// and (0, 0) with its present size for a maximized one. Keeping the inside's
+// corner instead would bring the window back one title bar lower each time.
+QRect KeptGeometry(const QWidget& window);
 
 }  // namespace placement

@@ -4,6 +4,7 @@
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
@@ -158,7 +159,24 @@ QString CaptionFontFamily() {
     return family;
 }
 
+// The caption's font at `zoom`, on the face of the workbench's settings.
+QFont CaptionFont(QFont font, float zoom) {
+    font.setFamily(CaptionFontFamily());
+    font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, zoom))));
+    return font;
+}
+
+// The caption text's room: right of the icon, a little inside the caption.
+constexpr int kCaptionTextLeft = Zam_CBoxItem::kCaptionHeight + 4;
+constexpr int kCaptionTextRight = 2;
+
 }  // namespace
+
+int Zam_CBoxItem::CaptionWidth() const {
+    const QFontMetrics metrics(CaptionFont(QFont(), 1.0f));
+    // The caption lies 2 inside the box on either side.
+    return 2 + kCaptionTextLeft + metrics.horizontalAdvance(zam_qttext::Db(m_strWindowText)) + kCaptionTextRight + 2;
+}
 
 void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     const QRect caption = CaptionRect();
@@ -169,12 +187,9 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     if (ShowsCaptionIcon() && size > 4)
         Zam_DrawCaptionIcon(painter, QRect(caption.left() + 1, caption.top() + 1, size, size),
                             CaptionIcon());
-    QFont font = painter.font();
-    font.setFamily(CaptionFontFamily());
-    font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
-    painter.setFont(font);
+    painter.setFont(CaptionFont(painter.font(), *m_pZoom));
     painter.setPen(m_bSelected ? Qt::white : Qt::black);
-    painter.drawText(caption.adjusted(kCaptionHeight + 4, 0, -2, 0),
+    painter.drawText(caption.adjusted(kCaptionTextLeft, 0, -kCaptionTextRight, 0),
                      Qt::AlignVCenter | Qt::AlignLeft, zam_qttext::Db(m_strWindowText));
 }
 
@@ -374,10 +389,22 @@ Zam_CConfiguration* Zam_CDlg1499Config::GetConfiguration() const {
     return static_cast<Zam_CConfiguration*>(m_pElement);
 }
 
+namespace {
+constexpr float kNewWidth = 160.0f;  // a new configuration's box width at zoom 1
+}  // namespace
+
 void Zam_CDlg1499Config::ApplyZoom() {
-    const Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
+    Zam_SGraphConfiguration& layout = GetConfiguration()->GetGraphLayout();
     const float zoom = *m_pZoom;
-    const float width = layout.expandedWidth > 0 ? layout.expandedWidth : 160.0f;
+    float width = layout.expandedWidth > 0 ? layout.expandedWidth : kNewWidth;
+    // A box of a new configuration's width is as wide as its caption needs,
+    // so that its name and comment show whole; a width the user gave stays.
+    // The model takes the width where it keeps the box's size, so that a
+    // configuration added beside the box is placed clear of it.
+    if (width == kNewWidth) {
+        width = std::max(width, static_cast<float>(CaptionWidth()));
+        if (m_bKeepSize && layout.expandedWidth == kNewWidth) layout.expandedWidth = width;
+    }
     const float height = layout.expandedHeight > 0 ? layout.expandedHeight : 85.0f;
     m_nX = static_cast<int>(zoom * layout.x);
     m_nY = static_cast<int>(zoom * layout.y);

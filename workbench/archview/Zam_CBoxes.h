@@ -51,6 +51,8 @@ public:
 
     // The caption strip and the tree's area, in view pixels.
     virtual QRect CaptionRect() const;
+    // The box width at zoom 1 that shows the caption's icon and text whole.
+    int CaptionWidth() const;
     virtual QRect TreeRect() const;
     Zam_CTreeCtrl& GetTree() const { return *m_pTree; }
     // The caption text.

@@ -332,6 +332,33 @@ TEST_F(ZorBindingListTest, DeletingBindingsAndLinks) {
 // caption bar's button pressed) and shows it again at its width; the
 // splitter stops 9 pixels from the left; the settings go to the project's
 // "Zor.ini" at closing. A read-only list offers no New and no Delete.
+// Opened again, the list comes back where it was closed, its frame's corner
+// and its size as they were, however often: a window system's frame around
+// it does not move it down by its title bar each time.
+TEST_F(ZorBindingListTest, ReopensWhereItWasClosed) {
+    QWidget view;  // the window that asks, under the list
+    view.setGeometry(10, 10, 780, 560);
+    view.show();
+    QPoint closedAt;
+    for (int opening = 0; opening < 3; ++opening) {
+        Zor_CBindingList dialog(&view);
+        ASSERT_EQ(dialog.Init(Database(), Folder("Res1"), Folder("Res2"), server_.get(), 0), 1);
+        dialog.show();
+        fumdrive::Activate(&dialog);
+        ASSERT_NE(dialog.frameGeometry().topLeft(), dialog.geometry().topLeft()) << "the window has no frame";
+        if (opening == 0) {
+            dialog.move(dialog.pos() + QPoint(40, 30));
+            dialog.resize(640, 320);
+            QApplication::processEvents();
+            closedAt = dialog.pos();
+        } else {
+            EXPECT_EQ(dialog.pos(), closedAt) << "opening " << opening;
+            EXPECT_EQ(dialog.size(), QSize(640, 320)) << "opening " << opening;
+        }
+        dialog.close();
+    }
+}
+
 TEST_F(ZorBindingListTest, MatrixPaneSettingsAndReadOnly) {
     AddBinding(kCount, copy_);
     Zor_CBindingList dialog;

@@ -207,10 +207,14 @@ TEST_F(ZorExtBindingListTest, ExternalStopEndsTheGroupDialogToo) {
 }
 
 // Read-only: nothing can be deleted, neither by the button nor by the key.
-// Closing with the close box stores the window and the column widths.
+// Closing with the close box stores the window and the column widths; the
+// list opens again where it was closed, its frame where it was.
 TEST_F(ZorExtBindingListTest, ReadOnlyDeletesNothingAndClosingKeepsTheSettings) {
     Import(1, 7, 5, "..\\PRODUCER");
-    Zor_CExtBindingList dialog;
+    QWidget view;  // the window that asks, under the list
+    view.setGeometry(10, 10, 780, 560);
+    view.show();
+    Zor_CExtBindingList dialog(&view);
     ASSERT_EQ(dialog.Init(Database(), kRes1, Folder(), server_.get(), 1), 1);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -225,6 +229,10 @@ TEST_F(ZorExtBindingListTest, ReadOnlyDeletesNothingAndClosingKeepsTheSettings) 
 
     dialog.Consumers()->SetColumnWidth(2, 123);
     dialog.resize(700, 320);
+    dialog.move(40, 60);
+    QApplication::processEvents();
+    ASSERT_NE(dialog.frameGeometry().topLeft(), dialog.geometry().topLeft()) << "the window has no frame";
+    const QPoint closedAt = dialog.pos();
     dialog.close();
     const std::string& ini = dialog.IniPath();
     EXPECT_EQ(plat::profile::GetInt(ini, "EXT_BINDING", "Width", -1), 700);
@@ -232,10 +240,13 @@ TEST_F(ZorExtBindingListTest, ReadOnlyDeletesNothingAndClosingKeepsTheSettings) 
     EXPECT_EQ(plat::profile::GetInt(ini, "EXT_BINDING", "ColumnWidthImpGroupCom", -1), 123);
     EXPECT_EQ(plat::profile::GetInt(ini, "EXT_BINDING", "ColumnWidthExpGroupCom", -1), 300);
 
-    Zor_CExtBindingList again;
+    Zor_CExtBindingList again(&view);
     ASSERT_EQ(again.Init(Database(), kRes1, Folder(), server_.get(), 0), 1);
     EXPECT_EQ(again.Consumers()->GetColumnWidth(2), 123);
     EXPECT_EQ(again.width(), 700);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.pos(), closedAt);
 }
 
 }  // namespace zor_ext_binding_list_test

@@ -175,6 +175,23 @@ TEST_F(OrkfcLevel2Test, TypedCodeAndKeywordsReachTheSavedSource) {
     Main()->grab().save(QString::fromStdString((folder / "orkfc-level2.png").string()));
 }
 
+// The pane's caption ("02: Fill") and its name edit are as high as their
+// text in the code font needs: neither cuts the foot of its letters.
+TEST_F(OrkfcLevel2Test, TheCaptionAndTheNameShowTheirTextWhole) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    QApplication::processEvents();
+    CLevelEditTitle* title = pane->GetTitle();
+    QLineEdit* name = pane->GetNameEdit();
+    EXPECT_GE(title->height(), QFontMetrics(title->font()).height());
+    EXPECT_GE(name->height(), name->minimumSizeHint().height());
+    EXPECT_GE(name->geometry().top(), title->geometry().bottom() + 1);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    pane->grab(QRect(0, 0, pane->width(), title->height() + name->height() + 4))
+        .save(QString::fromStdString((folder / "orkfc-level2-caption.png").string()));
+}
+
 // Code and names are 8-bit text: what the code page holds is typed and saved
 // as its bytes and reads back the same; a character it cannot hold, typed or
 // pasted, is refused with a word in the status bar and never stored (the
@@ -819,9 +836,10 @@ TEST_F(OrkfcLevel2Test, TheDrawingColoursComeFromTheOptionsModule) {
     EXPECT_EQ(chart.pixel(fill.right + 2, fill.bottom + 2), rgb(64));
     EXPECT_EQ(st->palette().color(QPalette::Base).rgb(), rgb(21));
     // The title and name rows are as high as the code font (option 56, the
-    // stand-in's 56 * 10 + 7).
-    EXPECT_EQ(st->GetNameEdit()->height(), 567);
-    EXPECT_EQ(st->GetTitle()->height(), 567);
+    // stand-in's 56 * 10 + 7) and its line.
+    EXPECT_GE(st->GetTitle()->height(), 567);
+    EXPECT_GE(st->GetTitle()->height(), QFontMetrics(st->GetTitle()->font()).height());
+    EXPECT_GE(st->GetNameEdit()->height(), st->GetTitle()->height());
     // (The stand-in's font of 567 leaves the LD control no room in the
     // pane: its cells are drawn offscreen.)
     QImage code(40, 40, QImage::Format_RGB32);

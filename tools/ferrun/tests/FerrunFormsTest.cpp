@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +258,19 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
+    // The log's place and the summary, wrapped below the buttons, leave the
+    // option groups their room: each shows its choices whole.
+    QLabel* summary = Find<QLabel>(form, "ImportSummary");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->isVisible(); }, 5000));
+    QApplication::processEvents();
+    for (QGroupBox* group : form.findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(group->title().toStdString());
+        EXPECT_GE(group->height(), group->sizeHint().height());
+        for (QAbstractButton* choice : group->findChildren<QAbstractButton*>())
+            EXPECT_GE(choice->height(), choice->sizeHint().height()) << choice->text().toStdString();
+    }
+    EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
     Shot(form, "ferrun-import.png");
 }
 

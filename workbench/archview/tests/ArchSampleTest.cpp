@@ -1,6 +1,7 @@
 // The hardware view on the sample project, whose configuration has no
-// stored geometry: the box takes the size a new configuration has and its
-// tree's labels fit inside it.
+// stored geometry: the box takes the size a new configuration has, widened
+// so that its caption, "Config1 (* Simulated controller *)", shows whole,
+// and its tree's labels fit inside it.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -30,7 +31,14 @@ TEST(ArchSampleTest, ConfigurationTreeLabelsFitTheBoxOfTheSample) {
         ASSERT_EQ(view.GetItems().size(), 2u);
         auto* box = dynamic_cast<Zam_CDlgConfig*>(view.GetItems()[1]);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->GetRect().size(), QSize(160, 85));
+        EXPECT_EQ(box->GetRect().height(), 85);
+        EXPECT_GT(box->GetRect().width(), 160);
+        QFont captionFont(QStringLiteral("Arial"));
+        captionFont.setPixelSize(12);
+        const QString caption = QStringLiteral("Config1 (* Simulated controller *)");
+        // The caption's text starts right of its icon and ends 2 inside it.
+        EXPECT_GE(box->CaptionRect().width() - (Zam_CBoxItem::kCaptionHeight + 4) - 2,
+                  QFontMetrics(captionFont).horizontalAdvance(caption));
         const Zam_CTreeCtrl& tree = box->GetTree();
         ASSERT_EQ(tree.GetRoots().size(), 2u);
         EXPECT_EQ(tree.GetRoots()[0]->text, "1:Res1 (* Counting *)");
