@@ -81,11 +81,11 @@ void Qip_CDispatcher::Run() {
         QipRequest request;
         const int32_t read = QipReadRequest(stream, &request);
         if (read == QIP_ERR_NOT_FOUND) {
-            // Not a request: what follows cannot be told from codes, so the
-            // client hears why and the connection ends.
+            // Not a request: a code carries no fields of its own, so the
+            // client hears why and its next request is read as usual.
             ConsolePrint("\n\n   BAD COMMAND [%X]!!!!!\n", static_cast<unsigned>(request.code));
-            Status(QIP_ERR_NOT_FOUND);
-            break;
+            if (Status(QIP_ERR_NOT_FOUND) != 0) break;
+            continue;
         }
         if (read != 0) break;
         // The answer goes out in as few writes as it fits in.

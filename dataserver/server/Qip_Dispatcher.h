@@ -5,9 +5,10 @@
 //
 // Every request is read whole (the fields its code has) before anything is
 // decided, so a refused handle or a handler that is not there leaves the
-// connection in step; a code that is not a request ends the connection (the
-// stream cannot be followed past it). When the connection ends, every object
-// the client linked is released, the last linked first.
+// connection in step; a code that is not a request carries no fields, so it
+// is answered with -516 and the next request is read as usual. When the
+// connection ends, every object the client linked is released, the last
+// linked first.
 #include <atomic>
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,7 @@ namespace gcob_msg {
 std::vector<int32_t> CodegenMessageNumbers() {
     return {RESULT_NEVER_ASSIGNED, LABEL_MISSING,     CHILD_NEVER_STARTED, CODE_TOO_LARGE,
             JUMP_TOO_FAR,          NOT_TRANSLATABLE, OBJECT_FILE_WRITE,   SFC_LINK_UNKNOWN,
-            REFERENCE_TOO_WIDE};
+            REFERENCE_TOO_WIDE,    SFC_TABLES_TOO_LARGE};
 }
 
 void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item) {

@@ -21,6 +21,7 @@ inline constexpr int32_t NOT_TRANSLATABLE = 940;
 inline constexpr int32_t OBJECT_FILE_WRITE = 941;
 inline constexpr int32_t SFC_LINK_UNKNOWN = 942;
 inline constexpr int32_t REFERENCE_TOO_WIDE = 943;
+inline constexpr int32_t SFC_TABLES_TOO_LARGE = 944;
 
 std::vector<int32_t> CodegenMessageNumbers();
 

@@ -10,6 +10,7 @@
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace gclb;
 
@@ -26,9 +27,9 @@ bool IsAnalogBitCall(const cls_gclb0smb* called) {
 
 std::vector<DCP_CSfcObject*> GCOB_Elements(const GCOB_BlockList& blocks) {
     std::vector<DCP_CSfcObject*> elements;
+    std::unordered_set<const DCP_CSfcObject*> seen;
     for (const DCP_CCodeBlock& b : blocks)
-        if (std::find(elements.begin(), elements.end(), b.m_pElement) == elements.end())
-            elements.push_back(b.m_pElement);
+        if (seen.insert(b.m_pElement).second) elements.push_back(b.m_pElement);
     return elements;
 }
 
@@ -259,13 +260,26 @@ int32_t cls_gcob0obj::CollectInterface(cls_gclb0smb* pou, std::vector<cls_gclb0s
 
 // ---------------------------------------------------------------- SFC tables
 
+int64_t cls_gcob0obj::LastSfcTableOffset(const std::vector<DCP_CSfcObject*>& steps,
+                                         const std::vector<DCP_CSfcObject*>& transitions, int64_t firstList,
+                                         int32_t item, int64_t transitionTable) {
+    int64_t last = transitionTable;
+    int64_t offset = firstList;
+    for (const auto* group : {&steps, &transitions})
+        for (const DCP_CSfcObject* e : *group)
+            for (const auto* names : {e->m_pPredecessors.get(), e->m_pSuccessors.get()}) {
+                if (!names) continue;
+                last = std::max(last, offset);
+                offset += (static_cast<int64_t>(names->size()) + 1) * item;
+            }
+    return last;
+}
+
 int32_t cls_gcob0obj::GenSfcTables(GCOB_BlockList& blocks) {
     std::vector<DCP_CSfcObject*> elements;
-    for (const DCP_CCodeBlock& b : blocks) {
-        const bool seen = std::any_of(elements.begin(), elements.end(),
-                                      [&](const DCP_CSfcObject* e) { return e->m_strName == b.GetName(); });
-        if (!seen) elements.push_back(b.m_pElement);
-    }
+    std::unordered_set<std::string> names;
+    for (const DCP_CCodeBlock& b : blocks)
+        if (names.insert(b.GetName()).second) elements.push_back(b.m_pElement);
     std::vector<DCP_CSfcObject*> steps, transitions;
     for (DCP_CSfcObject* e : elements) (e->m_bIsTransition ? transitions : steps).push_back(e);
     const int32_t a = m_lOffsetSize;
@@ -273,6 +287,16 @@ int32_t cls_gcob0obj::GenSfcTables(GCOB_BlockList& blocks) {
     const int32_t entry = 2 * a + pad;
     const int32_t s = static_cast<int32_t>(steps.size());
     const int32_t t = static_cast<int32_t>(transitions.size());
+    int32_t item = 0;
+    const int32_t header = GetSfcHeaderSize(item);
+    // The tables hold 16-bit offsets: a chart whose last table or list
+    // starts past them is refused, never written with wrapped offsets.
+    const int64_t last = LastSfcTableOffset(steps, transitions, header + int64_t{s + t + 2} * entry, item,
+                                            GetLinkTableOffset() + int64_t{s + 1} * entry);
+    if (last > 0xFFFF) {
+        Error(gcob_msg::SFC_TABLES_TOO_LARGE, std::to_string(last));
+        return -1;
+    }
 
     if (!GenSfcFirst(t ? transitions.front()->m_strName : "", s ? steps.front()->m_strName : "")) return -1;
     const uint16_t link = GetLinkTableOffset();
@@ -285,8 +309,6 @@ int32_t cls_gcob0obj::GenSfcTables(GCOB_BlockList& blocks) {
     m_oWriter.PutShort(static_cast<uint16_t>(link + (s + 1) * entry));
     m_oWriter.PutComment("  * Offset -> link transition table");
 
-    int32_t item = 0;
-    const int32_t header = GetSfcHeaderSize(item);
     int32_t offset = header + (s + t + 2) * entry;
     auto padding = [&] {
         for (int32_t i = 0; i < pad; ++i) m_oWriter.PutByte(0);
@@ -367,9 +389,15 @@ int32_t cls_gcob0obj::GenCodeLayout(GCOB_BlockList& blocks, const std::vector<cl
     for (size_t k = 0; k < elements.size() && !firstTransition; ++k)
         if (elements[k]->m_bIsTransition) firstTransition = static_cast<int32_t>(k) + 1;
     const int32_t stepEntry = 6 * a + DCP_CSfcObject::GetPadding(6 * a, align);
+    const int64_t transitionList = firstTransition ? 2 * a + int64_t{firstTransition - 1} * stepEntry : 0;
+    // Its offset holds 16 bits, as the link tables' do.
+    if (transitionList > 0xFFFF) {
+        Error(gcob_msg::SFC_TABLES_TOO_LARGE, std::to_string(transitionList));
+        return -1;
+    }
     m_oWriter.PutShort(static_cast<uint16_t>(2 * a));
     m_oWriter.PutComment("  * Offset -> step or non SFC description list");
-    m_oWriter.PutShort(static_cast<uint16_t>(firstTransition ? 2 * a + (firstTransition - 1) * stepEntry : 0));
+    m_oWriter.PutShort(static_cast<uint16_t>(transitionList));
     m_oWriter.PutComment("  * Offset -> transition description list");
     for (DCP_CSfcObject* e : elements) {
         const int32_t pad = e->WriteDesc(m_oWriter, align, a);

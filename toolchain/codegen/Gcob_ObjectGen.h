@@ -135,6 +135,12 @@ protected:
 
 private:
     int32_t GenSfcTables(GCOB_BlockList& blocks);
+    // The last offset the SFC tables write: the link transition table's or
+    // the start of the last predecessor or successor list, the lists laid
+    // out from `firstList` with `item` bytes a name.
+    static int64_t LastSfcTableOffset(const std::vector<DCP_CSfcObject*>& steps,
+                                      const std::vector<DCP_CSfcObject*>& transitions, int64_t firstList,
+                                      int32_t item, int64_t transitionTable);
     int32_t GenCodeLayout(GCOB_BlockList& blocks, const std::vector<cls_gclb0smb*>& interface);
     int32_t SizeBlock(DCP_CCodeBlock& block, const std::vector<cls_gclb0smb*>& interface);
     void EmitBlocks(GCOB_BlockList& blocks, const std::vector<cls_gclb0smb*>& interface);

@@ -433,7 +433,7 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
     case DSI_LANGUAGE_FBD:
     case DSI_LANGUAGE_LD: {
         std::string st;
-        if (TranslateDiagram(text, st) == 0) CompileStText(st);
+        if (TranslateDiagram(text, st) == 0) CompileStText(st, StOrigin::DIAGRAM);
         break;
     }
     default: NotBuiltYet(LanguageName(language)); break;
@@ -473,12 +473,13 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     return faults;
 }
 
-int32_t cls_gctr0pou::CompileStText(std::string text, bool fromLadder) {
+int32_t cls_gctr0pou::CompileStText(std::string text, StOrigin origin) {
     std::string block;
-    if (const int32_t failed = BuildFunctionInitBlock(block, fromLadder ? nullptr : &text)) return failed;
+    if (const int32_t failed = BuildFunctionInitBlock(block, origin == StOrigin::LADDER ? nullptr : &text))
+        return failed;
     m_rCtx.SetFirstLine(static_cast<int32_t>(std::count(block.begin(), block.end(), '\n')));
     if (!block.empty()) text = block + text;
-    if (m_pWords && !fromLadder) cls_gctr0dfw().Substitute(text, *m_pWords);
+    if (m_pWords && origin == StOrigin::USER) cls_gctr0dfw().Substitute(text, *m_pWords);
     m_rCtx.SetLine(1);
     m_rCtx.SetArrayBoundCheck(m_pRequest->m_target.m_lCheckArrays);
     const int32_t errors = RunStCompile(text);
@@ -501,7 +502,7 @@ int32_t cls_gctr0pou::CompileLdText(const std::string& text, int32_t elementKind
     // The generated ST is compiled only when the diagram was accepted.
     if (ld.GetErrorCount() != 0) return m_lErrors;
     // Its names already carry the defined words' texts.
-    return CompileStText(ld.GetOutput(), true);
+    return CompileStText(ld.GetOutput(), StOrigin::LADDER);
 }
 
 int32_t cls_gctr0pou::CompileIlText(const std::string& text) {

@@ -149,12 +149,16 @@ private:
     void PostText(const std::string& text, int32_t number);
 
     // Section compiles by language.
-    // An ST text: its markers checked, its defined words replaced, the
-    // initial-value block of a function put in front, then compiled. The ST
-    // of the ladder compiler (`fromLadder`) had its names replaced by the
-    // words' texts already and holds no user text to check: it is compiled
-    // as it stands, behind the block.
-    int32_t CompileStText(std::string text, bool fromLadder = false);
+    // Where an ST text comes from. The user's own text has its markers
+    // checked and its defined words replaced. The ST of the diagram
+    // translation had its names replaced by the words' texts already: its
+    // markers are checked (its names are the user's), its words are not
+    // replaced again. The ST of the ladder compiler holds no user text to
+    // check either: it is compiled as it stands.
+    enum class StOrigin { USER, DIAGRAM, LADDER };
+    // An ST text, checked and replaced as its origin says, the initial-value
+    // block of a function put in front, then compiled.
+    int32_t CompileStText(std::string text, StOrigin origin = StOrigin::USER);
     int32_t CompileIlText(const std::string& text);
     // The textual LD form: its ST translation, compiled as ST when accepted.
     int32_t CompileLdText(const std::string& text, int32_t elementKind);

@@ -755,7 +755,7 @@ public:
                                      int32_t partnerResource, DDM_CMemoryModel& model);
     // The variable types device channels accept besides the device's own;
     // none when the installation keeps no such list (a variable of another
-    // type than its device's is then refused, saying so).
+    // type than its device's is then refused as a type mismatch).
     virtual std::optional<Tov_IoTypePairs> _GetAcceptedTypePairs() const;
     // The binding data, loaded from m_Db on first use.
     std::shared_ptr<class Tov_CBindingTables> m_pBindingTables;

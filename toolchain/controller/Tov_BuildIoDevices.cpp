@@ -34,7 +34,6 @@ constexpr int32_t kMsgSecondTextOnly = 6;
 constexpr int32_t kMsgVariableRefused = 7;
 constexpr int32_t kMsgChannelOutside = 8;
 constexpr int32_t kMsgChannelTwice = 9;
-constexpr int32_t kMsgTypeDiffersNoPairs = 10;
 
 // Results of the step.
 constexpr int32_t kResultOemError = 9;
@@ -187,14 +186,13 @@ bool Tov_CBuild::_CheckIoConnection(const Ruk_CQIOSymbolsAndSymbols& variable, i
     deviceName = FullName(*d);
     const int32_t deviceType = m_Db.GetCompilerTypeRef(d->m_RefDefType, 0);
     if (deviceType != variableType) {
-        if (!pairs) {
-            code = kMsgTypeDiffersNoPairs;
-            return false;
-        }
-        for (const Tov_CIoTypePair& pair : *pairs)
-            if (pair.variableType == variableType && pair.channel == variable.m_Order &&
-                pair.deviceType == deviceType)
-                return true;
+        // Without a list of accepted pairs only the device's own type is
+        // accepted.
+        if (pairs)
+            for (const Tov_CIoTypePair& pair : *pairs)
+                if (pair.variableType == variableType && pair.channel == variable.m_Order &&
+                    pair.deviceType == deviceType)
+                    return true;
         code = kMsgTypeDiffers;
         return false;
     }

@@ -278,11 +278,15 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
         WaitFor([&] { return server.Console().find("~Qip_ResCache 1") != std::string::npos; }));
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), QIP_ERR_NOT_FOUND);
 
-    // A code that is no request ends the connection after its answer.
-    ASSERT_EQ(WritePipeLong(client.command, 0x801A), 0);
-    EXPECT_EQ(client.ReadStatus(&status), 0);
-    EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
-    EXPECT_EQ(client.Ask(0x800B, {}), QIP_ERR_PIPE_BROKEN);
+    // A code that is no request, inside the requests' range or outside it,
+    // is answered and carries no fields: the next request on the same
+    // connection gets its own answer.
+    for (const int32_t code : {0x801A, 0x804F, 0x8006, 0x8067, 0x0001}) {
+        ASSERT_EQ(WritePipeLong(client.command, code), 0) << std::hex << code;
+        EXPECT_EQ(client.ReadStatus(&status), 0) << std::hex << code;
+        EXPECT_EQ(status, QIP_ERR_NOT_FOUND) << std::hex << code;
+        EXPECT_EQ(client.Ask(0x8017, {{QipMakeHandle(0, 5), ""}}), 0) << std::hex << code;
+    }
     EXPECT_NE(server.Console().find("BAD COMMAND [801A]"), std::string::npos);
 }
 

@@ -275,6 +275,55 @@ TEST_F(TicGenTest, ABlockStartingPastSixteenBitOffsetsIsAnError) {
     EXPECT_EQ(Posted(), std::vector<int32_t>{gcob_msg::CODE_TOO_LARGE});
 }
 
+// The SFC link tables, their lists and the transition description list are
+// found by 16-bit offsets: a chart whose last list or transition list starts
+// past 65535 is refused with its message, not written with wrapped offsets.
+// Each step has a link entry of 4 bytes, a successor list of 4 (one name and
+// the end) and a description of 12: the last list starts at 8 x steps + 20,
+// and a transition behind the steps is described at 12 x steps + 4.
+TEST_F(TicGenTest, SfcTablesPastSixteenBitOffsetsAreRefused) {
+    Var("S0", T_BOOL | DC_STEP);
+    Var("T1", T_BOOL | DC_TRANS);
+    struct Case {
+        int steps;
+        bool transitionFirst;
+        bool accepted;
+    };
+    const Case cases[] = {{8189, true, true}, {8190, true, false}, {5460, false, true}, {5461, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        sink.lines.clear();
+        std::vector<std::unique_ptr<DCP_CSfcObject>> steps;
+        std::vector<DCP_CSfcObject*> elements;
+        for (int i = 0; i < c.steps; ++i) {
+            steps.push_back(DCP_NewSfcElement(DCP_KIND_STEP));
+            steps.back()->SetName("S" + std::to_string(i));
+            steps.back()->SetSuccessors({"T1"});
+            elements.push_back(steps.back().get());
+        }
+        std::unique_ptr<DCP_CSfcObject> transition = DCP_NewSfcElement(DCP_KIND_TRANSITION);
+        transition->SetName("T1");
+        elements.insert(c.transitionFirst ? elements.begin() : elements.end(), transition.get());
+        blocks = DCP_BuildCodeBlocks(elements);
+        OpenObject();
+        gen = Generator(1);
+        const int32_t result = gen->GenCiToObj("P", &blocks);
+        const std::vector<CodegenRecord> records = CloseAndRead();
+        if (c.accepted) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(sink.lines.empty());
+            EXPECT_FALSE(From(records, 11).empty());
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(gen->m_lErrors, 1);
+            EXPECT_EQ(Posted(), std::vector<int32_t>{gcob_msg::SFC_TABLES_TOO_LARGE});
+            EXPECT_NE(sink.lines[0].text.find(c.transitionFirst ? "65540" : "65536"), std::string::npos)
+                << sink.lines[0].text;
+            EXPECT_TRUE(From(records, 19).empty());
+        }
+    }
+}
+
 // The symbols of a resource are numbered on from POU to POU: a reference
 // of a 16-bit target's code holds the low 16 bits of a larger number only,
 // which names another symbol. The POU fails with the resource named; a

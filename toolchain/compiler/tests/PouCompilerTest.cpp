@@ -19,6 +19,16 @@ struct PouCompilerTest : CompilerFixture {
         Var("B", T_DINT);
     }
 
+    // The program Fbd of one diagram: the variable `source` wired to B, the
+    // DINT variables A and B (and C) declared.
+    void FbdProgram(const std::string& source) {
+        for (const char* name : {"A", "B", "C"})
+            Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
+        Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=" + source +
+                          "\n@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=B\n@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+                          "#end_info\nEND_PROGRAM\n");
+    }
+
     // The program Prog1 of one ladder rung: a contact on `contact` and the
     // coil `coil` on M.
     void LadderProgram(const std::string& contact, const std::string& coil = "OTE") {
@@ -220,12 +230,7 @@ TEST_F(PouCompilerTest, APulseCoilDeletesTheResourcesDebugSymbolsText) {
 // An FBD body is translated to ST, which is compiled like an ST body; the
 // translation is left in the build folder as the POU's ".txt".
 TEST_F(PouCompilerTest, AnFbdBodyIsCompiledThroughItsStTranslation) {
-    for (const char* name : {"A", "B"}) Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
-    Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n"
-                  "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=A\n"
-                  "@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=B\n"
-                  "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
-                  "#end_info\nEND_PROGRAM\n");
+    FbdProgram("A");
     driver.texts.realSt = true;
     EXPECT_EQ(Compile("Fbd", tic), 0);
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
@@ -234,19 +239,23 @@ TEST_F(PouCompilerTest, AnFbdBodyIsCompiledThroughItsStTranslation) {
     EXPECT_EQ(ReadWhole((root / "out" / "Fbd.txt").string()), "B := A;\n__GL __LG0000;\n");
 }
 
-// A diagram variable named by a defined word is translated with the word's text.
-TEST_F(PouCompilerTest, AnFbdVariableNamedByADefinedWordTakesItsText) {
-    for (const char* name : {"A", "B"}) Var(name, ACC_F | T_DINT)->SetTypeSymbol(typeTable.FindByName("DINT"));
-    words["SOURCE"] = DDI_CDefinedWord{"SOURCE", "A"};
-    Source("Fbd", "PROGRAM Fbd\n#info= FBD\n@@NBID=2\n"
-                  "@VAR:1,P=(0,0),S=(16,12),C=(0,1),X=SOURCE\n"
-                  "@VAR:3,P=(96,0),S=(16,12),C=(1,1),X=B\n"
-                  "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
-                  "#end_info\nEND_PROGRAM\n");
-    driver.texts.realSt = true;
-    EXPECT_EQ(Compile("Fbd", tic), 0);
-    ASSERT_EQ(driver.texts.st.size(), 1u);
-    EXPECT_EQ(driver.texts.st[0], "B := A;\n__GL __LG0000;\n");
+// A diagram variable named by a defined word is translated with the word's
+// text; that ST is compiled as it stands, not searched for the words once
+// more (a word whose text is another word's name stays that text).
+TEST_F(PouCompilerTest, AnFbdVariableNamedByADefinedWordTakesItsTextOnce) {
+    const std::vector<DDI_DefinedWordMap> cases = {
+        {{"SOURCE", {"SOURCE", "A"}}},
+        {{"SOURCE", {"SOURCE", "A"}}, {"A", {"A", "C"}}},
+    };
+    for (const DDI_DefinedWordMap& map : cases) {
+        words = map;
+        driver.texts.st.clear();
+        FbdProgram("SOURCE");
+        driver.texts.realSt = true;
+        EXPECT_EQ(Compile("Fbd", tic), 0) << map.size();
+        ASSERT_EQ(driver.texts.st.size(), 1u) << map.size();
+        EXPECT_EQ(driver.texts.st[0], "B := A;\n__GL __LG0000;\n") << map.size();
+    }
 }
 
 // An unknown block stops the translation with its message; nothing is compiled.

@@ -128,15 +128,16 @@ TEST_F(IoDeviceStep, AnAcceptedTypePairLetsAVariableOfAnotherTypeThrough) {
 }
 
 // No list of accepted pairs is kept: a variable of another type than its
-// device's is refused with a message that says the list is not available.
-TEST_F(IoDeviceStep, WithoutAListOfAcceptedPairsAnotherTypeIsRefusedSayingSo) {
+// device's is refused with the type mismatch message.
+TEST_F(IoDeviceStep, WithoutAListOfAcceptedPairsAnotherTypeIsRefusedAsAMismatch) {
     ProjectSql("UPDATE Symbols SET RefDefType = 3 WHERE RefSymbols = 1001");
     ownPairs = true;
     EXPECT_NE(Run(), 0);
     EXPECT_EQ(build->m_nResErrors, 1);
-    ASSERT_EQ(Numbers(), std::vector<int32_t>{10});
-    EXPECT_NE(observer.lines[0].text.find("SW1"), std::string::npos);
-    EXPECT_NE(observer.lines[0].text.find("not available"), std::string::npos) << observer.lines[0].text;
+    ASSERT_EQ(Numbers(), std::vector<int32_t>{1});
+    EXPECT_NE(observer.lines[0].text.find("The type of the variable SW1 differs from the type of the device"),
+              std::string::npos)
+        << observer.lines[0].text;
     // A variable of the device's own type needs no list.
     ProjectSql("UPDATE Symbols SET RefDefType = 1 WHERE RefSymbols = 1001");
     EXPECT_EQ(Run(), 0);

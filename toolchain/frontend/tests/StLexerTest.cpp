@@ -189,6 +189,17 @@ TEST_F(StAssignedLiteralTest, ADecimalWordBeyondLintAssignedToALintIsAnUnknownWo
     });
 }
 
+// An integer literal of 2^63 or more is typed LINT and does not fit it, also
+// when it is assigned to a ULINT: such a value is written through a
+// conversion of its text.
+TEST_F(StAssignedLiteralTest, AUlintLiteralOf2To63OrMoreDoesNotFit) {
+    Check({
+        {T_ULINT, "x := 9223372036854775807", {}},
+        {T_ULINT, "x := 9223372036854775808", {"97@1"}},
+        {T_ULINT, "x := 18446744073709551615", {"97@1"}},
+    });
+}
+
 TEST_F(StAssignedLiteralTest, NegativeLiteralsAssignedToTheirTarget) {
     Check({
         {T_SINT, "x := -128", {}},         {T_SINT, "x := -129", {"97@1"}},
