@@ -626,7 +626,10 @@ std::string Zam_CMainFrame::LockAgainAfterRestart(const std::vector<Zam_Resource
             lost.emplace_back(resource.second, found->second);
     d.m_lockedWhileSimulating.clear();
     std::string text;
-    if (!again.empty()) text = "Locked again as before: " + VariablesText(again) + ".";
+    // The restart gave the variables their initial values: the values
+    // written to them while they were locked are not set again.
+    if (!again.empty())
+        text = "Locked again, at the values the restart gave them: " + VariablesText(again) + ".";
     if (!lost.empty())
         text += std::string(text.empty() ? "" : " ") + "The locks of " + VariablesText(lost) +
                 " were lost: lock them again.";

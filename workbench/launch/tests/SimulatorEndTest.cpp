@@ -303,7 +303,8 @@ TEST_F(SimulatorEndTest, TheLocksOfAKilledSimulatorAreSetAgainOnceItRunsAgain) {
     EXPECT_TRUE(std::any_of(after.begin() + static_cast<std::ptrdiff_t>(linesBefore), after.end(),
                             [](const std::string& line) {
                                 return line.find("The simulator was restarted: Res1 and Res2 run again. Locked "
-                                                 "again as before: COUNT of Res1.") != std::string::npos;
+                                                 "again, at the values the restart gave them: COUNT of Res1.") !=
+                                       std::string::npos;
                             }))
         << ::testing::PrintToString(after);
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
