@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/net/Connect.h"
 #include "platform/profile/Profile.h"
 
 namespace vcom {
@@ -89,27 +90,9 @@ int ConnectTcp(const std::string& target, uint32_t& error) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(std::stoul(std::string("0").append(target, colon + 1))));
     if (::inet_pton(AF_INET, target.substr(0, colon).c_str(), &addr.sin_addr) != 1) return -1;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
     int failure = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        failure = errno;
-        if (failure == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, kConnectMs);
-            socklen_t length = sizeof failure;
-            if (ready <= 0)
-                failure = ETIMEDOUT;
-            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
-                failure = errno;
-        }
-    }
-    if (failure == 0) {
-        // The relay reads and writes blocking, as before.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return fd;
-    }
-    ::close(fd);
+    const int fd = plat::net::ConnectTcp(reinterpret_cast<const sockaddr*>(&addr), sizeof addr, kConnectMs, failure);
+    if (fd >= 0) return fd;
     if (failure == ECONNREFUSED)
         error = kTargetRefused;
     else if (failure == ETIMEDOUT || failure == EHOSTUNREACH || failure == ENETUNREACH)

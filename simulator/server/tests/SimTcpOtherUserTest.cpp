@@ -328,7 +328,11 @@ void GuessFromNewAddresses(uint16_t port, int commands, int report) {
     Say(report, times);
 }
 
-// 'f': opens and closes connections as fast as it can on two threads until
+// Threads of the other user churning: more than this host's cores, so
+// the churn is as fast as the other user can make it.
+constexpr int kChurnThreads = 8;
+
+// 'f': opens and closes connections as fast as it can on kChurnThreads threads until
 // the commands end; says 'r' once under way and reports
 // "<connections made> <seconds>".
 void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
@@ -348,14 +352,14 @@ void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
         }
     };
     const auto start = Clock::now();
-    std::thread one(churn), two(churn);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kChurnThreads; ++i) threads.emplace_back(churn);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Say(report, "r");
     while (Command(commands, 1000) != 'q') {
     }
     stop = true;
-    one.join();
-    two.join();
+    for (std::thread& t : threads) t.join();
     std::ostringstream line;
     line << made.load() << ' ' << MsSince(start) / 1000.0;
     Say(report, line.str());
@@ -365,7 +369,7 @@ void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
 // frame has come), -1 when it is not within 5 s.
 long OwnerOpens(uint16_t port) {
     const auto start = Clock::now();
-    sim_tcp_peer::Peer owner(port);
+    sim_tcp_peer::Peer owner(port, sim_tcp_peer::Peer::AsTheCommunicationServer{});
     return owner.Connected() && owner.Frame() == Sim_EtcpOpened() ? MsSince(start) : -1;
 }
 
@@ -559,9 +563,9 @@ TEST(SimTcpOtherUser, TheOwnersConnectionIsTakenWithinATenthWhileAnotherUserChur
     crowd.Tell('f');
     ASSERT_TRUE(crowd.Ready()) << "the other user's churn";
     std::vector<long> times;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         times.push_back(ou::OwnerOpens(server.Port()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::istringstream report(crowd.Finish());
     long made = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/net/Connect.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 
 namespace sim_tcp_peer {
@@ -50,6 +51,18 @@ public:
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    // Connected as the communication server connects to a target (an
+    // attempt the server's full queue dropped is soon joined by another).
+    struct AsTheCommunicationServer {};
+    Peer(uint16_t port, AsTheCommunicationServer) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int failure = 0;
+        fd_ = plat::net::ConnectTcp(reinterpret_cast<const sockaddr*>(&a), sizeof a, 5000, failure);
+        connected_ = fd_ >= 0;
     }
     ~Peer() { ::close(fd_); }
     Peer(const Peer&) = delete;
