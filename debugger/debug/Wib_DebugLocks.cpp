@@ -2,6 +2,7 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugCommon.h"
 #include "debugger/debug/Wib_Strings.h"
+#include "exchange/Tgx_Errors.h"
 #include "platform/VmoSys/VmoSys.h"
 
 using namespace wib_debug;
@@ -48,8 +49,15 @@ bool Wib_CDebug::LockListRead(bool& told, int32_t status, const std::string& res
     // A target that nothing serves any more (a simulator that stopped, which
     // the workbench tells and offers to restart, or one started again that
     // does not run the resource yet) holds no lock: there is nothing to get
-    // back, and nothing failed that the user could mend here.
-    const auto nothingServes = [](int32_t code) { return code == static_cast<int32_t>(DSYS_ERR_QUEUE_NONE); };
+    // back, and nothing failed that the user could mend here. So is, in a
+    // simulation, a dialog the simulator's end broke (it was killed: the
+    // workbench tells it and offers the restart) before the data server
+    // gives its link up; a real target's broken dialog is told.
+    const bool simulating = m_iSimulate != 0;
+    const auto nothingServes = [simulating](int32_t code) {
+        return code == static_cast<int32_t>(DSYS_ERR_QUEUE_NONE) ||
+               (simulating && code == static_cast<int32_t>(HSD_ERR_NO_DLG));
+    };
     if (nothingServes(status) || (status == kLinkSystemErrorStatus && nothingServes(m_resLink.LastSystemError())))
         return false;
     // The editors and the dictionary ask for the list every few seconds: a

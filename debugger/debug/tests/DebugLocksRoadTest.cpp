@@ -41,7 +41,9 @@ TEST_F(DebugLocksRoadTest, ALockedListThatCannotBeReadAnyMoreIsToldOnce) {
     Wib_CDebug& d = StartDebugger();
     Wib_CStringList names;
     ASSERT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 20);
-    // The simulator is gone; the editors keep looking at the list.
+    // The target is gone; the editors keep looking at the list. (A real
+    // target: a simulator that is gone is told by the workbench.)
+    d.PutRealOrSimulate(0);
     queues->Stop();
     for (int look = 0; look < 4; ++look) {
         EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 22) << look;
@@ -72,10 +74,14 @@ TEST_F(DebugLocksRoadTest, ALockedListOfASimulatorThatNoLongerRunsIsNotAFailure)
     ASSERT_GT(resources.LinkResource(kResource1, Configuration(), kResource1), 0);
     int32_t total = 0;
     std::vector<std::string> listed;
+    // Asked meanwhile too (the editors ask every few seconds): a dialog
+    // the target's end broke is no failure either.
     for (int waited = 0; waited < 10000 && resources.GetIoLockedList(kResource1, 0, &listed, &total) !=
                                                 static_cast<int32_t>(DSYS_ERR_QUEUE_NONE);
-         waited += 200)
+         waited += 200) {
+        EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 22);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     ASSERT_EQ(resources.GetIoLockedList(kResource1, 0, &listed, &total), static_cast<int32_t>(DSYS_ERR_QUEUE_NONE));
     for (int look = 0; look < 3; ++look) EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 22);
     EXPECT_TRUE(output.Lines().empty()) << ::testing::PrintToString(output.Lines());
