@@ -636,7 +636,10 @@ void ImportForm::SetRunning(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{browse_, import_, csv_, append_, replace_, variables_, words_})
         w->setEnabled(!on);
     spreadsheet_->setEnabled(!on && spreadsheetOn_);
-    if (!on) OnMode(), variables_->setEnabled(replace_->isChecked()), words_->setEnabled(replace_->isChecked());
+    // The data areas keep what the user ticked: only the mode buttons set
+    // them (OnMode), a run's end does not.
+    if (!on)
+        for (QCheckBox* area : {variables_, words_}) area->setEnabled(replace_->isChecked());
     close_->setText(S(on ? 121 : 112));
     for (QWidget* w : std::initializer_list<QWidget*>{progressText_, skipped_, progress_}) w->setVisible(on);
 }

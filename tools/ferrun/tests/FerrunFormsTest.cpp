@@ -517,6 +517,45 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
     EXPECT_FALSE(variables->isChecked());
 }
 
+// Replace with defined words only: the data areas the user left unticked
+// stay unticked once the run has ended, so the next run does not empty
+// the variables the first one kept.
+TEST_F(FerrunForms, ReplaceKeepsTheDataAreasTheUserChoseForTheNextRun) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    form.SetFileName(
+        env_.WriteFile("words.csv", "Config,Resource,Name,InitValue,\r\n_DEFINED_,_WORDS_,MAXLEN,200,\r\n"));
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    Tick(Find<QRadioButton>(form, "OptReplace"));
+    QCheckBox* variables = Find<QCheckBox>(form, "chkVar");
+    QCheckBox* words = Find<QCheckBox>(form, "chkDefinedWords");
+    Tick(variables);
+    ASSERT_FALSE(variables->isChecked());
+    ASSERT_TRUE(words->isChecked());
+    for (int run = 0; run < 2; ++run) {
+        const auto asker = AnswerFirstMessage(
+            [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(variables->isChecked()) << "run " << run;
+        EXPECT_TRUE(variables->isEnabled()) << "run " << run;
+        EXPECT_TRUE(words->isChecked()) << "run " << run;
+    }
+    Shot(form, "ferrun-replace-keeps-data-areas.png");
+    form.close();
+    window.reset();
+    dao::Database::CloseKeptConnections();
+    dao::Database db;
+    db.Open(dbPath_);
+    Rows left(db, "SELECT count(*) AS n FROM \"Symbols\"");
+    EXPECT_EQ(left["n"].AsLong(), 5);
+    Rows word(db, "SELECT \"Define\" FROM \"Defines\" WHERE \"Name\" = 'MAXLEN'");
+    ASSERT_FALSE(word.AtEnd());
+    EXPECT_EQ(word["Define"].AsText(), "200");
+}
+
 // A Replace run from a file of resource R1 only: the confirmation says
 // that R2 keeps no variable and names the bindings a variable of which the
 // file does not hold, and after the run the form's summary, like the log's,
