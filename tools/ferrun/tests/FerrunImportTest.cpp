@@ -76,6 +76,14 @@ protected:
         fs::copy_file(dbPath_, copy);
         return copy;
     }
+    // Statements on the project database, closed again before the import.
+    void Execute(const std::string& sql) {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute(sql);
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
     dao::Value One(const std::string& sql, const dao::Parameters& params = {}) {
         dao::Database db;
         db.Open(dbPath_);
@@ -444,13 +452,7 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
 // 0 made the build warn that the initial value was written for an earlier
 // form of its type.
 TEST_F(FerrunImport, AVariableOfAnElementaryTypeIsMarkedWithTheValueOfItsType) {
-    {
-        dao::Database db;
-        db.Open(dbPath_);
-        db.Execute("UPDATE \"Definition type\" SET \"RefDataType\" = 1");
-        db.Close();
-        dao::Database::CloseKeptConnections();
-    }
+    Execute("UPDATE \"Definition type\" SET \"RefDataType\" = 1");
     const std::string csv =
         WriteCsv("types.csv", {"Config,Resource,Name,Data Type,InitValue,", "C1,R1,Speed,DINT,50,", "C1,R1,Fresh,DINT,7,"});
     ImportHooks hooks;
@@ -471,14 +473,8 @@ TEST_F(FerrunImport, AVariableOfAnElementaryTypeIsMarkedWithTheValueOfItsType) {
 // variable of that kind: its old kind and library would have it read back
 // as some block or library item that happens to carry the new reference.
 TEST_F(FerrunImport, ADataTypeOfAnotherKindChangesTheVariablesKindAndLibrary) {
-    {
-        dao::Database db;
-        db.Open(dbPath_);
-        db.Execute("UPDATE \"Symbols\" SET \"RefVarInstance\" = 2, \"RefDefType\" = 1 WHERE \"Name\" = 'Speed';"
-                   "UPDATE \"Symbols\" SET \"RefLibrary\" = 7, \"RefDefType\" = 40 WHERE \"Name\" = 'Label'");
-        db.Close();
-        dao::Database::CloseKeptConnections();
-    }
+    Execute("UPDATE \"Symbols\" SET \"RefVarInstance\" = 2, \"RefDefType\" = 1 WHERE \"Name\" = 'Speed';"
+            "UPDATE \"Symbols\" SET \"RefLibrary\" = 7, \"RefDefType\" = 40 WHERE \"Name\" = 'Label'");
     const std::string csv =
         WriteCsv("kinds.csv", {"Config,Resource,Name,Data Type,", "C1,R1,Speed,DINT,", "C1,R1,Label,Main,"});
     ImportHooks hooks;
