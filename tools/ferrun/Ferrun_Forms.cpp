@@ -65,6 +65,15 @@ void OfferContainers(QRadioButton* spreadsheet, QRadioButton* csv, bool spreadsh
     (spreadsheetOn ? spreadsheet : csv)->setChecked(true);
 }
 
+// Before a file is chosen the registry switch is read again: a spreadsheet
+// switched off meanwhile greys its option and leaves CSV chosen, one
+// switched on again is offered again.
+void OfferContainersAgain(QRadioButton* spreadsheet, QRadioButton* csv, bool& spreadsheetOn) {
+    spreadsheetOn = SpreadsheetEnabled();
+    spreadsheet->setEnabled(spreadsheetOn);
+    if (!spreadsheetOn && spreadsheet->isChecked()) csv->setChecked(true);
+}
+
 // Where the file choosers open: the folder of the file named, or the name
 // itself while it is a folder (the project folder at the start). A file
 // chosen but not written yet opens its folder too.
@@ -313,6 +322,7 @@ void ExportForm::SwitchExtension(const char* from, const char* to) {
 }
 
 bool ExportForm::ChooseFile() {
+    OfferContainersAgain(spreadsheet_, csv_, spreadsheetOn_);
     std::string name = fileName_;
     bool usable = ChooseExchangeFile(this, true, 101, spreadsheet_, csv_, name);
     SetFileName(name);
@@ -457,6 +467,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     auto* fileRow = new QHBoxLayout(fileBox);
     fileLabel_ = new QLabel;
     browse_ = new QPushButton(S(102));
+    browse_->setObjectName("CmdSetFile");
     browse_->setToolTip(S(123));
     fileRow->addWidget(fileLabel_, 1);
     fileRow->addWidget(browse_);
@@ -559,6 +570,7 @@ void ImportForm::OnMode() {
 }
 
 bool ImportForm::ChooseFile() {
+    OfferContainersAgain(spreadsheet_, csv_, spreadsheetOn_);
     std::string name = fileName_;
     bool usable = ChooseExchangeFile(this, false, 115, spreadsheet_, csv_, name);
     SetFileName(name);
@@ -636,7 +648,10 @@ void ImportForm::SetRunning(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{browse_, import_, csv_, append_, replace_, variables_, words_})
         w->setEnabled(!on);
     spreadsheet_->setEnabled(!on && spreadsheetOn_);
-    if (!on) OnMode(), variables_->setEnabled(replace_->isChecked()), words_->setEnabled(replace_->isChecked());
+    // The data areas keep what the user ticked: only the mode buttons set
+    // them (OnMode), a run's end does not.
+    if (!on)
+        for (QCheckBox* area : {variables_, words_}) area->setEnabled(replace_->isChecked());
     close_->setText(S(on ? 121 : 112));
     for (QWidget* w : std::initializer_list<QWidget*>{progressText_, skipped_, progress_}) w->setVisible(on);
 }

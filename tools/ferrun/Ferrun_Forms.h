@@ -67,7 +67,7 @@ private:
     Project project_;
     const ColumnTable& columns_;
     std::string fileName_;
-    const bool spreadsheetOn_ = SpreadsheetEnabled();
+    bool spreadsheetOn_ = SpreadsheetEnabled();
     bool reactions_ = true;
     QLabel* fileLabel_;
     QComboBox* resources_;
@@ -137,7 +137,7 @@ private:
     Project project_;
     const ColumnTable& columns_;
     std::string fileName_;
-    const bool spreadsheetOn_ = SpreadsheetEnabled();
+    bool spreadsheetOn_ = SpreadsheetEnabled();
     std::string logFileName_;
     bool showLog_ = true;
     QString logOpener_ = "xdg-open";

@@ -551,11 +551,18 @@ void ImportRun::WriteSymbolOrDefine(bool found) {
             case kAlias: set.push_back({"Alias", v}); break;
             case kDataType: {
                 int32_t crc = 0, library = 0, kind = 0;
+                // The variable takes the kind and library of what the
+                // name is: a type of the project, a block of the project,
+                // or an item of an attached library.
                 int32_t ref = p_.GetDefTypeRef(v, &crc);
-                if (!ref) {
+                if (ref) {
+                    set.push_back({"RefVarInstance", p_.GetVarInstanceRef("Variable")});
+                    set.push_back({"RefLibrary", 0});
+                } else {
                     ref = p_.GetPouRef(v, 0, &crc);
                     if (ref > 0) {
                         set.push_back({"RefVarInstance", p_.GetVarInstanceRef("Instance")});
+                        set.push_back({"RefLibrary", 0});
                     } else {
                         ref = p_.GetLibraryItemRef(v, &crc, &library, &kind);
                         set.push_back({"RefLibrary", library});

@@ -428,11 +428,20 @@ TEST_F(FerrunForms, EscapeInTheOverwriteQuestionCancelsAsItsCancelButton) {
     EXPECT_EQ(escaped.summary, cancelled.summary);
 }
 
+// The key of the registry switch of the spreadsheet format, and its value
+// taken away (the format is then on).
+constexpr const char* kSwitchKey = "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.1";
+void ClearSpreadsheetSwitch() {
+    plat::registry::Key k;
+    if (k.Open(plat::registry::Hive::LocalMachine, kSwitchKey, true) == plat::registry::kSuccess)
+        k.DeleteValue("FerrunExcelEnable");
+}
+
 // The machine's registry switch of the spreadsheet format: 0 turns it off in
 // both windows (the option cleared and disabled, CSV chosen, and still so
 // after a run); no value, another number or a value of another type leave it on.
 TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
-    const std::string key = "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.1";
+    const std::string key = kSwitchKey;
     struct Case {
         const char* name;
         std::function<void()> set;
@@ -449,8 +458,7 @@ TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
     ColumnTable columns(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plat::registry::Key k;
-        if (k.Open(Hive::LocalMachine, key, true) == plat::registry::kSuccess) k.DeleteValue("FerrunExcelEnable");
+        ClearSpreadsheetSwitch();
         c.set();
         std::string error;
         ExportForm exporter(dbPath_, columns, nullptr, error);
@@ -477,6 +485,48 @@ TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
         EXPECT_FALSE(Find<QRadioButton>(importer, "OptType0")->isEnabled());
         EXPECT_TRUE(Find<QRadioButton>(importer, "OptCsv")->isEnabled());
         Shot(importer, "ferrun-import-no-spreadsheet.png");
+    }
+}
+
+// The registry switch is read again whenever a file is chosen: switched
+// off while the window is open, the chooser offers CSV files only and the
+// spreadsheet option goes grey; switched on again, it comes back.
+TEST_F(FerrunForms, TheSpreadsheetSwitchIsReadAgainWhenAFileIsChosen) {
+    using plat::registry::Hive;
+    ClearSpreadsheetSwitch();
+    std::string error;
+    ExportForm exporter(dbPath_, basic_, nullptr, error);
+    ImportForm importer(dbPath_, basic_, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    importer.SetShowLog(false);
+    for (QWidget* form : {static_cast<QWidget*>(&exporter), static_cast<QWidget*>(&importer)}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        auto* sheet = Find<QRadioButton>(*form, form == &exporter ? "Option1" : "OptType0");
+        auto* csv = Find<QRadioButton>(*form, form == &exporter ? "Option2" : "OptCsv");
+        ASSERT_TRUE(sheet->isEnabled());
+        ASSERT_TRUE(sheet->isChecked());
+        // The filters the chooser offers; the person then cancels it.
+        auto filtersOfChooser = [&] {
+            QStringList filters;
+            auto looker = AnswerFirstFileDialog([&](QFileDialog& dialog) {
+                filters = dialog.nameFilters();
+                dialog.reject();
+            });
+            QTest::mouseClick(Find<QPushButton>(*form, "CmdSetFile"), Qt::LeftButton);
+            return filters;
+        };
+        plat::registry::WriteDword(Hive::LocalMachine, kSwitchKey, "FerrunExcelEnable", 0);
+        EXPECT_EQ(filtersOfChooser(), QStringList{QString::fromStdString(Str(211) + " (*.csv)")});
+        EXPECT_FALSE(sheet->isEnabled());
+        EXPECT_TRUE(csv->isChecked());
+        Shot(*form, form == &exporter ? "ferrun-export-switched-off.png" : "ferrun-import-switched-off.png");
+        ClearSpreadsheetSwitch();
+        EXPECT_EQ(filtersOfChooser().size(), 3);
+        EXPECT_TRUE(sheet->isEnabled());
+        EXPECT_TRUE(csv->isChecked());
+        form->hide();
     }
 }
 
@@ -515,6 +565,45 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
     Tick(Find<QRadioButton>(form, "OptAppend"));
     EXPECT_FALSE(variables->isEnabled());
     EXPECT_FALSE(variables->isChecked());
+}
+
+// Replace with defined words only: the data areas the user left unticked
+// stay unticked once the run has ended, so the next run does not empty
+// the variables the first one kept.
+TEST_F(FerrunForms, ReplaceKeepsTheDataAreasTheUserChoseForTheNextRun) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    form.SetFileName(
+        env_.WriteFile("words.csv", "Config,Resource,Name,InitValue,\r\n_DEFINED_,_WORDS_,MAXLEN,200,\r\n"));
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    Tick(Find<QRadioButton>(form, "OptReplace"));
+    QCheckBox* variables = Find<QCheckBox>(form, "chkVar");
+    QCheckBox* words = Find<QCheckBox>(form, "chkDefinedWords");
+    Tick(variables);
+    ASSERT_FALSE(variables->isChecked());
+    ASSERT_TRUE(words->isChecked());
+    for (int run = 0; run < 2; ++run) {
+        const auto asker = AnswerFirstMessage(
+            [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); });
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(variables->isChecked()) << "run " << run;
+        EXPECT_TRUE(variables->isEnabled()) << "run " << run;
+        EXPECT_TRUE(words->isChecked()) << "run " << run;
+    }
+    Shot(form, "ferrun-replace-keeps-data-areas.png");
+    form.close();
+    window.reset();
+    dao::Database::CloseKeptConnections();
+    dao::Database db;
+    db.Open(dbPath_);
+    Rows left(db, "SELECT count(*) AS n FROM \"Symbols\"");
+    EXPECT_EQ(left["n"].AsLong(), 5);
+    Rows word(db, "SELECT \"Define\" FROM \"Defines\" WHERE \"Name\" = 'MAXLEN'");
+    ASSERT_FALSE(word.AtEnd());
+    EXPECT_EQ(word["Define"].AsText(), "200");
 }
 
 // A Replace run from a file of resource R1 only: the confirmation says

@@ -76,6 +76,14 @@ protected:
         fs::copy_file(dbPath_, copy);
         return copy;
     }
+    // Statements on the project database, closed again before the import.
+    void Execute(const std::string& sql) {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute(sql);
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
     dao::Value One(const std::string& sql, const dao::Parameters& params = {}) {
         dao::Database db;
         db.Open(dbPath_);
@@ -444,13 +452,7 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
 // 0 made the build warn that the initial value was written for an earlier
 // form of its type.
 TEST_F(FerrunImport, AVariableOfAnElementaryTypeIsMarkedWithTheValueOfItsType) {
-    {
-        dao::Database db;
-        db.Open(dbPath_);
-        db.Execute("UPDATE \"Definition type\" SET \"RefDataType\" = 1");
-        db.Close();
-        dao::Database::CloseKeptConnections();
-    }
+    Execute("UPDATE \"Definition type\" SET \"RefDataType\" = 1");
     const std::string csv =
         WriteCsv("types.csv", {"Config,Resource,Name,Data Type,InitValue,", "C1,R1,Speed,DINT,50,", "C1,R1,Fresh,DINT,7,"});
     ImportHooks hooks;
@@ -464,6 +466,44 @@ TEST_F(FerrunImport, AVariableOfAnElementaryTypeIsMarkedWithTheValueOfItsType) {
         EXPECT_EQ(One("SELECT \"CRCInitValueType\" FROM \"Symbols\" WHERE \"Name\" = :n", {{"n", name}}).AsLong(),
                   502389506);
     }
+}
+
+// A variable whose Data Type cell names a type of another kind than it had
+// (an instance of a block, a type of an attached library) becomes a
+// variable of that kind: its old kind and library would have it read back
+// as some block or library item that happens to carry the new reference.
+TEST_F(FerrunImport, ADataTypeOfAnotherKindChangesTheVariablesKindAndLibrary) {
+    Execute("UPDATE \"Symbols\" SET \"RefVarInstance\" = 2, \"RefDefType\" = 1 WHERE \"Name\" = 'Speed';"
+            "UPDATE \"Symbols\" SET \"RefLibrary\" = 7, \"RefDefType\" = 40 WHERE \"Name\" = 'Label'");
+    const std::string csv =
+        WriteCsv("kinds.csv", {"Config,Resource,Name,Data Type,", "C1,R1,Speed,DINT,", "C1,R1,Label,Main,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    const ImportSummary s = Import(dbPath_, csv, false, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    struct Case {
+        const char* name;
+        int64_t type, kind;
+        const char* exported;
+    } cases[] = {{"Speed", 2, 1, "\"C1\",\"R1\",\"Speed\",\"DINT\","},
+                   {"Label", 1, 2, "\"C1\",\"R1\",\"Label\",\"Main\","}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dao::Parameters name{{"n", std::string(c.name)}};
+        EXPECT_EQ(One("SELECT \"RefDefType\" FROM \"Symbols\" WHERE \"Name\" = :n", name).AsLong(), c.type);
+        EXPECT_EQ(One("SELECT \"RefVarInstance\" FROM \"Symbols\" WHERE \"Name\" = :n", name).AsLong(), c.kind);
+        EXPECT_EQ(One("SELECT coalesce(\"RefLibrary\", 0) FROM \"Symbols\" WHERE \"Name\" = :n", name).AsLong(), 0);
+    }
+    Project project;
+    std::string error;
+    ASSERT_TRUE(project.Open(dbPath_, nullptr, error)) << error;
+    ExportOptions o;
+    o.fileName = env_.Path("kinds-back.csv");
+    o.checked.assign(17, false);
+    for (int c : {1, 2, 3, 5}) o.checked[c] = true;
+    ASSERT_TRUE(RunExport(project, ColumnTable(false), o).written);
+    const std::string back = ReadAll(o.fileName);
+    for (const Case& c : cases) EXPECT_NE(back.find(c.exported), std::string::npos) << back;
 }
 
 // The trend's type check names a local variable with its POU, for the whole
