@@ -883,6 +883,49 @@ TEST_F(ShellTest, PrintDuringASimulationOpensThePrintDialog) {
     app_->SetDebugState(0);
 }
 
+// A project only read (started read-only, or on line) still shows its
+// descriptions and property sheets: Ctrl+K shows the project's description
+// with OK disabled, Edit > Properties the resource's sheet; nothing changes.
+TEST_F(ShellTest, DescriptionsAndPropertiesOfAProjectOnlyReadAreShownWithoutChange) {
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    for (const bool onLine : {false, true}) {
+        SCOPED_TRACE(onLine ? "on line" : "read-only");
+        Start(install_.SampleDatabase(), onLine ? std::vector<std::string>{} : std::vector<std::string>{"-readonly"});
+        if (onLine) {
+            app_->SetDebugState(1);
+            frame_->CSpawnMDIFrameWnd::OnTestMode(true, true);
+        }
+        Zam_CGraphItem* box = ResourceBox("Res1");
+        ASSERT_NE(box, nullptr);
+        Document()->SelectItem(box);
+        frame_->UpdateCommandStates();
+        ASSERT_EQ(Document()->IsReadOnly(), 1);
+        for (int id : {801, 911, 956}) EXPECT_TRUE(Enabled(id)) << id;
+        const std::string description = app_->GetOpenProject()->GetDescription();
+        const std::string seen = WithModal([&] { QTest::keyClick(frame_, Qt::Key_K, Qt::ControlModifier); },
+                                           [&](QWidget* modal) {
+                                               auto* ok = modal->findChild<QPushButton*>("ZamOk");
+                                               EXPECT_TRUE(ok && !ok->isEnabled());
+                                               modal->grab().save(QString::fromStdString(
+                                                   (artifacts / "zam-description-read-only.png").string()));
+                                               QTest::keyClick(modal, Qt::Key_Escape);
+                                           });
+        EXPECT_EQ(seen, "Zam_CDlgDescriptor");
+        const std::string sheet = WithModal([&] { frame_->GetCommandAction(911)->trigger(); },
+                                            [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        EXPECT_EQ(sheet, "Zam_CProperties");
+        EXPECT_EQ(app_->GetOpenProject()->GetDescription(), description);
+        EXPECT_FALSE(Document()->IsModified());
+        if (onLine) {
+            frame_->CSpawnMDIFrameWnd::OnTestMode(false, false);
+            app_->SetDebugState(0);
+        }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this

@@ -1226,12 +1226,13 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                 return false;
             return !tree->IsLockedByUser();
         }
+        // A project only read shows the description without letting it
+        // change (the dialog is read-only then).
         case ID_PROJECT_DESCRIPTION:
-            return !readOnly;
+            return true;
         case ID_BOX_DESCRIPTION:
-            return !readOnly && element;
+            return element != nullptr;
         case ID_DESCRIPTION:
-            if (readOnly) return false;
             if (SelectedBoxResource()) return !tree || tree->GetType() == ZAM_TYPE_PROGRAM;
             return SelectedBoxConfiguration() != nullptr;
         case ID_RESOURCE_PROPERTIES:
