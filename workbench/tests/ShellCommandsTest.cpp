@@ -884,8 +884,9 @@ TEST_F(ShellTest, PrintDuringASimulationOpensThePrintDialog) {
 }
 
 // A project only read (started read-only, or on line) still shows its
-// descriptions and property sheets: Ctrl+K shows the project's description
-// with OK disabled, Edit > Properties the resource's sheet; nothing changes.
+// descriptions, property sheets and binding lists: Ctrl+K shows the
+// project's description with OK disabled, Edit > Properties the resource's
+// sheet, Ctrl+1 the binding list; nothing changes.
 TEST_F(ShellTest, DescriptionsAndPropertiesOfAProjectOnlyReadAreShownWithoutChange) {
     const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
     fs::create_directories(artifacts);
@@ -915,6 +916,18 @@ TEST_F(ShellTest, DescriptionsAndPropertiesOfAProjectOnlyReadAreShownWithoutChan
         const std::string sheet = WithModal([&] { frame_->GetCommandAction(911)->trigger(); },
                                             [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         EXPECT_EQ(sheet, "Zam_CProperties");
+        // The binding lists open too, their editor read-only.
+        for (int id : {843, 984}) EXPECT_TRUE(Enabled(id)) << id;
+        QString bindings;
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        WithModal([&] { QTest::keyClick(frame_, Qt::Key_1, Qt::ControlModifier); },
+                  [&](QWidget* modal) {
+                      bindings = modal->windowTitle();
+                      modal->close();
+                  });
+        EXPECT_EQ(bindings.toStdString(), "Binding List");
+        for (const auto& entry : messages_.Entries()) ADD_FAILURE() << entry.text;
         EXPECT_EQ(app_->GetOpenProject()->GetDescription(), description);
         EXPECT_FALSE(Document()->IsModified());
         if (onLine) {
