@@ -939,6 +939,33 @@ TEST_F(ShellTest, DescriptionsAndPropertiesOfAProjectOnlyReadAreShownWithoutChan
     }
 }
 
+// In single-resource mode the project-wide imports are grey: File > Import >
+// Exchange File (which may bring configurations and resources into the
+// project) like Plc Definition; the resource's own exports stay.
+TEST_F(ShellTest, SingleResourceModeGreysTheExchangeFileImport) {
+    Start(install_.SampleDatabase());
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(7054));
+    app_->ExitInstance();
+    app_.reset();
+    Start("", {"/res", install_.SampleProject(), "1"});
+    ASSERT_TRUE(app_->IsSingleResource());
+    frame_->UpdateCommandStates();
+    for (int id : {7054, 716}) EXPECT_FALSE(Enabled(id)) << id;
+    auto* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->IsCommandEnabled(7054));
+    EXPECT_TRUE(Enabled(715));  // Export > Entire Resource
+    QMenu* import = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Import"));
+    ASSERT_NE(import, nullptr);
+    import->popup(frame_->mapToGlobal(QPoint(40, 40)));
+    QTest::qWait(20);
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    import->grab().save(QString::fromStdString((artifacts / "zam-single-resource-import-menu.png").string()));
+    import->close();
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
