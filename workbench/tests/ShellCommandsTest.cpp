@@ -52,6 +52,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -964,6 +965,49 @@ TEST_F(ShellTest, SingleResourceModeGreysTheExchangeFileImport) {
     fs::create_directories(artifacts);
     import->grab().save(QString::fromStdString((artifacts / "zam-single-resource-import-menu.png").string()));
     import->close();
+}
+
+// Insert > Add Variable Group on a configuration box of the hardware view
+// adds the group to the resource chosen in its tree, or without one to the
+// first of its resources that has variable groups.
+TEST_F(ShellTest, AddVariableGroupOnAConfigurationBoxAddsToItsResource) {
+    Start(install_.SampleDatabase());
+    frame_->GetCommandAction(869)->trigger();
+    QApplication::processEvents();
+    Zam_CDocArchitecture* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetActiveView(), nullptr);
+    ASSERT_EQ(document->GetActiveView()->GetViewKind(), 0);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* config1 = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res2 = project->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(config1 && res2);
+    Zam_CGraphItem* box = nullptr;
+    for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
+        if (item && item->GetElement() == config1) box = item;
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        Zam_CProjectElement* chosen;  // in the box's tree
+        const char* into;
+    } cases[] = {{nullptr, "Res1"}, {res2, "Res2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.into);
+        document->SelectItem(box);
+        if (c.chosen) ASSERT_EQ(box->SelectElement(c.chosen), 1);
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(Enabled(824));
+        Zam_CProjectElement* groups =
+            project->FindElement(c.into, ZAM_TYPE_RESOURCE)->FindTitleType(ZAM_SECTION_VARIABLE_GROUPS);
+        ASSERT_NE(groups, nullptr);
+        const size_t before = groups->GetChildren().size();
+        frame_->GetCommandAction(824)->trigger();
+        ASSERT_EQ(groups->GetChildren().size(), before + 1);
+        EXPECT_EQ(dynamic_cast<Zam_CProjectElement*>(groups->GetChildren().back())->GetName(), "UntitledGroup");
+        EXPECT_TRUE(document->IsModified());
+    }
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    frame_->grab().save(QString::fromStdString((artifacts / "zam-group-from-configuration-box.png").string()));
 }
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
