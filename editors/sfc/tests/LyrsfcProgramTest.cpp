@@ -455,6 +455,7 @@ TEST_F(LyrsfcTest, DebugTargetAndSimulationTextsCarryTheirKeys) {
     frame->UpdateCommandStates();
     EXPECT_EQ(text(896), "Stop De&bug\tAlt+F6");
     EXPECT_EQ(text(912), "Stop Si&mulation\tAlt+F7");
+    Screenshot("lyrsfc-test-mode-texts.png");
     frame->SetTestMode(0, 0);
     frame->UpdateCommandStates();
     EXPECT_EQ(text(896), "De&bug Target\tAlt+F6");

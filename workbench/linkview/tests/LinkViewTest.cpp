@@ -794,6 +794,9 @@ TEST_F(LinkViewTest, ALinkDrawnBeforeTheBindingListIsKeptWhenTheListCloses) {
     EXPECT_EQ(LinksFrom(res1_), 2u);
     EXPECT_EQ(view.GetLinks().size(), 3u);
     EXPECT_FALSE(document_->IsModified());
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    view.grab().save(QString::fromStdString((folder / "link-view-after-binding-list.png").string()));
 }
 
 TEST_F(LinkViewTest, CaptionMovesTheBoxAndItsMaximizeButtonFillsTheView) {
