@@ -1144,10 +1144,12 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     const bool testMode = app && app->m_nTestMode;
     for (int id : {57602, 57603, 817, 958, 896, 912, 833, 816, 781, 57607, 813, 57643, 57644, 782})
         GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
-    GetCommandAction(896)->setText(QString::fromStdString(Lyrsf_Str(testMode ? LYRSF_IDS_STOP_DEBUG : LYRSF_IDS_DEBUG_TARGET)));
+    // The texts name the mode and keep the keys that run them.
+    GetCommandAction(896)->setText(QString::fromStdString(
+        Lyrsf_Str(testMode ? LYRSF_IDS_STOP_DEBUG : LYRSF_IDS_DEBUG_TARGET) + "\tAlt+F6"));
     const bool simulating = testMode && app->m_nSimulation;
-    GetCommandAction(912)->setText(
-        QString::fromStdString(Lyrsf_Str(simulating ? LYRSF_IDS_STOP_SIMULATION : LYRSF_IDS_SIMULATION)));
+    GetCommandAction(912)->setText(QString::fromStdString(
+        Lyrsf_Str(simulating ? LYRSF_IDS_STOP_SIMULATION : LYRSF_IDS_SIMULATION) + "\tAlt+F7"));
     GetCommandAction(957)->setChecked(m_pOutputBar && m_pOutputBar->isVisible());
     GetCommandAction(958)->setChecked(m_pSpyList && m_pSpyList->isVisible());
     if (app)

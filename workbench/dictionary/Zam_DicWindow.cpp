@@ -87,9 +87,6 @@ enum : int {
     kCmdHideTree = 762,
     kCmdCollapse = 961,
     kCmdColors = 760,
-    // The main frame's Find / Replace (Ctrl+F) opens the dictionary's own
-    // while the dictionary is active.
-    kCmdMainFindReplace = 7122,
     kCmdPrint = 57607,
     kCmdExit = 57665,
     kCmdAbout = 921,
@@ -1082,13 +1079,33 @@ QDialog* DIC_CChildFrame::OpenFindReplace() {
     for (const char* name : {"replace", "replaceOne", "replaceAll"})
         if (auto* widget = m_pFindDialog->findChild<QWidget*>(QString::fromUtf8(name))) widget->setEnabled(replacing);
     // The search text starts as the current cell's.
-    const QModelIndex current = list.currentIndex();
-    if (CRowObj* row = list.RowOf(current))
-        m_pFindDialog->findChild<QLineEdit*>(QStringLiteral("find"))
-            ->setText(plat::codepage::ToQString(row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column()))));
+    if (list.RowOf(list.currentIndex()))
+        m_pFindDialog->findChild<QLineEdit*>(QStringLiteral("find"))->setText(plat::codepage::ToQString(CurrentCellText()));
     m_pFindDialog->show();
     m_pFindDialog->raise();
     return m_pFindDialog;
+}
+
+int DIC_CChildFrame::GetFindContext(std::string& configuration, std::string& resource, std::string& pou,
+                                    std::string& text) {
+    configuration.clear();
+    resource.clear();
+    pou.clear();
+    text.clear();
+    int scope = 0;
+    if (Kejtree_CTabCtrl* tabs = m_pTreeView->GetTabs();
+        tabs && tabs->GetSelectedTreeItemInfo(configuration, resource, pou))
+        scope = !pou.empty() ? 3 : !resource.empty() ? 2 : !configuration.empty() ? 1 : 0;
+    text = CurrentCellText();
+    return scope;
+}
+
+std::string DIC_CChildFrame::CurrentCellText() {
+    // In row mode the first cell of the current row.
+    Kejlist_CListCtrl& list = m_pListView->GetList();
+    const QModelIndex current = list.currentIndex();
+    CRowObj* row = list.RowOf(current);
+    return row ? row->GetCellText(list.IsLineMode() ? 0 : std::max(0, current.column())) : std::string();
 }
 
 void DIC_CChildFrame::RunSort(int ascending) {
@@ -1127,7 +1144,7 @@ bool DIC_CChildFrame::HandlesCommand(int id) {
         case kCmdSave: case kCmdCopy: case kCmdCut: case kCmdPaste: case kCmdDelete: case kCmdUndo:
         case kCmdRedo: case kCmdAddRow: case kCmdInsertRow: case kCmdGridRowMode: case kCmdSpySelection:
         case kCmdDuplicate: case kCmdSortAscending: case kCmdSortDescending: case kCmdRenumberAddresses:
-        case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace: case kCmdMainFindReplace:
+        case kCmdIntDecimal: case kCmdIntHexadecimal: case kCmdFindReplace:
         case kCmdColors: case kCmdFont: case kCmdExpand: case kCmdCollapse: case kCmdShowTree:
         case kCmdHideTree: case kCmdPrint: case kCmdExit: case kCmdAbout:
         case kCmdAddStructure: case kCmdRenameStructure: case kCmdDeleteStructure:
@@ -1174,8 +1191,7 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdAbout: return true;
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
-        case kCmdFindReplace:
-        case kCmdMainFindReplace: return !locked && !editing && list.GetDataList() != nullptr;
+        case kCmdFindReplace: return !locked && !editing && list.GetDataList() != nullptr;
         case kCmdAddStructure:
         case kCmdRenameStructure:
         case kCmdDeleteStructure:
@@ -1241,8 +1257,7 @@ bool DIC_CChildFrame::OnCommand(int id) {
         case kCmdSortAscending: RunSort(1); break;
         case kCmdSortDescending: RunSort(0); break;
         case kCmdRenumberAddresses: RunRenumberAddresses(); break;
-        case kCmdFindReplace:
-        case kCmdMainFindReplace: OpenFindReplace(); break;
+        case kCmdFindReplace: OpenFindReplace(); break;
         case kCmdColors: list.ChangeColors(); break;
         case kCmdExpand: list.ExpandSelection(); break;
         case kCmdShowTree:

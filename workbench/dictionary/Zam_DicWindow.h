@@ -272,6 +272,12 @@ public:
     // Shows the window's modeless find and replace dialog (find only while
     // debugging or on a read-only list).
     QDialog* OpenFindReplace();
+    // Where Find / Replace in POUs starts while the window is active: the
+    // configuration, resource and POU of the tree's selected node and the
+    // text of the list's current cell (the row's first cell in row mode).
+    // Gives the scope: 3 a POU, 2 a resource, 1 a configuration, 0 the
+    // whole project.
+    int GetFindContext(std::string& configuration, std::string& resource, std::string& pou, std::string& text);
     // The right-button menu of the list: the row commands, each enabled as
     // the window's command is.
     std::unique_ptr<QMenu> MakeContextMenu();
@@ -281,6 +287,9 @@ public:
 private:
     // Enables the tool bar's commands and checks the current formats.
     void UpdateActions();
+    // The text of the list's current cell (the row's first cell in row
+    // mode), as the database holds it; empty without a current row.
+    std::string CurrentCellText();
 
     CZamApp* m_pApp;
     std::unique_ptr<Dic_CDoc> m_pDocument;

@@ -443,6 +443,16 @@ bool Zam_CViewArchiLink::PrepareEditor() {
     return true;
 }
 
+bool Zam_CViewArchiLink::SaveBeforeEditor() {
+    // The editor works on the database and the links are read back from it
+    // when it closes: the dictionary's changes and the project's are
+    // written first, or what was drawn since the last save would be lost.
+    if (!m_pDocument->SaveAndCloseDictionary()) return false;
+    Zam_CProject* project = m_pDocument->GetProject();
+    if (m_pDocument->IsModified() && (!project || !project->IsProjectReadOnly())) m_pDocument->SaveProjectDocument(0);
+    return true;
+}
+
 void Zam_CViewArchiLink::ReloadLinks() {
     Zam_CProject* project = m_pDocument->GetProject();
     if (!project) return;
@@ -458,6 +468,7 @@ void Zam_CViewArchiLink::OpenBindingList() {
         Zam_CBindingEditor::WriteBindingColour(plat::paths::DirName(project->GetProjectFolder()),
                                                project->GetName(),
                                                Zam_GetLinkColour(zam_binding::kIec61499));
+    if (!SaveBeforeEditor()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string first;
     std::string second;
@@ -484,7 +495,7 @@ void Zam_CViewArchiLink::ExternalBindingList() {
     Zam_CGraphItem* selected = m_pDocument->GetSelectedItem();
     if (!selected || selected->GetItemKind() != ZAM_ITEM_RESOURCE) return;
     auto* resource = dynamic_cast<Zam_CResource*>(selected->GetElement());
-    if (!resource) return;
+    if (!resource || !SaveBeforeEditor()) return;
     int readOnly = Zam_IsEditingAllowed() ? 0 : 1;
     if (m_pDocument->IsSelectedElementReadOnly()) readOnly = 1;
     std::string folder;

@@ -137,6 +137,10 @@ private:
     // when the dictionary could not be closed.
     bool PrepareEditor();
     // The project's links again from the database after an editor closed.
+    // Saves and closes the dictionary (when the user agrees) and saves the
+    // modified project before a binding editor opens; false when the
+    // dictionary stays open.
+    bool SaveBeforeEditor();
     void ReloadLinks();
 
     std::vector<Zam_CSetPointLink*> m_links;

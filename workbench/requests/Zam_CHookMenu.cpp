@@ -149,7 +149,9 @@ bool Zam_CHookMenu::IsHeldByWorkbench(const Zam_SHookMenuEntry& entry) {
 
 bool Zam_CHookMenu::IsHeldWithResource(const Zam_SHookMenuEntry& entry, Zam_CResource* active) {
     if (!IsHeldByWorkbench(entry)) return false;
-    const bool locked = active && (active->IsLockedByPassword() != 0 || active->IsReadOnly(1) != 0);
+    // Held by another workbench, locked by its password or marked read-only.
+    const bool locked = active && (active->IsLockedByUser() != 0 || active->IsLockedByPassword() != 0 ||
+                                   active->IsReadOnly(1) != 0);
     return m_context.IsWorkbenchLockedOrBusy() || locked;
 }
 

@@ -1,11 +1,14 @@
 // The main frame's side of the editor requests: what the requests need of
 // the application, the frame's commands and its debugger.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <vector>
 
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProtectedElement.h"
@@ -157,6 +160,14 @@ bool CanEnterPassword(Zam_CMainFrame& frame, Zam_CProtectedElement& element) {
              !resource->IsReadOnly(1));
 }
 
+// The wiring window open (not only kept hidden), or none. Asked of the
+// windows themselves: one being destroyed is no wiring window any more.
+Hux_CMdiChildWnd* OpenWiringWindow(Zam_CMainFrame& frame) {
+    for (QMdiSubWindow* child : frame.GetMdiArea()->subWindowList())
+        if (auto* wiring = qobject_cast<Hux_CMdiChildWnd*>(child); wiring && !wiring->isHidden()) return wiring;
+    return nullptr;
+}
+
 // The element's property sheet of the architecture document, modal, on
 // `page`; deleted afterwards.
 void ShowPropertySheet(Zam_CMainFrame& frame, Zam_CProjectElement* element, const char* title,
@@ -186,10 +197,15 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
             Zam_CProtectedElement* element = PasswordElement(*this);
             return element && CanEnterPassword(*this, *element) ? 1 : 0;
         }
-        // The wiring window opens on the resource selected.
+        // The wiring window opens on the resource selected, unless another
+        // workbench holds that resource; an open wiring window can always be
+        // brought forward.
         case kIOWiring: {
             CZamApp* app = FrameApp(*this);
-            return app && Zam_GetIOWiringTemplate(*app).SelectedResource() ? 1 : 0;
+            if (!app) return 0;
+            if (OpenWiringWindow(*this)) return 1;
+            Zam_CResource* resource = Zam_GetIOWiringTemplate(*app).SelectedResource();
+            return resource && !resource->IsLockedByUser() ? 1 : 0;
         }
         // Dictionary (792) and help (939, 953, 789) need
         // windows and modules that are not part of this program: nobody
@@ -212,6 +228,13 @@ bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
             return true;
         case kIOWiring: {
             CZamApp* app = FrameApp(*this);
+            if (!app) return true;
+            Zam_CResource* resource = Zam_GetIOWiringTemplate(*app).SelectedResource();
+            if (!resource || resource->IsLockedByUser()) {
+                // Nothing of this workbench's selected: the open window.
+                if (Hux_CMdiChildWnd* open = OpenWiringWindow(*this)) GetMdiArea()->setActiveSubWindow(open);
+                return true;
+            }
             // With controllers the user may choose their configuration instead.
             CZamIOConfigView* content = GetProjectContent();
             if (app && (!content || content->ChooseIOTool(GetActiveElement()))) {

@@ -478,6 +478,23 @@ bool IsTextInput(QWidget* widget) {
 }  // namespace
 
 bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+F in the dictionary window is the window's own Find / Replace,
+    // in the list's cells; the menu's Find / Replace in POUs stays the
+    // POUs'. The key is taken before it can reach the menu's shortcut.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier)
+            if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this))
+                if (auto* target = qobject_cast<QWidget*>(watched);
+                    target && (target == dictionary || dictionary->isAncestorOf(target))) {
+                    if (event->type() == QEvent::ShortcutOverride) {
+                        event->accept();
+                        return true;
+                    }
+                    dictionary->OnCommand(ZAM_CMD_DICTIONARY_FIND_REPLACE);
+                    return true;
+                }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         m_nLastKey = key->key();
@@ -1285,13 +1302,18 @@ void CZamApp::OnSimulationSwitch() { ZAM_QESH(QeshTestMode, m_nDebugState == 0 ?
 
 void CZamApp::OnFindReplace() {
     // The search starts on what an architecture window has selected: a
-    // configuration (scope 1), a resource or what lies in it (2), a POU (3).
-    // Other windows, and no selection, search the whole project (0).
-    std::string configuration, resource, pou;
+    // configuration (scope 1), a resource or what lies in it (2), a POU (3);
+    // in the dictionary window on the node of its tree, with the text of
+    // the list's current cell. Other windows, and no selection, search the
+    // whole project (0).
+    std::string configuration, resource, pou, text;
     int32_t scope = 0;
+    DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*this);
+    if (dictionary) scope = dictionary->GetFindContext(configuration, resource, pou, text);
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
-    auto* frame = m_pMainFrame ? dynamic_cast<Zam_CArchiFrame*>(m_pMainFrame->GetMdiArea()->activeSubWindow())
-                               : nullptr;
+    auto* frame = m_pMainFrame && !dictionary
+                      ? dynamic_cast<Zam_CArchiFrame*>(m_pMainFrame->GetMdiArea()->activeSubWindow())
+                      : nullptr;
     Zam_CProjectElement* selected =
         document && frame && frame->GetArchitectureView() ? document->GetSelectedElement() : nullptr;
     const uint16_t type = selected ? selected->GetType() : uint16_t(ZAM_TYPE_PROJECT);
@@ -1312,8 +1334,8 @@ void CZamApp::OnFindReplace() {
         }
     }
     const std::string folder = GetProjectFolder();
-    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), configuration.c_str(), resource.c_str(), pou.c_str(), "",
-             scope, m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
+    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), configuration.c_str(), resource.c_str(), pou.c_str(),
+             text.c_str(), scope, m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
 }
 
 void CZamApp::UpdateCommandStates() {

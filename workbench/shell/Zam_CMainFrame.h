@@ -63,6 +63,7 @@ enum Zam_EFrameCommand : int {
     ZAM_CMD_HIDE_61499_LINKS = 7106,
     ZAM_CMD_HIDE_ALL_LINKS = 7107,
     ZAM_CMD_DICTIONARY = 792,
+    ZAM_CMD_DICTIONARY_FIND_REPLACE = 725,  // the dictionary window's own Find / Replace
 };
 
 // Control ids of the bars.

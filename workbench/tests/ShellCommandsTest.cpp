@@ -52,6 +52,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -881,6 +882,132 @@ TEST_F(ShellTest, PrintDuringASimulationOpensThePrintDialog) {
     EXPECT_FALSE(seen.empty());
     frame_->CSpawnMDIFrameWnd::OnTestMode(false, false);
     app_->SetDebugState(0);
+}
+
+// A project only read (started read-only, or on line) still shows its
+// descriptions, property sheets and binding lists: Ctrl+K shows the
+// project's description with OK disabled, Edit > Properties the resource's
+// sheet, Ctrl+1 the binding list; nothing changes.
+TEST_F(ShellTest, DescriptionsAndPropertiesOfAProjectOnlyReadAreShownWithoutChange) {
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    for (const bool onLine : {false, true}) {
+        SCOPED_TRACE(onLine ? "on line" : "read-only");
+        Start(install_.SampleDatabase(), onLine ? std::vector<std::string>{} : std::vector<std::string>{"-readonly"});
+        if (onLine) {
+            app_->SetDebugState(1);
+            frame_->CSpawnMDIFrameWnd::OnTestMode(true, true);
+        }
+        Zam_CGraphItem* box = ResourceBox("Res1");
+        ASSERT_NE(box, nullptr);
+        Document()->SelectItem(box);
+        frame_->UpdateCommandStates();
+        ASSERT_EQ(Document()->IsReadOnly(), 1);
+        for (int id : {801, 911, 956}) EXPECT_TRUE(Enabled(id)) << id;
+        const std::string description = app_->GetOpenProject()->GetDescription();
+        const std::string seen = WithModal([&] { QTest::keyClick(frame_, Qt::Key_K, Qt::ControlModifier); },
+                                           [&](QWidget* modal) {
+                                               auto* ok = modal->findChild<QPushButton*>("ZamOk");
+                                               EXPECT_TRUE(ok && !ok->isEnabled());
+                                               modal->grab().save(QString::fromStdString(
+                                                   (artifacts / "zam-description-read-only.png").string()));
+                                               QTest::keyClick(modal, Qt::Key_Escape);
+                                           });
+        EXPECT_EQ(seen, "Zam_CDlgDescriptor");
+        const std::string sheet = WithModal([&] { frame_->GetCommandAction(911)->trigger(); },
+                                            [&](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        EXPECT_EQ(sheet, "Zam_CProperties");
+        // The binding lists open too, their editor read-only.
+        for (int id : {843, 984}) EXPECT_TRUE(Enabled(id)) << id;
+        QString bindings;
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        WithModal([&] { QTest::keyClick(frame_, Qt::Key_1, Qt::ControlModifier); },
+                  [&](QWidget* modal) {
+                      bindings = modal->windowTitle();
+                      modal->close();
+                  });
+        EXPECT_EQ(bindings.toStdString(), "Binding List");
+        for (const auto& entry : messages_.Entries()) ADD_FAILURE() << entry.text;
+        EXPECT_EQ(app_->GetOpenProject()->GetDescription(), description);
+        EXPECT_FALSE(Document()->IsModified());
+        if (onLine) {
+            frame_->CSpawnMDIFrameWnd::OnTestMode(false, false);
+            app_->SetDebugState(0);
+        }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+// In single-resource mode the project-wide imports are grey: File > Import >
+// Exchange File (which may bring configurations and resources into the
+// project) like Plc Definition; the resource's own exports stay.
+TEST_F(ShellTest, SingleResourceModeGreysTheExchangeFileImport) {
+    Start(install_.SampleDatabase());
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(7054));
+    app_->ExitInstance();
+    app_.reset();
+    Start("", {"/res", install_.SampleProject(), "1"});
+    ASSERT_TRUE(app_->IsSingleResource());
+    frame_->UpdateCommandStates();
+    for (int id : {7054, 716}) EXPECT_FALSE(Enabled(id)) << id;
+    auto* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->IsCommandEnabled(7054));
+    EXPECT_TRUE(Enabled(715));  // Export > Entire Resource
+    QMenu* import = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Import"));
+    ASSERT_NE(import, nullptr);
+    import->popup(frame_->mapToGlobal(QPoint(40, 40)));
+    QTest::qWait(20);
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    import->grab().save(QString::fromStdString((artifacts / "zam-single-resource-import-menu.png").string()));
+    import->close();
+}
+
+// Insert > Add Variable Group on a configuration box of the hardware view
+// adds the group to the resource chosen in its tree, or without one to the
+// first of its resources that has variable groups.
+TEST_F(ShellTest, AddVariableGroupOnAConfigurationBoxAddsToItsResource) {
+    Start(install_.SampleDatabase());
+    frame_->GetCommandAction(869)->trigger();
+    QApplication::processEvents();
+    Zam_CDocArchitecture* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetActiveView(), nullptr);
+    ASSERT_EQ(document->GetActiveView()->GetViewKind(), 0);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* config1 = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res2 = project->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(config1 && res2);
+    Zam_CGraphItem* box = nullptr;
+    for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
+        if (item && item->GetElement() == config1) box = item;
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        Zam_CProjectElement* chosen;  // in the box's tree
+        const char* into;
+    } cases[] = {{nullptr, "Res1"}, {res2, "Res2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.into);
+        document->SelectItem(box);
+        if (c.chosen) ASSERT_EQ(box->SelectElement(c.chosen), 1);
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(Enabled(824));
+        Zam_CProjectElement* groups =
+            project->FindElement(c.into, ZAM_TYPE_RESOURCE)->FindTitleType(ZAM_SECTION_VARIABLE_GROUPS);
+        ASSERT_NE(groups, nullptr);
+        const size_t before = groups->GetChildren().size();
+        frame_->GetCommandAction(824)->trigger();
+        ASSERT_EQ(groups->GetChildren().size(), before + 1);
+        EXPECT_EQ(dynamic_cast<Zam_CProjectElement*>(groups->GetChildren().back())->GetName(), "UntitledGroup");
+        EXPECT_TRUE(document->IsModified());
+    }
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    frame_->grab().save(QString::fromStdString((artifacts / "zam-group-from-configuration-box.png").string()));
 }
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {

@@ -179,6 +179,11 @@ bool ChangesProject(int id) {
         // Open (907) shows a program in its editor: on line and in a read-only
         // project too, where the editor shows it without letting it change.
         case 907:
+        // Descriptions and property sheets show a project that is only read
+        // (on line, read-only, busy) without letting it change.
+        case 801: case 802: case 956: case 910: case 941: case 911:
+        // So do the binding lists, whose editor is then read-only.
+        case ZAM_CMD_INTERNAL_BINDING_LIST: case ZAM_CMD_EXTERNAL_BINDING_LIST:
         case ZAM_CMD_VIEW_SOURCE: case ZAM_CMD_TOGGLE_OUTPUT: case ZAM_CMD_MAXIMIZE:
             return false;
         default:

@@ -453,6 +453,10 @@ protected:
     // its clean) act on: the selected resource box's, or the resource
     // chosen in the selected configuration box's tree.
     Zam_CResource* ChosenResource() const;
+    // The resource Add Variable Group adds to: the selected resource box's;
+    // for a configuration box the resource chosen in its tree, else the
+    // first of its resources that has a variable-group section.
+    Zam_CResource* GroupResource() const;
     // The active view's list of elements for the next command (null
     // without an active view).
     std::vector<Zam_CProjectElement*>* ActiveSelectionList() const;

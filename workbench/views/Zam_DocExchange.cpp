@@ -322,7 +322,8 @@ std::optional<bool> Zam_CDocArchitecture::IsExchangeCommandEnabled(int id) {
         case ID_EXPORT_POU:
             return element && !building && element->GetType() == ZAM_TYPE_PROGRAM;
         case ID_IMPORT_EXCHANGE_FILE:
-            return !IsReadOnly() && !building;
+            // It may bring configurations and resources: not for one resource.
+            return !IsReadOnly() && !building && !single;
         default:
             if (IsResourceExport(id)) return element && !building && element->GetResource();
             return std::nullopt;

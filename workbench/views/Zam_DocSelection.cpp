@@ -363,6 +363,14 @@ Zam_CResource* Zam_CDocArchitecture::ChosenResource() const {
     return nullptr;
 }
 
+Zam_CResource* Zam_CDocArchitecture::GroupResource() const {
+    if (Zam_CResource* chosen = ChosenResource()) return chosen;
+    Zam_CConfiguration* configuration = SelectedBoxConfiguration();
+    Zam_CProjectElement* title =
+        configuration ? configuration->FindTitleType(ZAM_SECTION_VARIABLE_GROUPS) : nullptr;
+    return title ? title->GetResource() : nullptr;
+}
+
 std::vector<Zam_CProjectElement*>* Zam_CDocArchitecture::ActiveSelectionList() const {
     return m_pActiveView ? &m_pActiveView->GetCommandElements() : nullptr;
 }
@@ -600,7 +608,8 @@ void Zam_CDocArchitecture::AddProgramCommand(int id) {
     const bool followsProjectTree = id != ID_ADD_GROUP && id != ID_ADD_CHILD;
     const ProgramPlace place =
         followsProjectTree ? InsertProgramPlace()
-                           : ProgramPlace{SelectedBoxResource(), SelectedTreeElement(), false};
+                           : ProgramPlace{id == ID_ADD_GROUP ? GroupResource() : SelectedBoxResource(),
+                                          SelectedTreeElement(), false};
     Zam_CProjectElement* added = AddProgramAt(id, place);
     if (!added) return;
     if (place.fromProjectTree) {
@@ -1226,12 +1235,13 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                 return false;
             return !tree->IsLockedByUser();
         }
+        // A project only read shows the description without letting it
+        // change (the dialog is read-only then).
         case ID_PROJECT_DESCRIPTION:
-            return !readOnly;
+            return true;
         case ID_BOX_DESCRIPTION:
-            return !readOnly && element;
+            return element != nullptr;
         case ID_DESCRIPTION:
-            if (readOnly) return false;
             if (SelectedBoxResource()) return !tree || tree->GetType() == ZAM_TYPE_PROGRAM;
             return SelectedBoxConfiguration() != nullptr;
         case ID_RESOURCE_PROPERTIES:
@@ -1251,9 +1261,11 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
         case ID_INSERT_RESOURCE:
         case ID_INSERT_RESOURCE_VIEW:
             return CanInsertResource();
-        case ID_ADD_GROUP:
-            if (readOnly || !SelectedBoxResource()) return false;
-            return !SelectedBoxResource()->IsLocked();
+        case ID_ADD_GROUP: {
+            if (readOnly) return false;
+            Zam_CResource* resource = GroupResource();
+            return resource && !resource->IsLocked();
+        }
         case ID_ADD_ST: case ID_ADD_LD: case ID_ADD_FBD: case ID_ADD_IL: case ID_ADD_SFC: case ID_ADD_FC:
         case ID_ADD_FBD_1499:
         case ID_ADD_COMPOSITE_1499:

@@ -442,6 +442,25 @@ TEST_F(LyrsfcTest, BarLayoutsPerModeAndALayoutNamingAMissingBar) {
     EXPECT_TRUE(Frame()->GetToolBar(50)->isVisibleTo(Frame()));
 }
 
+// Debug Target and Simulation name their mode and keep their keys in the
+// menu text in both modes.
+TEST_F(LyrsfcTest, DebugTargetAndSimulationTextsCarryTheirKeys) {
+    ASSERT_TRUE(Start({AddFill()}));
+    Lyrsf_CMainFrame* frame = Frame();
+    auto text = [frame](int id) { return frame->GetCommandAction(id)->text().toStdString(); };
+    frame->UpdateCommandStates();
+    EXPECT_EQ(text(896), "De&bug Target\tAlt+F6");
+    EXPECT_EQ(text(912), "Si&mulation\tAlt+F7");
+    frame->SetTestMode(1, 1);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(text(896), "Stop De&bug\tAlt+F6");
+    EXPECT_EQ(text(912), "Stop Si&mulation\tAlt+F7");
+    Screenshot("lyrsfc-test-mode-texts.png");
+    frame->SetTestMode(0, 0);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(text(896), "De&bug Target\tAlt+F6");
+}
+
 TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill, "/readonly"}));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -45,6 +46,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -1324,14 +1326,28 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     EXPECT_EQ(again.GetIntFormat(), 16);
     EXPECT_EQ(again.GetRealFormat(), 0);
 
-    // The main frame's Find / Replace, while the dictionary is active, opens
-    // the dictionary's find dialog, which starts from the current cell's
-    // text; Find Next goes to MaxCount.
+    // The main frame's Find / Replace in POUs, while the dictionary is
+    // active, searches the POUs from the tree's node (the POU Counter) for
+    // the current cell's text.
     list.setFocus();
     list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), 0));
     frame_->UpdateCommandStates();
     ASSERT_TRUE(frame_->GetCommandAction(7122)->isEnabled());
     frame_->GetCommandAction(7122)->trigger();
+    Zam_CDlgFindReplace& pouFind = Zam_GetFindReplaceDialog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pouFind.isVisible(); }, 5000));
+    EXPECT_EQ(pouFind.findChild<QComboBox*>("scope")->currentText().toStdString(), "Current POU (Counter)");
+    EXPECT_EQ(pouFind.findChild<QLineEdit*>("find")->text().toStdString(), "Count");
+    EXPECT_EQ(dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace")), nullptr);
+    Screenshot("dictionary-find-in-pous.png");
+    pouFind.close();
+    // The window's own Find / Replace starts from the current cell's text;
+    // Find Next goes to MaxCount.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    list.setFocus();
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), 0));
+    ASSERT_TRUE(dic->OnCommand(725));
     auto* dialog = dic->findChild<QDialog*>(QStringLiteral("DictionaryFindReplace"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());

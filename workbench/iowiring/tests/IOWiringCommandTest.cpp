@@ -3,6 +3,7 @@
 // an MDI child; saving all documents writes the window's wiring first.
 #include <QStatusBar>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -287,6 +288,49 @@ TEST_F(IOWiringCommandTest, AClosedWindowOpensAgain) {
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     frame_->grab().save(QString::fromStdString((folder / "iowiring-opened-again.png").string()));
+}
+
+// A resource another workbench holds is not wired from here: I/O Wiring is
+// grey on it and does nothing; with the wiring window of a resource of this
+// workbench open, the command brings that window forward instead.
+TEST_F(IOWiringCommandTest, AResourceHeldByAnotherWorkbenchIsNotWiredAndTheOpenWindowComesForward) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE Resources SET UserName = 'pc9.bob' WHERE RefResource = 2", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindResourceNb(2);
+    ASSERT_TRUE(res2);
+    ASSERT_EQ(res2->IsLockedByUser(), 1);
+    document->SelectItem(document->FindElementBox(res2));
+    EXPECT_FALSE(Enabled(kIOWiring));
+    frame_->RouteCommand(kIOWiring);
+    EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetFrame(), nullptr);
+
+    Hux_CMdiChildWnd* window = OpenRes1();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
+    // Back to the architecture, Res2 selected again.
+    QMdiSubWindow* architecture = nullptr;
+    for (QMdiSubWindow* child : frame_->GetMdiArea()->subWindowList())
+        if (child != window && child->isVisible()) architecture = child;
+    ASSERT_TRUE(architecture);
+    frame_->GetMdiArea()->setActiveSubWindow(architecture);
+    document->SelectItem(document->FindElementBox(res2));
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
+    EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetFrame(), window);
+    EXPECT_EQ(window->Document().ResourceName, "Res1");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "iowiring-held-resource.png").string()));
 }
 
 // Opening the dictionary closes the wiring window: its changes are offered

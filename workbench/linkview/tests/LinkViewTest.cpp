@@ -763,6 +763,42 @@ TEST_F(LinkViewTest, DataLinkButtonDrawsAnUndoableLinkToAnotherBox) {
     EXPECT_EQ(view.GetLinks().size(), 2u);
 }
 
+// A link drawn since the last save is still there once the binding list
+// has been opened and closed: the project is saved before the editor reads
+// the database, from which the links are read back when it closes.
+TEST_F(LinkViewTest, ALinkDrawnBeforeTheBindingListIsKeptWhenTheListCloses) {
+    modalCloser_.stop();
+    Zam_CViewArchiLink& view = LinkView();
+    ASSERT_TRUE(view.GetBindingEditor().IsLoaded());
+    view.show();
+    view.ScrollToPosition(QPoint(0, 0));
+    auto* source = dynamic_cast<Zam_CDlgResource*>(view.FindBox(res1_));
+    Zam_CGraphItem* target = view.FindBox(res3_);
+    ASSERT_TRUE(source && target);
+    Press(view, source->DataLinkButtonRect().center());
+    MoveTo(view, target->GetRect().center());
+    Release(view, target->GetRect().center());
+    ASSERT_EQ(LinksFrom(res1_), 2u);
+    ASSERT_TRUE(document_->IsModified());
+    document_->SelectItem(view.GetLinks().back());
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seen || !QApplication::activeModalWidget()) return;
+        seen = true;
+        view.StopBindingEditor();
+    });
+    poll.start(10);
+    EXPECT_TRUE(view.OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(LinksFrom(res1_), 2u);
+    EXPECT_EQ(view.GetLinks().size(), 3u);
+    EXPECT_FALSE(document_->IsModified());
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    view.grab().save(QString::fromStdString((folder / "link-view-after-binding-list.png").string()));
+}
+
 TEST_F(LinkViewTest, CaptionMovesTheBoxAndItsMaximizeButtonFillsTheView) {
     Zam_CViewArchiLink& view = LinkView();
     view.show();

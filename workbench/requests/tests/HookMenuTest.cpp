@@ -2,6 +2,7 @@
 // enabling by selection and workbench state, what runs an entry, and the
 // main frame's routing of their commands.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace hook_menu_test {
 
@@ -86,6 +88,17 @@ protected:
         return texts;
     }
     std::string Path() { return install_.SampleDatabase(); }
+    // Whether the menu's entry of that hook is enabled now.
+    static bool Enabled(Zam_CHookMenu& menu, int32_t hookId) {
+        for (const Zam_SHookMenuEntry& entry : menu.GetEntries())
+            if (entry.lHookId == hookId) {
+                bool state = false;
+                EXPECT_EQ(menu.OnCmdMsg(entry.lCommandId, -1, &state), 1);
+                return state;
+            }
+        ADD_FAILURE() << hookId;
+        return false;
+    }
 
     bool application_ = (zamtest::EnsureApplication(), true);
     zamtest::Installation install_;
@@ -157,16 +170,7 @@ TEST_F(HookMenuTest, DestroyingAMenuRemovesOnlyItsOwnItems) {
 TEST_F(HookMenuTest, EnablingFollowsTheSelectionAndTheWorkbench) {
     Zam_CHookMenuZamConfigResource hardware(nullptr, context_);
     hardware.Create(1, 0, Path());
-    auto enabled = [&](Zam_CHookMenu& menu, int32_t hookId) {
-        for (const Zam_SHookMenuEntry& entry : menu.GetEntries())
-            if (entry.lHookId == hookId) {
-                bool state = false;
-                EXPECT_EQ(menu.OnCmdMsg(entry.lCommandId, -1, &state), 1);
-                return state;
-            }
-        ADD_FAILURE() << hookId;
-        return false;
-    };
+    const auto enabled = &HookMenuTest::Enabled;
     // Nothing selected: only the entry without selection.
     EXPECT_TRUE(enabled(hardware, 10));
     EXPECT_FALSE(enabled(hardware, 25));
@@ -197,6 +201,44 @@ TEST_F(HookMenuTest, EnablingFollowsTheSelectionAndTheWorkbench) {
     EXPECT_FALSE(enabled(dictionary, 40));
     context_.dictionarySelection = "Count";
     EXPECT_TRUE(enabled(dictionary, 40));
+}
+
+// An entry that changes the project waits while the active resource is
+// held by another workbench, as while it is locked by its password.
+TEST_F(HookMenuTest, ProjectChangingEntriesWaitOnAResourceAnotherWorkbenchHolds) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE Resources SET UserName = 'pc9.bob' WHERE RefResource = 1", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Zam_CProjectStructure structure;
+    ASSERT_EQ(structure.Open(Path(), 0, 0), 1);
+    Zam_CDocArchitecture document(&structure, "pc1.anna");
+    ASSERT_EQ(document.OnNewDocument(), 1);
+    Zam_CResource* held = zam_requests::FindResourceByRefs(structure.GetProject(), 1, 1);
+    Zam_CResource* free = zam_requests::FindResourceByRefs(structure.GetProject(), 1, 2);
+    ASSERT_TRUE(held && free);
+    ASSERT_EQ(held->IsLockedByUser(), 1);
+    ASSERT_EQ(free->IsLockedByUser(), 0);
+
+    Zam_CHookMenuZamConfigResource hardware(nullptr, context_);
+    hardware.Create(1, 0, Path());
+    Zam_CHookMenuZamResource resource(nullptr, context_);
+    resource.Create(1, 0, Path());
+    const auto enabled = &HookMenuTest::Enabled;
+    context_.configuration = "Config1";
+    context_.selection = true;
+    for (Zam_CResource* active : {free, held}) {
+        SCOPED_TRACE(active->GetName());
+        context_.active = active;
+        EXPECT_EQ(enabled(hardware, 25), active == free);  // changes the project
+        EXPECT_TRUE(enabled(hardware, 10));
+        EXPECT_TRUE(enabled(hardware, 30));
+        EXPECT_TRUE(enabled(resource, 30));
+    }
+    context_.active = nullptr;
+    document.OnCloseDocument();
 }
 
 TEST_F(HookMenuTest, RunningAnEntryPassesTheSelection) {
