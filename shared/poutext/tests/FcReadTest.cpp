@@ -2,6 +2,8 @@
 // each reported with the object's label and position.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "shared/poutext/tests/PouTextFixture.h"
 
 namespace {
@@ -283,6 +285,41 @@ TEST(FcReadTest, NamesWithBlanksAndTheDataOfEachKindUpToTheBlocksEnd) {
     ASSERT_EQ(test->GetOutLinks().size(), 1u);
     EXPECT_EQ(test->GetOutLinks()[0].GetObject(), connector);
     EXPECT_EQ(test->GetOutLinks()[0].GetTestResult(), 1);
+}
+
+
+// A chain of points, each linked from the one before it.
+std::string PointChain(int count) {
+    std::string body;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i + 1);
+        body += "POINT P" + n + "\n" + Info("ORKFC_CONVPOINT", n, "p", "") + "END_POINT\n";
+        if (i > 0) body += Link("P" + std::to_string(i), "P" + n);
+    }
+    return Chart(body);
+}
+
+double SecondsToRead(const std::string& text, size_t expectedElements) {
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile("pou.stf", text);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = poutext_test::ReadPath(path);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r->result, DSI_READ_DONE);
+    EXPECT_EQ(r->pass.GetErrorCount(), 0);
+    EXPECT_EQ(r->Size(), expectedElements);
+    return spent.count();
+}
+
+// Links find their objects by label in a time that does not grow with the
+// chart: four times the objects and links take about four times as long.
+TEST(FcReadTest, ReadingGrowsLinearlyWithTheChart) {
+    const int small = 3000;
+    const double once = SecondsToRead(PointChain(small), small + 1);
+    const double fourTimes = SecondsToRead(PointChain(4 * small), 4 * small + 1);
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " points, " << fourTimes
+                                   << " s for " << 4 * small;
 }
 
 }  // namespace
