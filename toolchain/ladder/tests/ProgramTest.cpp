@@ -2,6 +2,9 @@
 // errors of the text's frame.
 #include "toolchain/ladder/tests/LadderFixture.h"
 
+#include <chrono>
+#include <cstdio>
+
 namespace program_test {
 using namespace ladder_test;
 
@@ -122,6 +125,41 @@ TEST_F(LadderProgram, TwoCompilesLeaveNothingBehind) {
     const std::string second = Ld(text);
     EXPECT_EQ(sum, 0) << "the label of the first compile is no duplicate in the second";
     EXPECT_EQ(first, second);
+}
+
+// A diagram of `rungs` rungs, each labelled and jumping to the next one's
+// label.
+std::string LabelledRungs(int rungs) {
+    std::string text = "BOF\n";
+    for (int i = 0; i < rungs; ++i) {
+        const std::string y = std::to_string(i);
+        text += "(*r*) SOR [0," + y + "] (*L" + y + "*) (**) XIC [1,0] (*X*) (**) JMP [2,0] (*L" +
+                std::to_string(i + 1) + "*) (**) EOR [3,0]\n";
+    }
+    return text + "(*r*) SOR [0," + std::to_string(rungs) + "] (*L" + std::to_string(rungs) +
+           "*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\nEOF\n";
+}
+
+// Labels and jumps are found by their names in a time that does not grow
+// with the diagram: four times the rungs take about four times as long.
+TEST_F(LadderProgram, LabelsAndJumpsGrowLinearlyWithTheDiagram) {
+    const auto seconds = [&](int rungs) {
+        const std::string text = LabelledRungs(rungs);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string st = Ld(text);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(sum, 0) << rungs;
+        // The last rung's jump names the label of the rung after it.
+        char last[32];
+        std::snprintf(last, sizeof last, "__GJ __LG%04X ;", rungs + 1);
+        EXPECT_NE(st.find(last), std::string::npos) << rungs;
+        return spent.count();
+    };
+    const int small = 1500;
+    const double once = seconds(small);
+    const double fourTimes = seconds(4 * small);
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " rungs, " << fourTimes << " s for " << 4 * small;
 }
 
 }  // namespace program_test
