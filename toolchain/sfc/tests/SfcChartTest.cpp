@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 GSFC_Element Step(const std::string& name, std::vector<std::string> before, std::vector<std::string> after,
@@ -128,4 +130,42 @@ TEST(SfcChart, ChildNamesArePrefixed) {
     EXPECT_EQ(chart[2].predecessors, (std::vector<std::string>{"__GT0", "__T2"}));
     EXPECT_EQ(chart[3].name, "__GT0");
     EXPECT_EQ(chart[1].predecessors, (std::vector<std::string>{"__S2", ""}));
+}
+
+namespace {
+
+// A ring of `steps` steps and as many transitions after the start transition.
+GSFC_Chart Ring(int steps) {
+    GSFC_Chart chart{Trans("__GT0", {}, {"S0"})};
+    for (int i = 0; i < steps; ++i) {
+        const std::string s = "S" + std::to_string(i), t = "T" + std::to_string(i);
+        std::vector<std::string> before{"T" + std::to_string((i + steps - 1) % steps)};
+        if (i == 0) before.insert(before.begin(), "__GT0");
+        chart.push_back(Step(s, before, {t}, i == 0));
+        chart.push_back(Trans(t, {s}, {"S" + std::to_string((i + 1) % steps)}));
+    }
+    return chart;
+}
+
+double SecondsToCheck(int steps) {
+    GSFC_Chart chart = Ring(steps);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<GSFC_Finding> findings = GSFC_CheckChart(chart);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(findings.empty()) << steps;
+    return spent.count();
+}
+
+}  // namespace
+
+// The links of the elements are checked by name in a time that does not
+// grow with the chart: four times the elements take about four times as
+// long.
+TEST(SfcChart, TheCheckGrowsLinearlyWithTheChart) {
+    const int small = 2500;
+    const double once = SecondsToCheck(small);
+    const double fourTimes = SecondsToCheck(4 * small);
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " steps, " << fourTimes << " s for "
+                                   << 4 * small;
 }
