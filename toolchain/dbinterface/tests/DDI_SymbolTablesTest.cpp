@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace ddi_symbol_tables_test {
 
 using namespace gclb;
@@ -316,6 +318,55 @@ TEST_F(DDI_SymbolTablesTest, StrictDeclarationsAndLibraryInputs) {
     ASSERT_EQ(Lines(ddi_msg::LIBRARY_IO_VARIABLE).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::LIBRARY_IO_VARIABLE)[0].find("LIBPROG ( -> L1 ): "), std::string::npos);
     EXPECT_NE(symbols.FindByName("__PHY_PIN"), nullptr);
+}
+
+// `count` function blocks of a resource, named by the prefix and a number,
+// each with one input, and a global instance of each (named "I" and the
+// block's name).
+void AddBlocksAndInstances(const DDI_Sql& project, int32_t resource, const std::string& prefix, int count) {
+    const std::string blocks = "SELECT RefPOUs, Name FROM POUs WHERE RefResource = " + std::to_string(resource) +
+                               " AND Name GLOB '" + prefix + "[0-9]*'";
+    project.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(count - 1) + ") SELECT '" + prefix + "' || i, " + std::to_string(resource) +
+                ", 3, 2, 4, 100 + i, '', 0 FROM n");
+    project.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                blocks + ")");
+    project.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, 'In1', 1, 1, 1, 1, 0 FROM (" + blocks + ")");
+    project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                "RefDirection, HasDimension, RefLibrary) SELECT 'I' || Name, 2, " + std::to_string(resource) +
+                ", 1, RefPOUs, 3, 3, 0, 0 FROM (" + blocks + ")");
+}
+
+// The instances of a resource find their blocks in a time that does not
+// grow with the resource: four times the blocks and instances take about
+// four times as long to declare.
+TEST_F(DDI_SymbolTablesTest, InstancesFindTheirBlocksInTimeLinearInTheResource) {
+    const int small = 3000;
+    ASSERT_GT(project.AddResource(1, "Resource2", 2), 0);
+    AddBlocksAndInstances(project, 1, "FBA", small);
+    AddBlocksAndInstances(project, 2, "FBB", 4 * small);
+    ASSERT_EQ(Prepare(), 0);
+    const auto seconds = [&](int32_t resource, const std::string& name, const std::string& instance) {
+        const auto start = std::chrono::steady_clock::now();
+        ddi.LoadResourceBlocks(resource);
+        ddi.LoadGlobalVariables(resource);
+        const int32_t result = ddi.BuildSymbolTables(Build(0, resource, name));
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result, 0) << name;
+        const cls_gclb0smb* last = symbols.FindByName(instance);
+        EXPECT_TRUE(last && last->GetObject() == OBJ_O) << instance;
+        return spent.count();
+    };
+    const double once = seconds(1, "RESOURCE1", "IFBA" + std::to_string(small - 1));
+    const double fourTimes = seconds(2, "RESOURCE2", "IFBB" + std::to_string(4 * small - 1));
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    // The database reads are linear and weigh most: a quadratic look-up
+    // gave about 9 times here, the index about 4.
+    EXPECT_LT(fourTimes, 6 * once) << once << " s for " << small << " instances, " << fourTimes << " s for "
+                                   << 4 * small;
 }
 
 }  // namespace ddi_symbol_tables_test
