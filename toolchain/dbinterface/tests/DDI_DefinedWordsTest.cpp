@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace ddi_defined_words_test {
 
 constexpr int32_t kDint = 3, kProgram = 1, kBlock = 3, kSt = 2;
@@ -107,6 +109,41 @@ TEST_F(DDI_DefinedWordsTest, AStaleInitialValueIsAWarningAnEmptyOneIsNot) {
     EXPECT_EQ(count, 1);
     ASSERT_EQ(Lines(ddi_msg::INIT_VALUE_STALE).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::INIT_VALUE_STALE)[0].find("Stale"), std::string::npos);
+}
+
+// Defined words W<first> .. and global variables V<first> .. of resource 1,
+// `count` of each.
+void AddWordsAndVariables(const DDI_Sql& project, int first, int count) {
+    const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
+    project.Run("INSERT INTO Defines (Name, Define) " + numbers + "SELECT 'W' || i, '1' FROM n");
+    project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                "RefDirection, HasDimension, RefLibrary) " + numbers + "SELECT 'V' || i, 1, 1, 1, 3, 3, 3, 0, 0 FROM n");
+}
+
+// The words that hide a name are found in a time that does not grow with
+// the project: four times the words and variables take about four times as
+// long.
+TEST_F(DDI_DefinedWordsTest, HiddenNamesAreFoundInTimeLinearInTheProject) {
+    const int small = 1000;
+    AddWordsAndVariables(project, 0, small);
+    project.AddVariable("w0", 1, 1, kDint);
+    ASSERT_TRUE(Open());
+    const auto seconds = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        ddi.LoadDefinedWords(ok);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(ok, 1);
+        return spent.count();
+    };
+    const double once = seconds();
+    ASSERT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), 1u);
+    AddWordsAndVariables(project, small, 3 * small);
+    const double fourTimes = seconds();
+    EXPECT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), 2u);
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " words, " << fourTimes << " s for "
+                                   << 4 * small;
 }
 
 }  // namespace ddi_defined_words_test
