@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace ddi_exchanges_test {
 
 constexpr int32_t kDint = 3, kString = 6;
@@ -137,6 +139,46 @@ TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
     std::vector<uint32_t> producers;
     ddi.CollectProducerResources(exchanges, producers);
     EXPECT_EQ(producers, std::vector<uint32_t>{1});
+}
+
+// The exchanges of a configuration are checked for duplicates in a time
+// that does not grow with their number: four times the exchanges take
+// about four times as long.
+TEST_F(DDI_ExchangesTest, DuplicatesAreFoundInTimeLinearInTheExchanges) {
+    const auto add = [&](int first, int count) {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                    " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) +
+                                    ") ";
+        for (const auto& [prefix, resource] : {std::pair<std::string, int32_t>{"P", 1}, {"C", second}})
+            project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                        "RefAttribute, RefDirection, HasDimension, RefLibrary) " + numbers + "SELECT '" + prefix +
+                        "' || i, 1, " + DDI_Sql::N(resource) + ", 1, 3, 3, 3, 0, 0 FROM n");
+        project.Run("INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) " + numbers +
+                    "SELECT (SELECT RefSymbols FROM Symbols WHERE Name = 'P' || i), (SELECT RefSymbols FROM Symbols "
+                    "WHERE Name = 'C' || i), " + DDI_Sql::N(bus) + ", " + DDI_Sql::N(link) + " FROM n");
+    };
+    const auto seconds = [&](size_t count) {
+        DDI_CDbInterface fresh;
+        fresh.SetMessageService(&errors);
+        int32_t hasLibraries = 0, status = 0;
+        if (fresh.OpenProject(project_, &sink, hasLibraries, status) != 1) return 0.0;
+        fresh.LoadNetworkAndBindingTables();
+        const Ruk_CTConfiguration* configuration = fresh.FindConfiguration(1);
+        accepted.clear();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(fresh.CheckResourceExchanges(exchanges, 1, accepted, names, *configuration), 0);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(accepted.size(), count);
+        return spent.count();
+    };
+    const int small = 1500;
+    add(0, small);
+    const double once = seconds(small);
+    add(small, 3 * small);
+    const double fourTimes = seconds(4 * small);
+    RecordProperty("ratio", std::to_string(fourTimes / once));
+    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " exchanges, " << fourTimes << " s for "
+                                   << 4 * small;
 }
 
 }  // namespace ddi_exchanges_test
