@@ -2,8 +2,7 @@
 // each reported with the object's label and position.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/poutext/tests/PouTextFixture.h"
 
 namespace {
@@ -299,27 +298,21 @@ std::string PointChain(int count) {
     return Chart(body);
 }
 
-double SecondsToRead(const std::string& text, size_t expectedElements) {
-    plat::testsupport::TestEnv env;
-    const std::string path = env.WriteFile("pou.stf", text);
-    const auto start = std::chrono::steady_clock::now();
-    auto r = poutext_test::ReadPath(path);
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(r->result, DSI_READ_DONE);
-    EXPECT_EQ(r->pass.GetErrorCount(), 0);
-    EXPECT_EQ(r->Size(), expectedElements);
-    return spent.count();
-}
-
 // Links find their objects by label in a time that does not grow with the
 // chart: four times the objects and links take about four times as long.
 TEST(FcReadTest, ReadingGrowsLinearlyWithTheChart) {
-    const int small = 3000;
-    const double once = SecondsToRead(PointChain(small), small + 1);
-    const double fourTimes = SecondsToRead(PointChain(4 * small), 4 * small + 1);
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " points, " << fourTimes
-                                   << " s for " << 4 * small;
+    plat::testsupport::ExpectLinearGrowth(
+        [](int points) {
+            plat::testsupport::TestEnv env;
+            const std::string path = env.WriteFile("pou.stf", PointChain(points));
+            std::unique_ptr<poutext_test::Reading> r;
+            const double seconds = plat::testsupport::SecondsOf([&] { r = poutext_test::ReadPath(path); });
+            EXPECT_EQ(r->result, DSI_READ_DONE);
+            EXPECT_EQ(r->pass.GetErrorCount(), 0);
+            EXPECT_EQ(r->Size(), static_cast<size_t>(points) + 1);
+            return seconds;
+        },
+        3000);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // name, and the check of stored initial values.
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 
-#include <gtest/gtest.h>
+#include "platform/testsupport/LinearGrowth.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 namespace ddi_defined_words_test {
 
@@ -125,25 +125,21 @@ void AddWordsAndVariables(const DDI_Sql& project, int first, int count) {
 // the project: four times the words and variables take about four times as
 // long.
 TEST_F(DDI_DefinedWordsTest, HiddenNamesAreFoundInTimeLinearInTheProject) {
-    const int small = 1000;
-    AddWordsAndVariables(project, 0, small);
     project.AddVariable("w0", 1, 1, kDint);
-    ASSERT_TRUE(Open());
-    const auto seconds = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        ddi.LoadDefinedWords(ok);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(ok, 1);
-        return spent.count();
-    };
-    const double once = seconds();
-    ASSERT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), 1u);
-    AddWordsAndVariables(project, small, 3 * small);
-    const double fourTimes = seconds();
-    EXPECT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), 2u);
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " words, " << fourTimes << " s for "
-                                   << 4 * small;
+    int added = 0;
+    size_t loads = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            AddWordsAndVariables(project, added, count - added);
+            added = count;
+            EXPECT_TRUE(Open());
+            const double seconds = plat::testsupport::SecondsOf([&] { ddi.LoadDefinedWords(ok); });
+            EXPECT_EQ(ok, 1);
+            // The word W0 hides the variable w0 once per load.
+            EXPECT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), ++loads);
+            return seconds;
+        },
+        1000);
 }
 
 }  // namespace ddi_defined_words_test

@@ -5,9 +5,9 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 
-#include <gtest/gtest.h>
+#include "platform/testsupport/LinearGrowth.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 namespace ddi_exchanges_test {
 
@@ -157,28 +157,27 @@ TEST_F(DDI_ExchangesTest, DuplicatesAreFoundInTimeLinearInTheExchanges) {
                     "SELECT (SELECT RefSymbols FROM Symbols WHERE Name = 'P' || i), (SELECT RefSymbols FROM Symbols "
                     "WHERE Name = 'C' || i), " + DDI_Sql::N(bus) + ", " + DDI_Sql::N(link) + " FROM n");
     };
-    const auto seconds = [&](size_t count) {
-        DDI_CDbInterface fresh;
-        fresh.SetMessageService(&errors);
-        int32_t hasLibraries = 0, status = 0;
-        if (fresh.OpenProject(project_, &sink, hasLibraries, status) != 1) return 0.0;
-        fresh.LoadNetworkAndBindingTables();
-        const Ruk_CTConfiguration* configuration = fresh.FindConfiguration(1);
-        accepted.clear();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(fresh.CheckResourceExchanges(exchanges, 1, accepted, names, *configuration), 0);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(accepted.size(), count);
-        return spent.count();
-    };
-    const int small = 1500;
-    add(0, small);
-    const double once = seconds(small);
-    add(small, 3 * small);
-    const double fourTimes = seconds(4 * small);
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " exchanges, " << fourTimes << " s for "
-                                   << 4 * small;
+    int added = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            add(added, count - added);
+            added = count;
+            // A new interface reads the exchanges afresh.
+            DDI_CDbInterface fresh;
+            fresh.SetMessageService(&errors);
+            int32_t hasLibraries = 0, status = 0;
+            if (fresh.OpenProject(project_, &sink, hasLibraries, status) != 1) return 0.0;
+            fresh.LoadNetworkAndBindingTables();
+            const Ruk_CTConfiguration* configuration = fresh.FindConfiguration(1);
+            accepted.clear();
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { result = fresh.CheckResourceExchanges(exchanges, 1, accepted, names, *configuration); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(accepted.size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace ddi_exchanges_test

@@ -6,9 +6,9 @@
 #include "toolchain/core/Gctr_SymbolTable.h"
 #include "toolchain/core/Gctr_TypeTable.h"
 
-#include <gtest/gtest.h>
+#include "platform/testsupport/LinearGrowth.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 namespace ddi_symbol_tables_test {
 
@@ -343,30 +343,32 @@ void AddBlocksAndInstances(const DDI_Sql& project, int32_t resource, const std::
 // grow with the resource: four times the blocks and instances take about
 // four times as long to declare.
 TEST_F(DDI_SymbolTablesTest, InstancesFindTheirBlocksInTimeLinearInTheResource) {
+    // Resource 1 holds the smaller set, resource 2 the one four times as
+    // large.
     const int small = 3000;
     ASSERT_GT(project.AddResource(1, "Resource2", 2), 0);
     AddBlocksAndInstances(project, 1, "FBA", small);
     AddBlocksAndInstances(project, 2, "FBB", 4 * small);
     ASSERT_EQ(Prepare(), 0);
-    const auto seconds = [&](int32_t resource, const std::string& name, const std::string& instance) {
-        const auto start = std::chrono::steady_clock::now();
-        ddi.LoadResourceBlocks(resource);
-        ddi.LoadGlobalVariables(resource);
-        const int32_t result = ddi.BuildSymbolTables(Build(0, resource, name));
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(result, 0) << name;
-        const cls_gclb0smb* last = symbols.FindByName(instance);
-        EXPECT_TRUE(last && last->GetObject() == OBJ_O) << instance;
-        return spent.count();
-    };
-    const double once = seconds(1, "RESOURCE1", "IFBA" + std::to_string(small - 1));
-    const double fourTimes = seconds(2, "RESOURCE2", "IFBB" + std::to_string(4 * small - 1));
+    // The database reads are linear and weigh most: a quadratic look-up gave
+    // about 9 times here, the index about 4.
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const int32_t resource = count == small ? 1 : 2;
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                ddi.LoadResourceBlocks(resource);
+                ddi.LoadGlobalVariables(resource);
+                result = ddi.BuildSymbolTables(Build(0, resource, "RESOURCE" + std::to_string(resource)));
+            });
+            EXPECT_EQ(result, 0) << resource;
+            const std::string last = std::string(resource == 1 ? "IFBA" : "IFBB") + std::to_string(count - 1);
+            const cls_gclb0smb* instance = symbols.FindByName(last);
+            EXPECT_TRUE(instance && instance->GetObject() == OBJ_O) << last;
+            return seconds;
+        },
+        small, 6);
     for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    // The database reads are linear and weigh most: a quadratic look-up
-    // gave about 9 times here, the index about 4.
-    EXPECT_LT(fourTimes, 6 * once) << once << " s for " << small << " instances, " << fourTimes << " s for "
-                                   << 4 * small;
 }
 
 }  // namespace ddi_symbol_tables_test

@@ -2,7 +2,8 @@
 // errors of the text's frame.
 #include "toolchain/ladder/tests/LadderFixture.h"
 
-#include <chrono>
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <cstdio>
 
 namespace program_test {
@@ -143,23 +144,19 @@ std::string LabelledRungs(int rungs) {
 // Labels and jumps are found by their names in a time that does not grow
 // with the diagram: four times the rungs take about four times as long.
 TEST_F(LadderProgram, LabelsAndJumpsGrowLinearlyWithTheDiagram) {
-    const auto seconds = [&](int rungs) {
-        const std::string text = LabelledRungs(rungs);
-        const auto start = std::chrono::steady_clock::now();
-        const std::string st = Ld(text);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(sum, 0) << rungs;
-        // The last rung's jump names the label of the rung after it.
-        char last[32];
-        std::snprintf(last, sizeof last, "__GJ __LG%04X ;", rungs + 1);
-        EXPECT_NE(st.find(last), std::string::npos) << rungs;
-        return spent.count();
-    };
-    const int small = 1500;
-    const double once = seconds(small);
-    const double fourTimes = seconds(4 * small);
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " rungs, " << fourTimes << " s for " << 4 * small;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int rungs) {
+            const std::string text = LabelledRungs(rungs);
+            std::string st;
+            const double seconds = plat::testsupport::SecondsOf([&] { st = Ld(text); });
+            EXPECT_EQ(sum, 0) << rungs;
+            // The last rung's jump names the label of the rung after it.
+            char last[32];
+            std::snprintf(last, sizeof last, "__GJ __LG%04X ;", rungs + 1);
+            EXPECT_NE(st.find(last), std::string::npos) << rungs;
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace program_test

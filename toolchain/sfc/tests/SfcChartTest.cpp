@@ -2,9 +2,9 @@
 // names it reports once, and the link rules.
 #include "toolchain/sfc/Gsfc_Chart.h"
 
-#include <gtest/gtest.h>
+#include "platform/testsupport/LinearGrowth.h"
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -147,25 +147,19 @@ GSFC_Chart Ring(int steps) {
     return chart;
 }
 
-double SecondsToCheck(int steps) {
-    GSFC_Chart chart = Ring(steps);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<GSFC_Finding> findings = GSFC_CheckChart(chart);
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(findings.empty()) << steps;
-    return spent.count();
-}
-
 }  // namespace
 
 // The links of the elements are checked by name in a time that does not
 // grow with the chart: four times the elements take about four times as
 // long.
 TEST(SfcChart, TheCheckGrowsLinearlyWithTheChart) {
-    const int small = 2500;
-    const double once = SecondsToCheck(small);
-    const double fourTimes = SecondsToCheck(4 * small);
-    RecordProperty("ratio", std::to_string(fourTimes / once));
-    EXPECT_LT(fourTimes, 8 * once) << once << " s for " << small << " steps, " << fourTimes << " s for "
-                                   << 4 * small;
+    plat::testsupport::ExpectLinearGrowth(
+        [](int steps) {
+            GSFC_Chart chart = Ring(steps);
+            std::vector<GSFC_Finding> findings;
+            const double seconds = plat::testsupport::SecondsOf([&] { findings = GSFC_CheckChart(chart); });
+            EXPECT_TRUE(findings.empty()) << steps;
+            return seconds;
+        },
+        2500);
 }
