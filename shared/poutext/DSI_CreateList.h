@@ -95,6 +95,8 @@ private:
     bool ReadLinkInfo(int16_t& parameter, int16_t& direction);
     DSI_CFcObject* FindFcObject(const std::string& label) const;
     void Append(std::unique_ptr<DSI_CRecord> record) { m_elements.push_back(std::move(record)); }
+    // Appends a completed flow-chart object and makes it findable by its label.
+    void AppendFc(std::unique_ptr<DSI_CFcObject> object);
 
     // Writes a flow-chart error to the trace and the sink and counts it; the
     // position is that of `at` (the current token when null).
@@ -109,4 +111,6 @@ private:
     QzC_CCryptFile* m_pFile = nullptr;
     // The token that began the flow-chart object being read.
     const QzPa0Tok_CToken* m_pObjectStart = nullptr;
+    // The flow-chart objects read so far by label (the first of a label wins).
+    std::unordered_map<std::string, DSI_CFcObject*> m_fcLabels;
 };

@@ -119,7 +119,7 @@ void DSI_CCreateList::ReadFcObject(const FcForm& form) {
     ReadFcInfo(*object, form.kind);
     if (form.code) ReadFcCode(*object);
     std::string t = SkipTokens(1);
-    if (t == form.closing) return Append(std::move(object));
+    if (t == form.closing) return AppendFc(std::move(object));
     // Steps and tests may end with an "ID_MAX" block before their closing.
     if (form.code && t == "#info=") {
         if (SkipTokens(1) == "ID_MAX") {
@@ -128,7 +128,7 @@ void DSI_CCreateList::ReadFcObject(const FcForm& form) {
             } while (!AtEnd() && GetTokText() != "#end_info" && GetTokText() != "\xff");
         }
         if (GetTokText() == "#end_info" && SkipTokens(1) == form.closing)
-            return Append(std::move(object));
+            return AppendFc(std::move(object));
     }
     refuse();
 }
@@ -156,7 +156,7 @@ void DSI_CCreateList::ReadFcConnector(const FcForm& form) {
     in.PutObject(connector.get());
     target->GetInLinks().push_back(in);
     ReadFcInfo(*connector, form.kind);
-    if (SkipTokens(1) == form.closing) return Append(std::move(connector));
+    if (SkipTokens(1) == form.closing) return AppendFc(std::move(connector));
     refuse();
     auto& ins = target->GetInLinks();
     ins.erase(
@@ -174,7 +174,7 @@ void DSI_CCreateList::ReadFcInfoObject() {
         char number[16];
         std::snprintf(number, sizeof number, "%02d", static_cast<int>(object->GetNumber()));
         object->PutLabel(std::string(begin ? "BEGIN" : "END") + number);
-        Append(std::move(object));
+        AppendFc(std::move(object));
     } else if (IsInfoKind(word, "ORKFC_COMMENT")) {
         SkipFcComment();
     } else {
@@ -325,10 +325,12 @@ bool DSI_CCreateList::ReadLinkInfo(int16_t& parameter, int16_t& direction) {
     return SkipTokens(1) == "#end_info" || SkipTokens(1) == "#end_info";
 }
 
+void DSI_CCreateList::AppendFc(std::unique_ptr<DSI_CFcObject> object) {
+    m_fcLabels.emplace(object->GetLabel(), object.get());
+    m_elements.push_back(std::move(object));
+}
+
 DSI_CFcObject* DSI_CCreateList::FindFcObject(const std::string& label) const {
-    for (const auto& record : m_elements) {
-        auto* object = dynamic_cast<DSI_CFcObject*>(record.get());
-        if (object && object->GetLabel() == label) return object;
-    }
-    return nullptr;
+    const auto it = m_fcLabels.find(label);
+    return it == m_fcLabels.end() ? nullptr : it->second;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unordered_set>
 #include <utility>
 
 template <class Generator>
@@ -54,10 +55,11 @@ bool Scc_ReadLocalVarFile(const cls_gclb0ctx& ctx, std::vector<std::string>& nam
         cls_gcob0obj::Trace("No file for structured C local variable");
         return false;
     }
+    std::unordered_set<std::string> held(names.begin(), names.end());
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && std::find(names.begin(), names.end(), line) == names.end()) names.push_back(line);
+        if (!line.empty() && held.insert(line).second) names.push_back(line);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 using namespace gclb;
 
@@ -83,20 +84,32 @@ bool GCTR_AppendInitLines(std::string& block, const std::string& name, const cls
     if (shape->GetObject() == OBJ_A || symbol.GetObject() == OBJ_A) {
         const cls_gclb0smb& array = shape->GetObject() == OBJ_A ? *shape : symbol;
         const cls_gclb0smb* element = array.GetTypeSymbol();
-        for (int d = 0; d < array.GetCount(); ++d)
-            for (int32_t i = array.GetLowBound(d); i <= array.GetHighBound(d); ++i) {
-                const std::string value = GCTR_NextValue(values);
-                if (IsAggregateType(element)) {
-                    if (!GCTR_AppendInitLines(block, name + "[" + std::to_string(i) + "]", *element, element, value,
-                                              failed))
-                        return false;
-                    continue;
-                }
+        // Every element in the order of the elements, the last index running
+        // fastest, each named by all its indexes.
+        const int dimensions = array.GetCount();
+        std::vector<int32_t> index;
+        for (int d = 0; d < dimensions; ++d) {
+            if (array.GetLowBound(d) > array.GetHighBound(d)) return true;
+            index.push_back(array.GetLowBound(d));
+        }
+        while (!index.empty()) {
+            std::string elementName = name + "[";
+            for (int d = 0; d < dimensions; ++d) elementName += (d ? "," : "") + std::to_string(index[d]);
+            elementName += "]";
+            const std::string value = GCTR_NextValue(values);
+            if (IsAggregateType(element)) {
+                if (!GCTR_AppendInitLines(block, elementName, *element, element, value, failed)) return false;
+            } else {
                 const uint32_t code = element ? element->GetType() : array.GetType();
                 const std::string text = value.empty() ? GCTR_DefaultValue(code) : value;
                 if (text.empty()) return failed = name, false;
-                block += name + "[" + std::to_string(i) + "] := " + text + ";\n";
+                block += elementName + " := " + text + ";\n";
             }
+            int d = dimensions - 1;
+            while (d >= 0 && index[d] == array.GetHighBound(d)) index[d] = array.GetLowBound(d), --d;
+            if (d < 0) break;
+            ++index[d];
+        }
         return true;
     }
     if (shape->GetObject() == OBJ_S) {

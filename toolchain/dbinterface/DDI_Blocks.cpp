@@ -21,6 +21,11 @@ using plat::text::ToUpperAscii;
 
 namespace {
 
+// The key of a block reference in one library.
+int64_t ReferenceAndLibrary(int32_t reference, int32_t library) {
+    return (static_cast<int64_t>(reference) << 32) | static_cast<uint32_t>(library);
+}
+
 constexpr int32_t kLocalizationC = 2;
 constexpr int32_t kResultBlocks = ddi_msg::BLOCKS_UNRESOLVED;
 
@@ -426,16 +431,33 @@ cls_gclb0smb* DDI_CBlockBuilder::FindBlockSymbol(int32_t typeReference, int32_t 
     }
     for (const Ruk_CObList* list : *lists) {
         if (!list) continue;
-        // Walked in place, up to the first row that fits: the lists hold
-        // every block of the resource with its parameters.
-        for (size_t i = 0; i < list->GetCount(); ++i) {
-            const auto* row = ddi_rows::RowAs<Ruk_CFBAndParameter>(list->GetAt(i));
-            if (!row || row->m_FBRefPOUs != typeReference) continue;
-            if (typeReference > kLastStandardBlock && row->m_lLibraryReference != libraryIndex) continue;
-            return table.FindByName(ToUpperAscii(row->m_POUsName));
+        // The first row that fits: the lists hold every block of the
+        // resource with its parameters.
+        const RowIndex& index = IndexOf(*list);
+        const Ruk_CFBAndParameter* row = nullptr;
+        if (typeReference > kLastStandardBlock) {
+            const auto it = index.byReferenceAndLibrary.find(ReferenceAndLibrary(typeReference, libraryIndex));
+            if (it != index.byReferenceAndLibrary.end()) row = it->second;
+        } else if (const auto it = index.byReference.find(typeReference); it != index.byReference.end()) {
+            row = it->second;
         }
+        if (row) return table.FindByName(ToUpperAscii(row->m_POUsName));
     }
     return nullptr;
+}
+
+const DDI_CBlockBuilder::RowIndex& DDI_CBlockBuilder::IndexOf(const Ruk_CObList& list) {
+    const auto [it, made] = m_rowIndexes.try_emplace(&list);
+    if (made) {
+        for (size_t i = 0; i < list.GetCount(); ++i) {
+            const auto* row = ddi_rows::RowAs<Ruk_CFBAndParameter>(list.GetAt(i));
+            if (!row) continue;
+            it->second.byReference.emplace(row->m_FBRefPOUs, row);
+            it->second.byReferenceAndLibrary.emplace(ReferenceAndLibrary(row->m_FBRefPOUs, row->m_lLibraryReference),
+                                                     row);
+        }
+    }
+    return it->second;
 }
 
 // ---------------------------------------------------------------------------

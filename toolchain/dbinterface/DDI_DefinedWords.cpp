@@ -15,6 +15,11 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "platform/text/Text.h"
 
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 using plat::text::ToUpperAscii;
 
 namespace {
@@ -73,29 +78,42 @@ int32_t DDI_CDbInterface::CheckDefinedWords(const Ruk_CObList& projectRows) {
             m_server.DsGetFBAndParametersFromResource(blocks, first->m_RefResource);
             m_server.DsGetFunctionsAndParametersFromResource(functions, first->m_RefResource);
         }
+    // Every name by its upper-cased text, in the order of its list, so that
+    // each word looks its names up instead of walking every list.
+    std::unordered_set<std::string> projectWords;
+    for (const auto* row : projectRows.OfType<Ruk_CTDefines>()) projectWords.insert(ToUpperAscii(row->m_Name));
+    std::unordered_map<std::string, std::vector<const Ruk_CTSymbols*>> variablesByName;
+    for (const auto* variable : variables.OfType<Ruk_CTSymbols>())
+        variablesByName[ToUpperAscii(variable->m_Name)].push_back(variable);
+    using Parameters = std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>;
+    const auto byName = [](Parameters& out, const auto& rows) {
+        for (const auto* row : rows)
+            out[ToUpperAscii(row->m_ParamName)].emplace_back(ToUpperAscii(row->m_POUsName), row->m_ParamName);
+    };
+    Parameters libraryByName, blocksByName, functionsByName;
+    byName(libraryByName, libraryParameters);
+    byName(blocksByName, blocks.OfType<Ruk_CFBAndParameter>());
+    byName(functionsByName, functions.OfType<Ruk_CFunctionAndParameter>());
+    const auto report = [&](int32_t number, const std::string& word, const Parameters& parameters) {
+        const auto it = parameters.find(word);
+        if (it == parameters.end()) return;
+        for (const auto& [block, parameter] : it->second) ReportWarning(number, {word, Qualified(block, parameter)});
+    };
     for (const auto& [word, definition] : m_definedWords) {
-        const int32_t number =
-            Defines(projectRows, word) ? ddi_msg::WORD_HIDES_NAME : ddi_msg::LIBRARY_WORD_HIDES_NAME;
-        for (const auto* variable : variables.OfType<Ruk_CTSymbols>()) {
-            if (ToUpperAscii(variable->m_Name) != word) continue;
-            std::string qualified = ToUpperAscii(variable->m_Name);
-            if (variable->m_RefScope != RUK_SCOPE_GLOBAL) {
-                Ruk_CObList pous;
-                m_server.DsGetAPOU(pous, variable->m_RefResourcePOU);
-                if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) qualified += "@" + pou->m_Name;
+        const int32_t number = projectWords.count(word) ? ddi_msg::WORD_HIDES_NAME : ddi_msg::LIBRARY_WORD_HIDES_NAME;
+        if (const auto it = variablesByName.find(word); it != variablesByName.end())
+            for (const Ruk_CTSymbols* variable : it->second) {
+                std::string qualified = ToUpperAscii(variable->m_Name);
+                if (variable->m_RefScope != RUK_SCOPE_GLOBAL) {
+                    Ruk_CObList pous;
+                    m_server.DsGetAPOU(pous, variable->m_RefResourcePOU);
+                    if (const auto* pou = pous.GetAt<Ruk_CTPOU>(0)) qualified += "@" + pou->m_Name;
+                }
+                ReportWarning(number, {word, qualified});
             }
-            ReportWarning(number, {word, qualified});
-        }
-        for (const auto* row : libraryParameters)
-            if (ToUpperAscii(row->m_ParamName) == word)
-                ReportWarning(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER,
-                              {word, Qualified(ToUpperAscii(row->m_POUsName), row->m_ParamName)});
-        for (const auto* row : blocks.OfType<Ruk_CFBAndParameter>())
-            if (ToUpperAscii(row->m_ParamName) == word)
-                ReportWarning(number, {word, Qualified(ToUpperAscii(row->m_POUsName), row->m_ParamName)});
-        for (const auto* row : functions.OfType<Ruk_CFunctionAndParameter>())
-            if (ToUpperAscii(row->m_ParamName) == word)
-                ReportWarning(number, {word, Qualified(ToUpperAscii(row->m_POUsName), row->m_ParamName)});
+        report(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER, word, libraryByName);
+        report(number, word, blocksByName);
+        report(number, word, functionsByName);
     }
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -178,24 +179,28 @@ int32_t DDI_CDbInterface::CheckResourceExchanges(DDI_ExchangeRows& exchanges, in
     if (slot == m_exchangesByConfiguration.end()) return kSound;
     for (const Ruk_CObject* object : slot->second) exchanges.push_back(static_cast<const DDI_ExchangeRow*>(object));
 
+    // The first pair of rows that link the same two variables over the same
+    // network begins at the first row whose link occurs again: every row of
+    // a link after its first has that first row before it.
     int32_t duplicate = kSound;
     DDI_CExchangeNames duplicateNames;
-    for (size_t i = 0; i < exchanges.size() && duplicate == kSound; ++i)
-        for (size_t j = i + 1; j < exchanges.size(); ++j) {
-            const DDI_ExchangeRow& a = *exchanges[i];
-            const DDI_ExchangeRow& b = *exchanges[j];
-            if (a.m_RefSymbolSrc != b.m_RefSymbolSrc || a.m_RefSymbolDest != b.m_RefSymbolDest ||
-                a.m_NetworkRefNet != b.m_NetworkRefNet)
-                continue;
-            GetResourceNames(a.m_RefStartResource, a.m_RefDesResource, duplicateNames.m_strProducerResource,
-                             duplicateNames.m_strConsumerResource);
-            const Ruk_CTSymbols* p = LookupSymbolRecord(a.m_RefSymbolSrc);
-            const Ruk_CTSymbols* c = LookupSymbolRecord(a.m_RefSymbolDest);
-            duplicateNames.m_strProducerVariable = p ? p->m_Name : std::string();
-            duplicateNames.m_strConsumerVariable = c ? c->m_Name : std::string();
-            duplicate = kDuplicate;
-            break;
-        }
+    const auto linkOf = [](const DDI_ExchangeRow& r) {
+        return std::tuple<int32_t, int32_t, int32_t>{r.m_RefSymbolSrc, r.m_RefSymbolDest, r.m_NetworkRefNet};
+    };
+    std::map<std::tuple<int32_t, int32_t, int32_t>, size_t> links;
+    for (const DDI_ExchangeRow* row : exchanges) ++links[linkOf(*row)];
+    for (const DDI_ExchangeRow* row : exchanges) {
+        if (links[linkOf(*row)] < 2) continue;
+        const DDI_ExchangeRow& a = *row;
+        GetResourceNames(a.m_RefStartResource, a.m_RefDesResource, duplicateNames.m_strProducerResource,
+                         duplicateNames.m_strConsumerResource);
+        const Ruk_CTSymbols* p = LookupSymbolRecord(a.m_RefSymbolSrc);
+        const Ruk_CTSymbols* c = LookupSymbolRecord(a.m_RefSymbolDest);
+        duplicateNames.m_strProducerVariable = p ? p->m_Name : std::string();
+        duplicateNames.m_strConsumerVariable = c ? c->m_Name : std::string();
+        duplicate = kDuplicate;
+        break;
+    }
 
     for (const DDI_ExchangeRow* row : exchanges) {
         const Ruk_CTSymbols* producer = LookupSymbolRecord(row->m_RefSymbolSrc);

@@ -9,6 +9,8 @@
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 using DDI_BlockRows = std::vector<const Ruk_CFBAndParameter*>;
@@ -59,4 +61,13 @@ private:
     cls_gclb0tsy& m_symbols;
     cls_gclb0tsy& m_blocks;
     DDI_SearchLists m_search;
+    // The first row of each block reference, and of each reference and
+    // library, of every list searched, made on its first search: the lists
+    // stay as they are while the builder lives.
+    struct RowIndex {
+        std::unordered_map<int32_t, const Ruk_CFBAndParameter*> byReference;
+        std::unordered_map<int64_t, const Ruk_CFBAndParameter*> byReferenceAndLibrary;
+    };
+    const RowIndex& IndexOf(const Ruk_CObList& list);
+    std::unordered_map<const Ruk_CObList*, RowIndex> m_rowIndexes;
 };

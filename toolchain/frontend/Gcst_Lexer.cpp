@@ -223,6 +223,12 @@ void ReadDuration(GCST_LexerState& lex) {
             AddToText(lex, GetChar(lex));
             continue;
         }
+        // The fraction of the last unit (T#1.5S); the literal's reader
+        // refuses one before another unit.
+        if (c == '.' && lex.pos < lex.input.size() && IsDigit(static_cast<unsigned char>(lex.input[lex.pos]))) {
+            AddToText(lex, GetChar(lex));
+            continue;
+        }
         if (c == 'M') {
             AddToText(lex, GetChar(lex));
             if (PeekChar(lex) == 'S') {

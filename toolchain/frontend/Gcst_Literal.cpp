@@ -213,10 +213,21 @@ bool TryString(const std::string& word, std::string& value) {
 }
 
 // T#, TIME# or a bare duration with a unit: hours, minutes, seconds and
-// milliseconds in this order, each optional. Returns 1 for a duration,
-// 0 for none, -1 for one whose value is beyond 32 bits.
+// milliseconds in this order, each optional; with a prefix also days and a
+// fraction of the last unit, as the standard writes them (T#1D_2H,
+// T#1.5S), read as IL reads them. Returns 1 for a duration, 0 for none, -1
+// for one whose value is beyond 32 bits.
 int TryDuration(const std::string& word, std::string& value) {
     std::string rest;
+    const bool prefixed = gcst0lex_StartsWith("TIME#", word) || gcst0lex_StartsWith("T#", word);
+    if (prefixed && word.find_first_of("D.", word.find('#')) != std::string::npos) {
+        uint32_t milliseconds = 0;
+        const uint16_t status = IEC_ReadTimeLiteral(word, milliseconds);
+        if (status == IEC_TIME_OVERFLOW) return -1;
+        if (status != IEC_TIME_OK) return 0;
+        value = std::to_string(milliseconds);
+        return 1;
+    }
     if (gcst0lex_StartsWith("TIME#", word))
         rest = word.substr(5);
     else if (gcst0lex_StartsWith("T#", word))

@@ -331,6 +331,22 @@ int cls_gcst0cel::Compile(int32_t endLabel, cls_gclb0smb* selector) {
 
 // ---------------------------------------------------------------- loops
 
+namespace {
+
+// The message that refuses a negative value for an unsigned type; 0 for a
+// signed type.
+int32_t NegativeValueMessage(uint32_t type) {
+    switch (type) {
+    case T_USINT: return gcst_msg::NEGATIVE_USINT;
+    case T_UINT: return gcst_msg::NEGATIVE_UINT;
+    case T_UDINT: return gcst_msg::NEGATIVE_UDINT;
+    case T_ULINT: return gcst_msg::NEGATIVE_ULINT;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 int cls_gcst0for::Compile() {
     if (!gcst0lex_Is(GCST_KW_FOR)) return 1;
     StatementMark();
@@ -369,7 +385,16 @@ int cls_gcst0for::Compile() {
             gcst::Err(gcst_msg::FOR_VARIABLE_TYPE, s->GetName());
             return false;
         }
+        const bool negated = gcst0lex_Keyword() == GCST_KW_MINUS;
         if (x.Compile()) return false;
+        // A negated literal cannot be a bound or a step of an unsigned
+        // control variable, as it cannot be assigned to one.
+        if (negated && x.IsLiteral()) {
+            if (const int32_t message = NegativeValueMessage(controlType)) {
+                gcst::Err(message, "-");
+                return false;
+            }
+        }
         if (x.IsLiteral() && x.m_pSymbol->GetObject() == OBJ_C) {
             int changed = 0;
             const int32_t errors = ctx.GetErrorCount();

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,11 +67,18 @@ struct LCPr_CContext {
 
     // ---- labels, jumps and generated names
     std::vector<std::string> labels;
+    // The 1-based number of each label by its upper-cased text.
+    std::unordered_map<std::string, int32_t> labelNumbers;
     std::vector<std::string> jumps;
     std::vector<std::pair<int32_t, int32_t>> jumpPositions;
-    std::vector<std::string> variablePairs;  // text, temporary, text, temporary, ...
+    // The memory of each variable by its upper-cased text.
+    std::unordered_map<std::string, std::string> variableMemories;
     std::vector<std::string> localSymbols;
     std::vector<std::string> outputMemories;
+    // The output memories by their upper-cased names, and the number the
+    // next memory of each operator name is tried with.
+    std::unordered_set<std::string> outputMemoryNames;
+    std::unordered_map<std::string, int32_t> nextOperatorMemory;
     std::vector<std::string> callParameters;  // pin name, element text, ...
     LCPr0Exp_CRungStack rungStack;
 
@@ -101,6 +110,11 @@ struct LCPr_CContext {
     // The 1-based position of the defined label named by jump reference n
     // (1-based); 0 when the reference or its label is missing.
     int32_t GetLabelNumber(int32_t n) const;
+    // The 1-based number of the label of that text, whatever its case; 0
+    // when there is none.
+    int32_t FindLabel(const std::string& text) const;
+    // Defines the label of that text; its 1-based number.
+    int32_t AddLabel(const std::string& text);
     // Empties everything a compile fills (labels, jumps, pairs, names, buffer,
     // rung stack, parameters, memories); the counts and switches stay.
     void Clear();

@@ -77,11 +77,10 @@ cls_gclb0smb* LCPr0Rul_CLDRule::DeclareLocalBool(const std::string& name) {
 
 int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& out, int edge) {
     LCPr_CContext& ctx = Ctx();
-    for (size_t i = 0; i + 1 < ctx.variablePairs.size(); i += 2) {
-        if (plat::text::EqualsNoCase(ctx.variablePairs[i], variable)) {
-            out = ctx.variablePairs[i + 1];
-            return 1;
-        }
+    const std::string key = plat::text::ToUpperAscii(variable);
+    if (const auto it = ctx.variableMemories.find(key); it != ctx.variableMemories.end()) {
+        out = it->second;
+        return 1;
     }
     cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
     if (IsFunctionBlock(pou)) ctx.memoryCreated = 1;
@@ -90,10 +89,7 @@ int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& ou
         cls_gclb0smb* temp = nullptr;
         if (ctx.compile) cls_gclb0tmp::NewEdtTmp(*ctx.compile, T_BOOL, OBJ_V, false, temp);
         out = temp ? temp->GetName() : std::string();
-        if (!variable.empty()) {
-            ctx.variablePairs.push_back(variable);
-            ctx.variablePairs.push_back(out);
-        }
+        if (!variable.empty()) ctx.variableMemories.emplace(key, out);
         created = true;
     } else if (IsFunctionBlock(pou)) {
         // A function block keeps its edge memories in its instance data.
@@ -132,14 +128,17 @@ int LCPr0Rul_CLDRule::AddOperatorMemory(const std::string& op, std::string& out)
     for (const OperatorName& entry : kOperatorNames)
         if (op == entry.text) name = entry.name;
     name = plat::text::ToUpperAscii(name);
-    std::vector<std::string>& memories = Ctx().outputMemories;
-    for (int32_t n = 1;; ++n) {
+    LCPr_CContext& ctx = Ctx();
+    // Memories are only added during a compile, so the first free number of
+    // a name only grows.
+    int32_t& n = ctx.nextOperatorMemory.emplace(name, 1).first->second;
+    for (;; ++n) {
         out = "__MO_" + name + "_" + std::to_string(n);
-        bool taken = false;
-        for (const std::string& m : memories) taken = taken || plat::text::EqualsNoCase(m, out);
-        if (!taken) break;
+        if (!ctx.outputMemoryNames.count(plat::text::ToUpperAscii(out))) break;
     }
-    memories.push_back(out);
+    ++n;
+    ctx.outputMemoryNames.insert(plat::text::ToUpperAscii(out));
+    ctx.outputMemories.push_back(out);
     return 1;
 }
 

@@ -53,9 +53,7 @@ int32_t LCPr0Prg_CProgram::Check() {
     LCPr_CContext& ctx = Ctx();
     int32_t result = 1;
     for (size_t i = 0; i < ctx.jumps.size(); ++i) {
-        bool defined = false;
-        for (const std::string& label : ctx.labels) defined = defined || plat::text::EqualsNoCase(label, ctx.jumps[i]);
-        if (defined) continue;
+        if (ctx.FindLabel(ctx.jumps[i]) != 0) continue;
         if (i < ctx.jumpPositions.size()) {
             ctx.SetOrigin(ctx.jumpPositions[i].first, ctx.jumpPositions[i].second);
         }

@@ -24,23 +24,35 @@ void LCPr_CContext::GetAlias(std::string& name) const {
 
 int32_t LCPr_CContext::GetLabelNumber(int32_t n) const {
     if (n < 1 || static_cast<size_t>(n) > jumps.size()) return 0;
-    const std::string& text = jumps[static_cast<size_t>(n) - 1];
-    for (size_t i = 0; i < labels.size(); ++i)
-        if (plat::text::EqualsNoCase(labels[i], text)) return static_cast<int32_t>(i) + 1;
-    return 0;
+    return FindLabel(jumps[static_cast<size_t>(n) - 1]);
+}
+
+int32_t LCPr_CContext::FindLabel(const std::string& text) const {
+    const auto it = labelNumbers.find(plat::text::ToUpperAscii(text));
+    return it == labelNumbers.end() ? 0 : it->second;
+}
+
+int32_t LCPr_CContext::AddLabel(const std::string& text) {
+    labels.push_back(text);
+    const int32_t number = static_cast<int32_t>(labels.size());
+    labelNumbers.emplace(plat::text::ToUpperAscii(text), number);
+    return number;
 }
 
 void LCPr_CContext::Clear() {
     labels.clear();
+    labelNumbers.clear();
     jumps.clear();
     jumpPositions.clear();
-    variablePairs.clear();
+    variableMemories.clear();
     localSymbols.clear();
     names.clear();
     rungOutput.clear();
     rungStack.Clear();
     callParameters.clear();
     outputMemories.clear();
+    outputMemoryNames.clear();
+    nextOperatorMemory.clear();
     parameterType = parameterTypeDetail = parameterTypeExtra = 0;
 }
 

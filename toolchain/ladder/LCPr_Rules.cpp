@@ -104,14 +104,11 @@ int32_t LCPr0LNa_CLabelName::Check() {
     m_lNumber = 0;
     const std::string text = Inside(GetTokText());
     if (text.empty()) return 1;
-    for (const std::string& label : Ctx().labels) {
-        if (plat::text::EqualsNoCase(label, text)) {
-            SetError(text, DUPLICATE_LABEL);
-            return 1;
-        }
+    if (Ctx().FindLabel(text) != 0) {
+        SetError(text, DUPLICATE_LABEL);
+        return 1;
     }
-    Ctx().labels.push_back(text);
-    m_lNumber = static_cast<int32_t>(Ctx().labels.size());
+    m_lNumber = Ctx().AddLabel(text);
     return 1;
 }
 
@@ -214,12 +211,7 @@ int32_t LCPr0JLa_CJMPLabel::Check() {
         SetError("", JUMP_LABEL);
         return 1;
     }
-    for (const std::string& label : Ctx().labels) {
-        if (plat::text::EqualsNoCase(label, m_strText)) {
-            SetWarning(m_strText, BACKWARD_JUMP);
-            break;
-        }
-    }
+    if (Ctx().FindLabel(m_strText) != 0) SetWarning(m_strText, BACKWARD_JUMP);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace gsfc_msg {
 std::vector<int32_t> Numbers() {
@@ -41,16 +42,20 @@ bool Before(const GSFC_Element& a, const GSFC_Element& b) {
     return a.name < b.name;
 }
 
-const GSFC_Element* Find(const GSFC_Chart& chart, const std::string& name) {
-    for (const GSFC_Element& e : chart)
-        if (e.name == name) return &e;
-    return nullptr;
+// The elements of a chart by name, the first of a name in chart order.
+using ElementIndex = std::unordered_map<std::string, const GSFC_Element*>;
+
+ElementIndex IndexByName(const GSFC_Chart& chart) {
+    ElementIndex index;
+    index.reserve(chart.size());
+    for (const GSFC_Element& e : chart) index.emplace(e.name, &e);
+    return index;
 }
 
-bool AnyOfKind(const GSFC_Chart& chart, const std::vector<std::string>& names, int16_t kind) {
+bool AnyOfKind(const ElementIndex& index, const std::vector<std::string>& names, int16_t kind) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-        const GSFC_Element* e = Find(chart, n);
-        return e && e->kind == kind;
+        const auto it = index.find(n);
+        return it != index.end() && it->second->kind == kind;
     });
 }
 
@@ -129,6 +134,7 @@ std::vector<GSFC_Finding> GSFC_CheckChart(GSFC_Chart& chart) {
     FindDuplicate(chart, findings);
     int32_t initial = 0;
     std::set<std::string> actions;
+    const ElementIndex index = IndexByName(chart);
     for (const GSFC_Element& e : chart) {
         auto post = [&](int32_t number, const std::string& argument = "") {
             findings.push_back({number, &e, argument, false});
@@ -136,8 +142,8 @@ std::vector<GSFC_Finding> GSFC_CheckChart(GSFC_Chart& chart) {
         if (e.IsStep() && e.initial) ++initial;
         if (e.IsTransition()) {
             if (e.successors.empty()) post(gsfc_msg::TRANSITION_WITHOUT_SUCCESSOR);
-            if (AnyOfKind(chart, e.successors, 2)) post(gsfc_msg::TRANSITION_AFTER_TRANSITION);
-        } else if (AnyOfKind(chart, e.successors, 1)) {
+            if (AnyOfKind(index, e.successors, 2)) post(gsfc_msg::TRANSITION_AFTER_TRANSITION);
+        } else if (AnyOfKind(index, e.successors, 1)) {
             post(gsfc_msg::STEP_AFTER_STEP);
         }
         if (e.IsStep()) {
@@ -149,8 +155,8 @@ std::vector<GSFC_Finding> GSFC_CheckChart(GSFC_Chart& chart) {
                 actions.insert(code.name);
                 previous = code.name;
             }
-            if (!AnyOfKind(chart, e.predecessors, 2)) post(gsfc_msg::STEP_WITHOUT_TRANSITION_BEFORE);
-        } else if (e.name != GSFC_START_TRANSITION && !AnyOfKind(chart, e.predecessors, 1)) {
+            if (!AnyOfKind(index, e.predecessors, 2)) post(gsfc_msg::STEP_WITHOUT_TRANSITION_BEFORE);
+        } else if (e.name != GSFC_START_TRANSITION && !AnyOfKind(index, e.predecessors, 1)) {
             post(gsfc_msg::TRANSITION_WITHOUT_STEP_BEFORE);
         }
     }

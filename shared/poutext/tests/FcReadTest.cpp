@@ -2,6 +2,7 @@
 // each reported with the object's label and position.
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/poutext/tests/PouTextFixture.h"
 
 namespace {
@@ -283,6 +284,35 @@ TEST(FcReadTest, NamesWithBlanksAndTheDataOfEachKindUpToTheBlocksEnd) {
     ASSERT_EQ(test->GetOutLinks().size(), 1u);
     EXPECT_EQ(test->GetOutLinks()[0].GetObject(), connector);
     EXPECT_EQ(test->GetOutLinks()[0].GetTestResult(), 1);
+}
+
+
+// A chain of points, each linked from the one before it.
+std::string PointChain(int count) {
+    std::string body;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i + 1);
+        body += "POINT P" + n + "\n" + Info("ORKFC_CONVPOINT", n, "p", "") + "END_POINT\n";
+        if (i > 0) body += Link("P" + std::to_string(i), "P" + n);
+    }
+    return Chart(body);
+}
+
+// Links find their objects by label in a time that does not grow with the
+// chart: four times the objects and links take about four times as long.
+TEST(FcReadTest, ReadingGrowsLinearlyWithTheChart) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int points) {
+            plat::testsupport::TestEnv env;
+            const std::string path = env.WriteFile("pou.stf", PointChain(points));
+            std::unique_ptr<poutext_test::Reading> r;
+            const double seconds = plat::testsupport::SecondsOf([&] { r = poutext_test::ReadPath(path); });
+            EXPECT_EQ(r->result, DSI_READ_DONE);
+            EXPECT_EQ(r->pass.GetErrorCount(), 0);
+            EXPECT_EQ(r->Size(), static_cast<size_t>(points) + 1);
+            return seconds;
+        },
+        3000);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "toolchain/core/Tov_Messages.h"
 #include "platform/paths/Paths.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +88,27 @@ TEST_F(SccObjectTest, TheLocalVariableFileGivesEachNameOnce) {
     EXPECT_EQ(names, (std::vector<std::string>{"_SCC_m1", "_SCC_m2"}));
     Scc_DeleteLocalVarFile(ctx);
     EXPECT_FALSE(std::filesystem::exists(plat::paths::Join(folder, SCC_LOCAL_VAR_FILE)));
+}
+
+// The names are taken once each in a time that does not grow with them:
+// four times the names take about four times as long.
+TEST_F(SccObjectTest, TheLocalVariableFileIsReadInTimeLinearInItsNames) {
+    const std::string path = plat::paths::Join(folder, SCC_LOCAL_VAR_FILE);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            {
+                std::ofstream out(path, std::ios::binary);
+                for (int i = 0; i < count; ++i) out << "_SCC_t" << i << "\n_SCC_t" << i / 2 << "\n";
+            }
+            std::vector<std::string> names;
+            bool read = false;
+            const double seconds = plat::testsupport::SecondsOf([&] { read = Scc_ReadLocalVarFile(ctx, names); });
+            EXPECT_TRUE(read);
+            EXPECT_EQ(names.size(), static_cast<size_t>(count));
+            EXPECT_EQ(names.back(), "_SCC_t" + std::to_string(count - 1));
+            return seconds;
+        },
+        8000);
 }
 
 }  // namespace

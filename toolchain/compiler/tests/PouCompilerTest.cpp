@@ -454,19 +454,39 @@ TEST(FunctionInitValues, ValueListsRepeatAndGroup) {
     EXPECT_EQ(values, "(1,(2)");
 }
 
-TEST_F(FunctionInitTest, AnArrayGetsOneLinePerElement) {
-    cls_gclb0smb* a = pou.NewSymbol(OBJ_A);
-    a->SetCode(OBJ_A | STO_L | T_DINT);
-    a->put_text("AR");
-    a->SetCount(1);
-    a->SetLowBound(0, 1);
-    a->SetHighBound(0, 3);
-    a->put_valeur("2(7),9");
-    a->SetNumber(pou.GetCount());
-    pou.Add(a);
-    std::string block, failed;
-    ASSERT_TRUE(GCTR_BuildInitBlock(pou, block, failed));
-    EXPECT_EQ(block, "__BEG_FCT_INI;\nX := 5;\nB := FALSE;\nAR[1] := 7;\nAR[2] := 7;\nAR[3] := 9;\n__END_FCT_INI;\n");
+// Every element of a local array gets its line, named by all its indexes,
+// the values taken in the order of the elements (the last index running
+// fastest).
+TEST(FunctionInitValues, AnArrayGetsOneLinePerElement) {
+    struct Dimension {
+        int32_t low, high;
+    };
+    const struct {
+        std::vector<Dimension> dimensions;
+        const char* values;
+        const char* lines;
+    } cases[] = {
+        {{{1, 3}}, "2(7),9", "AR[1] := 7;\nAR[2] := 7;\nAR[3] := 9;\n"},
+        {{{1, 2}, {0, 1}}, "1,2,3", "AR[1,0] := 1;\nAR[1,1] := 2;\nAR[2,0] := 3;\nAR[2,1] := 0;\n"},
+    };
+    for (const auto& c : cases) {
+        cls_gctr0tsy pou;
+        cls_gclb0smb* a = pou.NewSymbol(OBJ_A);
+        a->SetCode(OBJ_A | STO_L | T_DINT);
+        a->put_text("AR");
+        a->SetCount(static_cast<int>(c.dimensions.size()));
+        for (size_t d = 0; d < c.dimensions.size(); ++d) {
+            a->SetLowBound(static_cast<int>(d), c.dimensions[d].low);
+            a->SetHighBound(static_cast<int>(d), c.dimensions[d].high);
+        }
+        a->put_valeur(c.values);
+        a->SetNumber(pou.GetCount());
+        pou.Add(a);
+        std::string block, failed;
+        ASSERT_TRUE(GCTR_BuildInitBlock(pou, block, failed)) << c.values;
+        EXPECT_EQ(block, std::string("__BEG_FCT_INI;\n") + c.lines + "__END_FCT_INI;\n");
+        pou.DeleteAll();
+    }
 }
 
 }  // namespace

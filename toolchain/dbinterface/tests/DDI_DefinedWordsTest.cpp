@@ -2,6 +2,8 @@
 // name, and the check of stored initial values.
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 namespace ddi_defined_words_test {
@@ -107,6 +109,37 @@ TEST_F(DDI_DefinedWordsTest, AStaleInitialValueIsAWarningAnEmptyOneIsNot) {
     EXPECT_EQ(count, 1);
     ASSERT_EQ(Lines(ddi_msg::INIT_VALUE_STALE).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::INIT_VALUE_STALE)[0].find("Stale"), std::string::npos);
+}
+
+// Defined words W<first> .. and global variables V<first> .. of resource 1,
+// `count` of each.
+void AddWordsAndVariables(const DDI_Sql& project, int first, int count) {
+    const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) + ") ";
+    project.Run("INSERT INTO Defines (Name, Define) " + numbers + "SELECT 'W' || i, '1' FROM n");
+    project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                "RefDirection, HasDimension, RefLibrary) " + numbers + "SELECT 'V' || i, 1, 1, 1, 3, 3, 3, 0, 0 FROM n");
+}
+
+// The words that hide a name are found in a time that does not grow with
+// the project: four times the words and variables take about four times as
+// long.
+TEST_F(DDI_DefinedWordsTest, HiddenNamesAreFoundInTimeLinearInTheProject) {
+    project.AddVariable("w0", 1, 1, kDint);
+    int added = 0;
+    size_t loads = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            AddWordsAndVariables(project, added, count - added);
+            added = count;
+            EXPECT_TRUE(Open());
+            const double seconds = plat::testsupport::SecondsOf([&] { ddi.LoadDefinedWords(ok); });
+            EXPECT_EQ(ok, 1);
+            // The word W0 hides the variable w0 once per load.
+            EXPECT_EQ(Lines(ddi_msg::WORD_HIDES_NAME).size(), ++loads);
+            return seconds;
+        },
+        1000);
 }
 
 }  // namespace ddi_defined_words_test

@@ -5,6 +5,8 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 namespace ddi_exchanges_test {
@@ -137,6 +139,45 @@ TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
     std::vector<uint32_t> producers;
     ddi.CollectProducerResources(exchanges, producers);
     EXPECT_EQ(producers, std::vector<uint32_t>{1});
+}
+
+// The exchanges of a configuration are checked for duplicates in a time
+// that does not grow with their number: four times the exchanges take
+// about four times as long.
+TEST_F(DDI_ExchangesTest, DuplicatesAreFoundInTimeLinearInTheExchanges) {
+    const auto add = [&](int first, int count) {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                                    " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(first + count - 1) +
+                                    ") ";
+        for (const auto& [prefix, resource] : {std::pair<std::string, int32_t>{"P", 1}, {"C", second}})
+            project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                        "RefAttribute, RefDirection, HasDimension, RefLibrary) " + numbers + "SELECT '" + prefix +
+                        "' || i, 1, " + DDI_Sql::N(resource) + ", 1, 3, 3, 3, 0, 0 FROM n");
+        project.Run("INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) " + numbers +
+                    "SELECT (SELECT RefSymbols FROM Symbols WHERE Name = 'P' || i), (SELECT RefSymbols FROM Symbols "
+                    "WHERE Name = 'C' || i), " + DDI_Sql::N(bus) + ", " + DDI_Sql::N(link) + " FROM n");
+    };
+    int added = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            add(added, count - added);
+            added = count;
+            // A new interface reads the exchanges afresh.
+            DDI_CDbInterface fresh;
+            fresh.SetMessageService(&errors);
+            int32_t hasLibraries = 0, status = 0;
+            if (fresh.OpenProject(project_, &sink, hasLibraries, status) != 1) return 0.0;
+            fresh.LoadNetworkAndBindingTables();
+            const Ruk_CTConfiguration* configuration = fresh.FindConfiguration(1);
+            accepted.clear();
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { result = fresh.CheckResourceExchanges(exchanges, 1, accepted, names, *configuration); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(accepted.size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace ddi_exchanges_test

@@ -6,6 +6,8 @@
 #include "toolchain/core/Gctr_SymbolTable.h"
 #include "toolchain/core/Gctr_TypeTable.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 namespace ddi_symbol_tables_test {
@@ -316,6 +318,57 @@ TEST_F(DDI_SymbolTablesTest, StrictDeclarationsAndLibraryInputs) {
     ASSERT_EQ(Lines(ddi_msg::LIBRARY_IO_VARIABLE).size(), 1u);
     EXPECT_NE(Lines(ddi_msg::LIBRARY_IO_VARIABLE)[0].find("LIBPROG ( -> L1 ): "), std::string::npos);
     EXPECT_NE(symbols.FindByName("__PHY_PIN"), nullptr);
+}
+
+// `count` function blocks of a resource, named by the prefix and a number,
+// each with one input, and a global instance of each (named "I" and the
+// block's name).
+void AddBlocksAndInstances(const DDI_Sql& project, int32_t resource, const std::string& prefix, int count) {
+    const std::string blocks = "SELECT RefPOUs, Name FROM POUs WHERE RefResource = " + std::to_string(resource) +
+                               " AND Name GLOB '" + prefix + "[0-9]*'";
+    project.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(count - 1) + ") SELECT '" + prefix + "' || i, " + std::to_string(resource) +
+                ", 3, 2, 4, 100 + i, '', 0 FROM n");
+    project.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                blocks + ")");
+    project.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, 'In1', 1, 1, 1, 1, 0 FROM (" + blocks + ")");
+    project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                "RefDirection, HasDimension, RefLibrary) SELECT 'I' || Name, 2, " + std::to_string(resource) +
+                ", 1, RefPOUs, 3, 3, 0, 0 FROM (" + blocks + ")");
+}
+
+// The instances of a resource find their blocks in a time that does not
+// grow with the resource: four times the blocks and instances take about
+// four times as long to declare.
+TEST_F(DDI_SymbolTablesTest, InstancesFindTheirBlocksInTimeLinearInTheResource) {
+    // Resource 1 holds the smaller set, resource 2 the one four times as
+    // large.
+    const int small = 3000;
+    ASSERT_GT(project.AddResource(1, "Resource2", 2), 0);
+    AddBlocksAndInstances(project, 1, "FBA", small);
+    AddBlocksAndInstances(project, 2, "FBB", 4 * small);
+    ASSERT_EQ(Prepare(), 0);
+    // The database reads are linear and weigh most: a quadratic look-up gave
+    // about 9 times here, the index about 4.
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const int32_t resource = count == small ? 1 : 2;
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                ddi.LoadResourceBlocks(resource);
+                ddi.LoadGlobalVariables(resource);
+                result = ddi.BuildSymbolTables(Build(0, resource, "RESOURCE" + std::to_string(resource)));
+            });
+            EXPECT_EQ(result, 0) << resource;
+            const std::string last = std::string(resource == 1 ? "IFBA" : "IFBB") + std::to_string(count - 1);
+            const cls_gclb0smb* instance = symbols.FindByName(last);
+            EXPECT_TRUE(instance && instance->GetObject() == OBJ_O) << last;
+            return seconds;
+        },
+        small, 6);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
 }
 
 }  // namespace ddi_symbol_tables_test

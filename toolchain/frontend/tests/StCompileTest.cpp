@@ -202,6 +202,30 @@ TEST_F(StCompileTest, ForLoopCountsInTheTypeOfItsControlVariable) {
     }
 }
 
+// A negative literal bound or step of an unsigned control variable is
+// refused as its assignment is: the loop could not count it.
+TEST_F(StCompileTest, AnUnsignedControlVariableTakesNoNegativeBoundOrStep) {
+    Var("B", T_USINT);
+    Var("W", T_UINT);
+    Var("L", T_ULINT);
+    const struct {
+        const char* text;
+        Strings messages;
+    } cases[] = {
+        {"FOR B := 3 TO 0 BY -1 DO END_FOR;", {"157@1"}},
+        {"FOR W := 3 TO 0 BY -2 DO END_FOR;", {"159@1"}},
+        {"FOR U := 3 TO -1 DO END_FOR;", {"160@1"}},
+        {"FOR L := 3 TO 0 BY -(1) DO END_FOR;", {"162@1"}},
+        {"FOR B := 0 TO 3 BY 1 DO END_FOR;", {}},
+        {"FOR N := 3 TO 0 BY -1 DO END_FOR;", {}},
+    };
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        Compile(c.text);
+        EXPECT_EQ(Messages(), c.messages) << c.text;
+    }
+}
+
 TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
     CompileInBlock("K");
     EXPECT_EQ(Compile("FOR K := 1 TO 3 DO END_FOR;"), (Strings{

@@ -241,6 +241,29 @@ TEST_F(StLexerTest, RealsStringsDurationsAndDates) {
     EXPECT_EQ(Messages(), (Strings{"60@1", "60@1", "60@1"}));
 }
 
+// A duration may count days and its last unit may carry a fraction, as in
+// IL: the literal is one token and its milliseconds are rounded half up.
+TEST_F(StLexerTest, ADurationMayCountDaysAndItsLastUnitMayHaveAFraction) {
+    const struct {
+        const char* text;
+        const char* milliseconds;
+    } cases[] = {{"T#1.5MS", "2"}, {"T#1.49MS", "1"}, {"T#0.5S", "500"}, {"TIME#1M2.25S", "62250"},
+                 {"T#1.5H", "5400000"}, {"T#1D2H", "93600000"}, {"T#2D", "172800000"}};
+    for (const auto& c : cases) {
+        Lex(c.text);
+        EXPECT_EQ(Texts(), (Strings{c.text}));
+        cls_gclb0smb* t = LiteralOf(c.text);
+        ASSERT_TRUE(t) << c.text;
+        EXPECT_EQ(t->GetType(), T_TIME) << c.text;
+        EXPECT_EQ(*t->get_valeur(), c.milliseconds) << c.text;
+    }
+    sink.lines.clear();
+    // A fraction before the last unit is no literal.
+    Lex("T#1.5H30M");
+    Texts();
+    EXPECT_EQ(Messages(), (Strings{"60@1"}));
+}
+
 TEST_F(StLexerTest, AStringOfMoreThan255CharactersIsNoLiteral) {
     EXPECT_TRUE(LiteralOf("'" + std::string(255, 'a') + "'"));
     sink.lines.clear();

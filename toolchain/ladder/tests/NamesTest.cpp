@@ -162,8 +162,8 @@ TEST_F(LadderNames, FmoListsTheOutputMemoriesWhenSymbolsAreMonitored) {
 TEST_F(LadderNames, LabelNumberBeyondFourHexDigitsIsAnError) {
     std::string output;
     ldCtx.output = &output;
-    ldCtx.labels.assign(0x10001, "L");
-    ldCtx.labels.back() = "LAST";
+    for (int i = 0; i < 0x10000; ++i) ldCtx.AddLabel("L");
+    ldCtx.AddLabel("LAST");
     ldCtx.jumps = {"LAST"};
     ldCtx.WriteLine("__GJ __LG0001");
     rule.CopyOutput();
@@ -174,7 +174,7 @@ TEST_F(LadderNames, LabelNumberBeyondFourHexDigitsIsAnError) {
 TEST_F(LadderNames, LongLinesAreCopiedUnchanged) {
     std::string output;
     ldCtx.output = &output;
-    ldCtx.labels = {"A"};
+    ldCtx.AddLabel("A");
     ldCtx.jumps = {"A"};
     ldCtx.WriteLine("__GJ __LG0001");
     ldCtx.WriteLine("__GJ __LG0001 (*long*)");

@@ -2,6 +2,10 @@
 // errors of the text's frame.
 #include "toolchain/ladder/tests/LadderFixture.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
+#include <cstdio>
+
 namespace program_test {
 using namespace ladder_test;
 
@@ -122,6 +126,37 @@ TEST_F(LadderProgram, TwoCompilesLeaveNothingBehind) {
     const std::string second = Ld(text);
     EXPECT_EQ(sum, 0) << "the label of the first compile is no duplicate in the second";
     EXPECT_EQ(first, second);
+}
+
+// A diagram of `rungs` rungs, each labelled and jumping to the next one's
+// label.
+std::string LabelledRungs(int rungs) {
+    std::string text = "BOF\n";
+    for (int i = 0; i < rungs; ++i) {
+        const std::string y = std::to_string(i);
+        text += "(*r*) SOR [0," + y + "] (*L" + y + "*) (**) XIC [1,0] (*X*) (**) JMP [2,0] (*L" +
+                std::to_string(i + 1) + "*) (**) EOR [3,0]\n";
+    }
+    return text + "(*r*) SOR [0," + std::to_string(rungs) + "] (*L" + std::to_string(rungs) +
+           "*) (**) XIC [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\nEOF\n";
+}
+
+// Labels and jumps are found by their names in a time that does not grow
+// with the diagram: four times the rungs take about four times as long.
+TEST_F(LadderProgram, LabelsAndJumpsGrowLinearlyWithTheDiagram) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int rungs) {
+            const std::string text = LabelledRungs(rungs);
+            std::string st;
+            const double seconds = plat::testsupport::SecondsOf([&] { st = Ld(text); });
+            EXPECT_EQ(sum, 0) << rungs;
+            // The last rung's jump names the label of the rung after it.
+            char last[32];
+            std::snprintf(last, sizeof last, "__GJ __LG%04X ;", rungs + 1);
+            EXPECT_NE(st.find(last), std::string::npos) << rungs;
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace program_test

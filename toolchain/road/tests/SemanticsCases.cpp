@@ -229,7 +229,7 @@ PROGRAM TiDay
 VAR t1, t2, t3 : TIME; END_VAR
 t1 := T#23h + T#2h;         (* 25 h: 90,000,000 ms *)
 t2 := T#1s - T#2s;          (* -1 s *)
-t3 := T#24h + T#1h;         (* 90,000,000 ms again; ST durations have no day unit *)
+t3 := T#24h + T#1h;         (* 90,000,000 ms again *)
 END_PROGRAM
 )",
          {{"t1", "T#90000000ms"}, {"t2", "T#-1s"}, {"t3", "T#25h"}}},
@@ -249,6 +249,21 @@ ST t4
 END_PROGRAM
 )",
          {{"t1", "T#86400000ms"}, {"t2", "T#93600000ms"}, {"t3", "T#1500ms"}, {"t4", "T#86400001ms"}}},
+        // The same durations in ST: days count 86,400,000 ms, and the last
+        // unit's fraction is rounded half up to whole milliseconds.
+        {"ST durations with days and fractions", "time", 1, R"(
+PROGRAM StDays
+VAR t1, t2, t3, t4, t5, t6 : TIME; END_VAR
+t1 := T#1d;                 (* 86,400,000 ms *)
+t2 := t#1d2h;               (* 93,600,000 ms *)
+t3 := TIME#1.5s;            (* 1500 ms *)
+t4 := time#1d_1ms;          (* 86,400,001 ms *)
+t5 := T#1.5ms;              (* 1.5 ms: 2 ms *)
+t6 := T#1.49ms;             (* 1 ms *)
+END_PROGRAM
+)",
+         {{"t1", "T#86400000ms"}, {"t2", "T#93600000ms"}, {"t3", "T#1500ms"}, {"t4", "T#86400001ms"},
+          {"t5", "T#2ms"}, {"t6", "T#1ms"}}},
 
         // --- STRING functions ----------------------------------------------
         {"STRING functions", "strings", 1, R"(

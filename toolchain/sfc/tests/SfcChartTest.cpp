@@ -2,6 +2,8 @@
 // names it reports once, and the link rules.
 #include "toolchain/sfc/Gsfc_Chart.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +130,36 @@ TEST(SfcChart, ChildNamesArePrefixed) {
     EXPECT_EQ(chart[2].predecessors, (std::vector<std::string>{"__GT0", "__T2"}));
     EXPECT_EQ(chart[3].name, "__GT0");
     EXPECT_EQ(chart[1].predecessors, (std::vector<std::string>{"__S2", ""}));
+}
+
+namespace {
+
+// A ring of `steps` steps and as many transitions after the start transition.
+GSFC_Chart Ring(int steps) {
+    GSFC_Chart chart{Trans("__GT0", {}, {"S0"})};
+    for (int i = 0; i < steps; ++i) {
+        const std::string s = "S" + std::to_string(i), t = "T" + std::to_string(i);
+        std::vector<std::string> before{"T" + std::to_string((i + steps - 1) % steps)};
+        if (i == 0) before.insert(before.begin(), "__GT0");
+        chart.push_back(Step(s, before, {t}, i == 0));
+        chart.push_back(Trans(t, {s}, {"S" + std::to_string((i + 1) % steps)}));
+    }
+    return chart;
+}
+
+}  // namespace
+
+// The links of the elements are checked by name in a time that does not
+// grow with the chart: four times the elements take about four times as
+// long.
+TEST(SfcChart, TheCheckGrowsLinearlyWithTheChart) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int steps) {
+            GSFC_Chart chart = Ring(steps);
+            std::vector<GSFC_Finding> findings;
+            const double seconds = plat::testsupport::SecondsOf([&] { findings = GSFC_CheckChart(chart); });
+            EXPECT_TRUE(findings.empty()) << steps;
+            return seconds;
+        },
+        2500);
 }
