@@ -21,10 +21,17 @@ inline double SecondsOf(const std::function<void()>& run) {
 
 // `secondsFor` makes the input of the size given, runs the operation on it
 // and gives the seconds the operation took; it is called with `size`, then
-// with four times `size`.
+// with four times `size`. A pair of timings that a busy machine spoilt (a
+// pause in one of them) is taken again, at most twice: an operation that is
+// not linear fails every pair alike.
 inline void ExpectLinearGrowth(const std::function<double(int)>& secondsFor, int size, double limit = 8) {
-    const double once = secondsFor(size);
-    const double fourTimes = secondsFor(4 * size);
+    constexpr int kPairs = 3;
+    double once = 0, fourTimes = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        once = secondsFor(size);
+        fourTimes = secondsFor(4 * size);
+        if (fourTimes < limit * once) break;
+    }
     ::testing::Test::RecordProperty("ratio", std::to_string(fourTimes / once));
     EXPECT_LT(fourTimes, limit * once) << once << " s for " << size << ", " << fourTimes << " s for " << 4 * size;
 }
