@@ -745,9 +745,12 @@ private:
 
     bool Pou() {
         Next();  // [POU]
+        // A POU line that broke off without a message of its own is told at
+        // the place of the section's closing keyword.
+        const std::string missing = "Keyword '[END_POU]' missing";
         while (!Is("[END_POU]") && !Tok().empty())
-            if (!PouDesc()) return false;
-        return Expect("[END_POU]", "Jal_CTerminal", "Keyword '[END_POU]' missing");
+            if (!PouDesc()) return Fail("Jal_CTerminal", missing);
+        return Expect("[END_POU]", "Jal_CTerminal", missing);
     }
 
     bool PouDesc() {
