@@ -2,6 +2,7 @@
 // point looked up by its own name: the text packages and the XML route.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
@@ -431,6 +432,41 @@ TEST_F(XmlRouteTest, AnIec61499ProgramAmongTheWrittenPousAnswersThree) {
     EXPECT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", first.c_str(), schemas_,
                                                                   nullptr, "Config1", "Resource1", &written, 0, 1, w_,
                                                                   nullptr, nullptr, nullptr, nullptr));
+}
+
+// A resource replaced by one whose user variable size differs makes the
+// project's build files stale: the workbench's main window is asked to
+// clean them, once.
+TEST_F(XmlRouteTest, AReplacedResourceWhoseVariableSizeChangedHasTheProjectCleaned) {
+    static int argc = 1;
+    static char name[] = "jal-library-tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    ASSERT_NE(nullptr, qobject_cast<QApplication*>(QCoreApplication::instance()));
+    MainWindowStandIn main;
+    const std::string package = env_.Path("R.pxf");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(package.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), project_.c_str(), schemas_, nullptr));
+    long written = 0;
+    // The same size: nothing to clean.
+    ASSERT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", project_.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ(0, main.cleaned);
+    ProjectSql("UPDATE [Resource properties] SET OnLineMemoryVariable = 1024");
+    window_.lines.clear();
+    ASSERT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", project_.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_NE(std::find(window_.lines.begin(), window_.lines.end(),
+                        "xml:User variable size has changed from 1024 to 2048 bytes. Project will be cleaned.;"),
+              window_.lines.end())
+        << Joined(window_.lines);
+    EXPECT_EQ(1, main.cleaned);
 }
 
 TEST_F(XmlRouteTest, FailuresAnswerZeroAndWriteNothing) {
