@@ -102,6 +102,8 @@ int Quenxml_CPOUTree::MakeFromDatabase(int32_t pouRef, int32_t resourceRef, int 
     SetProgress(2);
     auto* root = new Quenxml_CElement(nullptr, 7, pouRef);
     m_bIs1499Program = pou->m_Is1499 && pou->m_RefPOUtype == kProgram;
+    // Such a program's compile state goes with its dependent files.
+    m_bIEC61499 = m_bIs1499Program;
     root->AddAttribute(2u, pou->m_Name);
     root->AddAttribute(3u, pou->m_Comment);
     root->AddAttribute(142u, static_cast<long>(pou->m_RefLanguage));
@@ -442,6 +444,7 @@ int32_t Quenxml_CPOUTree::WriteToDatabase(int32_t replacedPOU, int32_t resourceR
             }
             result = WritePOUType(root, pou, fatherRef, orderInFather);
             m_bIs1499Program = pou.m_Is1499 && pou.m_RefPOUtype == kProgram;
+            m_bIEC61499 = m_bIs1499Program;
             if (result) {
                 const int typesWritten = WriteTypesToDatabase(root);
                 const int symbolsWritten = WriteSymbolsToDatabase(root, resourceRef, result);
@@ -699,7 +702,6 @@ int32_t Quenxml_CPOUTree::WriteChildren(int32_t resourceRef, int32_t pouRef, con
             return 0;
         }
         Trace(Format("Adding POU '%s'.", name));
-        if (document.m_bIEC61499) m_bIEC61499 = 1;
         TakePendingOf(document);
     }
     return pouRef;

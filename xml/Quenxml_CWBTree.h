@@ -199,6 +199,9 @@ public:
     void SetInfo(int info) { m_bInfo = info; }
     int GetInfo() const { return m_bInfo; }
     Quenxml_CElement* GetInfoElement() const { return m_pInfoElement; }
+    // Set when an IEC 61499 program was among the POUs this document (or one
+    // nested in it) wrote.
+    int GetIEC61499() const { return m_bIEC61499; }
     void SetSetAsidePath(const std::string& path) { m_strSetAsidePath = path; }
     void SetHomePath(const std::string& path) { m_strHomePath = path; }
     const std::string& GetSetAsidePath() const { return m_strSetAsidePath; }
@@ -579,7 +582,8 @@ protected:
     // Writes the dimensions (start, end, order) of a parameter; one whose
     // start and end are 0 is no dimension.
     void AddParameterDimensions(int32_t parameter, const std::vector<std::array<int32_t, 3>>& dimensions);
-    // Hands the pending lists of a nested document to this one.
+    // Hands the pending lists of a nested document to this one, and raises
+    // the IEC 61499 flag when the nested document has it.
     void TakePendingOf(Quenxml_CWBTree& nested);
     std::string m_strSetAsidePath;
     std::string m_strHomePath;

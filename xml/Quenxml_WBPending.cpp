@@ -14,6 +14,8 @@
 #include <unordered_set>
 
 void Quenxml_CWBTree::TakePendingOf(Quenxml_CWBTree& nested) {
+    // An IEC 61499 program written by a nested document was written by this one too.
+    if (nested.m_bIEC61499) m_bIEC61499 = 1;
     for (auto& entry : nested.m_PendingBindings) m_PendingBindings.push_back(std::move(entry));
     nested.m_PendingBindings.clear();
     for (auto& entry : nested.m_PendingBindingErrors) m_PendingBindingErrors.push_back(std::move(entry));

@@ -704,8 +704,8 @@ private:
         return true;
     }
 
-    bool Res() {
-        if (!Take("[RES]")) return Fail("Jal_CRes", "Error in resource importation!");
+    // What stands between "[RES]" and "[END_RES]", that keyword included.
+    bool ResBody() {
         if (Is("TARGET:")) Target();
         if (!ResDesc()) return false;
         if (Is("[POU]") && !Pou()) return false;
@@ -714,7 +714,14 @@ private:
         if (Is("[DEVICE_USED]") && !Device()) return false;
         if (Is("[PROPERTIES]") && !Properties()) return false;
         if (Is("[CODE]") && !Code()) return false;
-        if (!Expect("[END_RES]", "Jal_CTerminal", "Keyword '[END_RES]' missing")) return false;
+        return Take("[END_RES]");
+    }
+
+    bool Res() {
+        if (!Take("[RES]")) return Fail("Jal_CRes", "Error in resource importation!");
+        // A failure of the section that said nothing is told at the place of
+        // the closing keyword.
+        if (!ResBody()) return Fail("Jal_CTerminal", "Keyword '[END_RES]' missing");
         // The bindings of a replaced resource go to the new one.
         int32_t lost = 0;
         if (!m_Db.RestoreBindings(lost)) return Fail("Jal_CRes", "Error when restoring the bindings!");
@@ -738,9 +745,12 @@ private:
 
     bool Pou() {
         Next();  // [POU]
+        // A POU line that broke off without a message of its own is told at
+        // the place of the section's closing keyword.
+        const std::string missing = "Keyword '[END_POU]' missing";
         while (!Is("[END_POU]") && !Tok().empty())
-            if (!PouDesc()) return false;
-        return Expect("[END_POU]", "Jal_CTerminal", "Keyword '[END_POU]' missing");
+            if (!PouDesc()) return Fail("Jal_CTerminal", missing);
+        return Expect("[END_POU]", "Jal_CTerminal", missing);
     }
 
     bool PouDesc() {

@@ -167,6 +167,9 @@ int32_t Jal_CXmlImport::UnpackPackage(const std::string& package) {
     return group.Decompress(zpp, grp) == JAL_GROUP_OK && group.Ungroup(grp, m_strWorkFolder) == JAL_GROUP_OK ? 1 : 0;
 }
 
+// A written element: 3 when an IEC 61499 program was among its POUs.
+int32_t Jal_CXmlImport::Done(const Quenxml_CWBTree& document) { return document.GetIEC61499() ? 3 : 1; }
+
 void Jal_CXmlImport::Prepare(Quenxml_CWBTree& document) {
     document.SetTraceFile(m_pTrace);
     document.SetKeepBackup(m_bKeepBackups);
@@ -182,9 +185,9 @@ int32_t Jal_CXmlImport::ImportProject(const std::string& xmlFile) {
     Prepare(document);
     Quenxml_VelscopeDependencies::InitImportPath(m_strProjectFolder, m_strWorkFolder, m_pServer.get());
     const int32_t result = m_bConnected && document.LoadFromXML(DocumentPath(xmlFile), 1, 1) &&
-                             document.WriteToDatabase(1, 1, nullptr, 0) > 0
-                         ? 1
-                         : 0;
+                                   document.WriteToDatabase(1, 1, nullptr, 0) > 0
+                               ? Done(document)
+                               : 0;
     Quenxml_VelscopeDependencies::CleanPath();
     return End(result);
 }
@@ -203,7 +206,7 @@ int32_t Jal_CXmlImport::ImportConfig(const std::string& xmlFile, const std::stri
             const int32_t written = document.WriteToDatabase(existing, 1, 1, configuration.c_str(), 0);
             if (written > 0) {
                 if (reference) *reference = written;
-                result = 1;
+                result = Done(document);
                 const std::string folder = m_strProjectFolder + "/" + configuration;
                 PlaceCompanion(m_strWorkFolder + "/Config.bmp", folder + "/Config.bmp");
                 std::string source = DocumentPath(xmlFile);
@@ -232,7 +235,7 @@ int32_t Jal_CXmlImport::ImportResource(const std::string& xmlFile, const std::st
                 document.WriteToDatabase(existing, 1, 1, resource.c_str(), configuration.c_str(), 0);
             if (written > 0) {
                 if (reference) *reference = written;
-                result = 1;
+                result = Done(document);
             }
         }
     }
@@ -268,7 +271,7 @@ int32_t Jal_CXmlImport::ImportPou(const std::string& xmlFile, const std::string&
                 document.WriteToDatabase(existing, resourceRef, base, 1, 0, order, pou.c_str(), 0);
             if (written >= 1) {
                 if (reference) *reference = written;
-                result = document.GetIs1499Program() ? 3 : 1;
+                result = Done(document);
             }
         }
     }

@@ -57,6 +57,7 @@ private:
     void Trace(int number);
     std::string DocumentPath(const std::string& xmlFile) const;
     void Prepare(Quenxml_CWBTree& document);
+    static int32_t Done(const Quenxml_CWBTree& document);
 
     std::string m_strProjectFolder, m_strBinFolder, m_strConnection;
     std::string* m_pContentList;

@@ -22,6 +22,10 @@ class Jal_CWindowOutput : public Quenxml_IOutput {
 public:
     explicit Jal_CWindowOutput(Jal_ProgressWindow window) : m_Window(window) {}
     void OutputLine(const std::string& line, int kind) override;
+    // Asks the application's main window (the top-level window with the
+    // slot OnCleanProject()) to clean the open project's build files;
+    // without one nothing is asked.
+    void CleanProjectFiles() override;
 
 private:
     Jal_ProgressWindow m_Window;

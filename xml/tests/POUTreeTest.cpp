@@ -198,6 +198,35 @@ TEST_F(POUTreeTest, ProgramWithoutFatherOrChildrenKeepsItsKind) {
               std::vector<std::string>{"Main|1|0"});
 }
 
+// An IEC 61499 program's compile state lives in the project's folder for
+// such programs; it goes out and comes back with the program's own files.
+TEST_F(POUTreeTest, CompileStateOfAnIec61499ProgramTravelsWithIt) {
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, [Order], Is1499) "
+        "VALUES (220, 'Net', 1, 1, 5, 4, 1, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (220, 0, 0)");
+    Write(project_ + "/DATA_IEC61499/Net.stf", "(* net *)");
+    Write(project_ + "/DATA_IEC61499/Compile_Net.ic", "compiled net");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CPOUTree doc(project_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, source_.get(),
+                             nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(220, 1, 1, 1), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.Net.xml"), 1);
+        EXPECT_EQ(doc.CopySTF("Config1.Resource1.Net"), 1);
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(exchange + "/data_iec61499.compile_net.ic"), "compiled net");
+    MakeTarget();
+    Quenxml_CPOUTree doc(target_, exchange, QUENXML_SCHEMA_DIR, "Config1", "Resource1", &lines_, server_.get(),
+                         nullptr, 1);
+    ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.Net.xml"), 1);
+    EXPECT_GT(doc.WriteToDatabase(0, 1, "Config1.Resource1.Net", 1, 0, 1, "Net", 1), 0)
+        << testing::PrintToString(lines_.errors);
+    EXPECT_EQ(doc.GetIs1499Program(), 1);
+    EXPECT_EQ(doc.GetIEC61499(), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target_ + "/DATA_IEC61499/Compile_Net.ic"), "compiled net");
+}
+
 TEST_F(POUTreeTest, ImportThatFailsHalfWayLeavesTheProjectAsItWas) {
     MakeMotor();
     const std::string exchange = Export(200, "Motor");

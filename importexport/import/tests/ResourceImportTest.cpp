@@ -180,6 +180,12 @@ TEST_F(ResourceImportTest, AFailedReadingChangesNothing) {
         {"a missing closing keyword", "[END_DATA] \r\n", "[END_DAT] \r\n",
          "Rule: 'Jal_CTerminal'\n Token: '[END_DAT]'\n Keyword '[END_DATA]' missing"},
         {"an unknown language", ", IL , ORDER:5", ", il , ORDER:5", "Rule: 'Jal_CPouLng'\n Token: 'il'\n Unknown language"},
+        // A line that breaks off where no message is set is told at the
+        // closing keyword of its section.
+        {"a POU line without its first comma", "MAIN , P [PRG_ORDER]", "MAIN P [PRG_ORDER]",
+         "Rule: 'Jal_CTerminal'\n Token: 'P'\n Keyword '[END_POU]' missing"},
+        {"a resource line without its password", "PASS:(**)", "PAS:(**)",
+         "Rule: 'Jal_CTerminal'\n Token: 'PAS'\n Keyword '[END_RES]' missing"},
         {"another version", "'4.50.01'", "'4.50.02'",
          "Rule: 'Jal_CVersion'\n Token: ''4.50.02''\n Bad version of the import texte file!"},
         // The type is checked once the line is read: the token is the next line's.

@@ -2,6 +2,7 @@
 // point looked up by its own name: the text packages and the XML route.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
@@ -386,6 +387,88 @@ TEST_F(XmlRouteTest, ProjectPackagesCarryTheDisplayProjectFiles) {
 }
 
 // Every way an XML export or unpacking fails answers 0 and writes nothing.
+// A program of the IEC 61499 kind among the written POUs makes every
+// element import answer 3, whether the POU came alone or inside its
+// resource or configuration.
+TEST_F(XmlRouteTest, AnIec61499ProgramAmongTheWrittenPousAnswersThree) {
+    using ImportConfigFn = int32_t (*)(Text, Text, Text, void*, Text, long*, int32_t, int32_t, Window, Text, void*,
+                                       void*, void*);
+    // Such a program keeps its source in the project's own folder for them.
+    ProjectSql("UPDATE POUs SET Is1499 = 1, RefLanguage = 5 WHERE RefPOUs = 1002");
+    fs::create_directories(project_ + "/DATA_IEC61499");
+    std::ofstream(project_ + "/DATA_IEC61499/MAIN.stf", std::ios::binary) << "(* MAIN *)\r\n";
+    const std::string resource = env_.Path("R.pxf"), configuration = env_.Path("C.pxf"), pou = env_.Path("M.pxf");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(resource.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    ASSERT_EQ(1, Entry<ExportConfigFn>("Jal_ExportConfig")(configuration.c_str(), project_.c_str(), schemas_,
+                                                            "Config1", 1, 0, 0, 0, w_, nullptr));
+    ASSERT_EQ(1, Entry<ExportPouFn>("Jal_ExportPOU")(pou.c_str(), project_.c_str(), schemas_, "Config1.Resource1.MAIN",
+                                                      1002, 0, 0, 1, "Config1", "Resource1", 1, w_, nullptr));
+    long written = 0;
+    const std::string first = EmptyProject("Empty1");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(resource.c_str(), first.c_str(), schemas_, nullptr));
+    EXPECT_EQ(3, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", first.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ("jal:Import completed successfully.;", window_.lines.back());
+    const std::string second = EmptyProject("Empty2");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(configuration.c_str(), second.c_str(), schemas_, nullptr));
+    EXPECT_EQ(3, Entry<ImportConfigFn>("Jal_ImportXMLConfig")("Config1.xml", second.c_str(), schemas_, nullptr,
+                                                              "Config2", &written, 0, 0, w_, nullptr, nullptr, nullptr,
+                                                              nullptr))
+        << Joined(window_.lines);
+    const std::string third = EmptyProject("Empty3");
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(pou.c_str(), third.c_str(), schemas_, nullptr));
+    EXPECT_EQ(3, Entry<ImportPouFn>("Jal_ImportXMLPOU")("Config1.Resource1.MAIN.xml", third.c_str(), schemas_, nullptr,
+                                                        "Config1", "Resource1", "MAIN", &written, 0, 0, w_, nullptr,
+                                                        nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    // Without such a program: 1.
+    ProjectSql("UPDATE POUs SET Is1499 = 0");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(resource.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(resource.c_str(), first.c_str(), schemas_, nullptr));
+    EXPECT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", first.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr));
+}
+
+// A resource replaced by one whose user variable size differs makes the
+// project's build files stale: the workbench's main window is asked to
+// clean them, once.
+TEST_F(XmlRouteTest, AReplacedResourceWhoseVariableSizeChangedHasTheProjectCleaned) {
+    static int argc = 1;
+    static char name[] = "jal-library-tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    ASSERT_NE(nullptr, qobject_cast<QApplication*>(QCoreApplication::instance()));
+    MainWindowStandIn main;
+    const std::string package = env_.Path("R.pxf");
+    ASSERT_EQ(1, Entry<ExportResourceFn>("Jal_ExportResource")(package.c_str(), project_.c_str(), schemas_,
+                                                                "Config1.Resource1", 1, 0, 0, 1, 1, w_, nullptr));
+    ASSERT_EQ(1, Entry<InfoFn>("Jal_GetXMLImportInfoFile")(package.c_str(), project_.c_str(), schemas_, nullptr));
+    long written = 0;
+    // The same size: nothing to clean.
+    ASSERT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", project_.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_EQ(0, main.cleaned);
+    ProjectSql("UPDATE [Resource properties] SET OnLineMemoryVariable = 1024");
+    window_.lines.clear();
+    ASSERT_EQ(1, Entry<ImportResourceFn>("Jal_ImportXMLResource")("Config1.Resource1.xml", project_.c_str(), schemas_,
+                                                                  nullptr, "Config1", "Resource1", &written, 0, 1, w_,
+                                                                  nullptr, nullptr, nullptr, nullptr))
+        << Joined(window_.lines);
+    EXPECT_NE(std::find(window_.lines.begin(), window_.lines.end(),
+                        "xml:User variable size has changed from 1024 to 2048 bytes. Project will be cleaned.;"),
+              window_.lines.end())
+        << Joined(window_.lines);
+    EXPECT_EQ(1, main.cleaned);
+}
+
 TEST_F(XmlRouteTest, FailuresAnswerZeroAndWriteNothing) {
     // A package that cannot be written: the documents were built, but the
     // export did not succeed.
