@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -658,6 +659,42 @@ TEST(DiagramTranslation, MissingOrShortOperatorTableStopsTheTranslation) {
         EXPECT_EQ(run.sink.lines[0].module, 7);
     }
     std::filesystem::remove_all(folder);
+}
+
+// An LD diagram of n rungs (rail, contact, coil) whose coils all end on one
+// right rail: one network of 3n + 1 elements.
+std::string Rungs(int n) {
+    std::string elements, links;
+    for (int r = 0; r < n; ++r) {
+        const int y = r * 24, rail = 3 * r + 1;
+        elements += El("LPR", rail, 0, y, 0, 1) + El("CTD", rail + 1, 16, y, 1, 1, "a") +
+                    El("RLD", rail + 2, 48, y, 1, 1, "c");
+        links += Arc(rail, 0, rail + 1, 0) + Arc(rail + 1, 0, rail + 2, 0) + Arc(rail + 2, 0, 3 * n + 1, r);
+    }
+    elements += El("RPR", 3 * n + 1, 200, 0, n, 0);
+    return Diagram(3 * n + 1, elements, links);
+}
+
+// The time a translation takes grows with the diagram, not with its square:
+// eight times the rungs take well under sixty-four times as long.
+TEST(DiagramTranslation, TheTranslationOfThousandsOfRungsGrowsWithTheRungs) {
+    const auto time = [](const std::string& text, size_t statements) {
+        Translation run;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run.Go(text), 0) << (run.sink.lines.empty() ? std::string() : run.sink.lines[0].text);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        const std::string& st = run.translator.Text();
+        EXPECT_EQ(static_cast<size_t>(std::count(st.begin(), st.end(), '\n')), statements + 1);
+        EXPECT_EQ(st.rfind("c := a;\n", 0), 0u);
+        return std::chrono::duration<double>(spent).count();
+    };
+    constexpr int kFew = 500, kMany = 4000;
+    const std::string few = Rungs(kFew), many = Rungs(kMany);
+    double fewSeconds = time(few, kFew);
+    for (int again = 0; again < 2; ++again) fewSeconds = std::min(fewSeconds, time(few, kFew));
+    const double manySeconds = time(many, kMany);
+    EXPECT_LT(manySeconds, 24 * fewSeconds) << kFew << " rungs: " << fewSeconds << " s, " << kMany
+                                             << " rungs: " << manySeconds << " s";
 }
 
 }  // namespace translation_test
