@@ -51,6 +51,12 @@ struct Reporter {
     ERR_CError* messages = nullptr;
     Tov_IOutputSink* window = nullptr;
     std::string pou;
+    // The build folder is not the source folder (the request's flag): the
+    // lines of the name, link and connection checks are then plain lines,
+    // not error-list lines; a line that gives a type or a text of its own
+    // (messages 15, 51 to 54, 59, 65) and the name resolution's line stay
+    // error-list lines.
+    bool plain = false;
 
     // Message `number` about `name` at editor position (x, y); a "%s" of the
     // text takes `argument`.

@@ -419,11 +419,48 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
         EXPECT_EQ(line.number, f.number) << f.what;
         EXPECT_EQ(line.module, 7) << f.what;
         EXPECT_EQ(line.kind, TOV_LINE_ERROR) << f.what;
+        EXPECT_EQ(line.text.rfind("2:", 0), 0u) << f.what << ": " << line.text;
         EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
         if (!f.argument.empty()) {
             EXPECT_NE(line.text.find(f.argument + " expected"), std::string::npos) << line.text;
         }
     }
+}
+
+// With the build folder apart from the source folder, the lines of the
+// checks are plain lines; those that give a type of their own and the name
+// resolution's stay error-list lines. The line's text starts with its kind.
+TEST(DiagramTranslation, ABuildFolderApartFromTheSourcesMakesTheCheckLinesPlain) {
+    const std::map<std::string, int32_t> kinds = {
+        {"unknown block", TOV_LINE_TEXT},
+        {"jump without its label", TOV_LINE_TEXT},
+        {"contact without a link before it", TOV_LINE_TEXT},
+        {"second input of another type", TOV_LINE_ERROR},
+        {"undeclared variable", TOV_LINE_ERROR},
+    };
+    size_t met = 0;
+    for (const Fault& f : Faults()) {
+        const auto kind = kinds.find(f.what);
+        if (kind == kinds.end()) continue;
+        ++met;
+        Translation run;
+        run.reporter.plain = true;
+        EXPECT_EQ(run.Go(f.diagram), 1) << f.what;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << f.what;
+        const Tov_OutputLine& line = run.sink.lines[0];
+        EXPECT_EQ(line.kind, kind->second) << f.what;
+        EXPECT_EQ(line.text.rfind(std::to_string(kind->second) + ":", 0), 0u) << f.what << ": " << line.text;
+        EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
+    }
+    EXPECT_EQ(met, kinds.size());
+    // The name check's lines too.
+    Translation run;
+    run.reporter.plain = true;
+    EXPECT_EQ(run.Go(Diagram(2, El("VAR", 1, 0, 0, 0, 1, "If") + El("VAR", 2, 48, 0, 1, 1, "x"), Arc(1, 0, 2, 0))), 1);
+    ASSERT_EQ(run.sink.lines.size(), 1u);
+    EXPECT_EQ(run.sink.lines[0].number, dft_msg::KEYWORD_NAME);
+    EXPECT_EQ(run.sink.lines[0].kind, TOV_LINE_TEXT);
+    EXPECT_EQ(run.sink.lines[0].text.rfind("0:", 0), 0u) << run.sink.lines[0].text;
 }
 
 // The execution order for the editor: blocks and assigned variables in the
