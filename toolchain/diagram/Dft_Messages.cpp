@@ -67,14 +67,10 @@ void Reporter::ReportModule0(int32_t number, const std::string& name, uint16_t x
 void Reporter::ReportText(int32_t number) const {
     if (messages == nullptr || window == nullptr) return;
     std::string text;
-    if (!messages->GetModule07Text(number, text)) return;
-    Tov_OutputLine out;
-    out.kind = TOV_LINE_ERROR;
-    out.module = MODULE_DIAGRAM;
-    out.number = number;
-    out.text = text;
-    out.pou = pou;
-    window->Post(out);
+    // A line of the error list like the others, without an element: the
+    // output window reads an error line after its kind and position, so a
+    // bare text would lose its first letters there.
+    if (messages->GetModule07Text(number, text)) PostAt(*this, text, number, "", 0, 0, "", TOV_LINE_ERROR);
 }
 
 }  // namespace dft_msg

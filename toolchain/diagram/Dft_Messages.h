@@ -64,7 +64,7 @@ struct Reporter {
                 const std::string& argument = std::string()) const;
     // Message `number` of module 0 (the compiler's name resolution), posted as a diagram line.
     void ReportModule0(int32_t number, const std::string& name, uint16_t x, uint16_t y) const;
-    // The bare text of message `number`, unformatted.
+    // Message `number` alone, about no element, always an error-list line.
     void ReportText(int32_t number) const;
 };
 
