@@ -32,10 +32,15 @@ void PostAt(const Reporter& r, std::string text, int32_t number, const std::stri
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, argument);
     std::string line;
-    // The line starts with its kind, which the output window reads.
+    // The line starts with its kind, which the output window reads. A plain
+    // line has the form of the compilers' plain lines: the element's name
+    // and the message after "::", which the window shows as they are.
     const int32_t before = r.messages->kind;
     r.messages->kind = kind;
-    r.messages->WriteMessageAt(line, "", 0, 0, "", x / 16, y / 12, number, MODULE_DIAGRAM, name, text);
+    if (kind == TOV_LINE_TEXT)
+        r.messages->WriteMessage(line, 0, 0, "", name + " " + text);
+    else
+        r.messages->WriteMessageAt(line, "", 0, 0, "", x / 16, y / 12, number, MODULE_DIAGRAM, name, text);
     r.messages->kind = before;
     if (r.window == nullptr) return;
     Tov_OutputLine out;

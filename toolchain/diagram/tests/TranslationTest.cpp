@@ -427,32 +427,48 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
     }
 }
 
+// What the output window shows of a plain line: after its first three
+// characters (the kind and the source's empty field), the text after the
+// first "::".
+std::string ShownPlain(const std::string& text) {
+    const std::string rest = text.size() > 3 ? text.substr(3) : std::string();
+    const size_t scope = rest.find("::");
+    return scope == std::string::npos ? std::string() : rest.substr(scope + 2);
+}
+
 // With the build folder apart from the source folder, the lines of the
-// checks are plain lines; those that give a type of their own and the name
-// resolution's stay error-list lines. The line's text starts with its kind.
+// checks are plain lines of the element's name and the message, as the
+// compilers' plain lines are; those that give a type of their own and the
+// name resolution's stay error-list lines. The line's text starts with its
+// kind.
 TEST(DiagramTranslation, ABuildFolderApartFromTheSourcesMakesTheCheckLinesPlain) {
-    const std::map<std::string, int32_t> kinds = {
-        {"unknown block", TOV_LINE_TEXT},
-        {"jump without its label", TOV_LINE_TEXT},
-        {"contact without a link before it", TOV_LINE_TEXT},
-        {"second input of another type", TOV_LINE_ERROR},
-        {"undeclared variable", TOV_LINE_ERROR},
+    const struct {
+        const char* what;
+        int32_t kind;
+        const char* shown;  // a plain line: what the window shows of it
+    } cases[] = {
+        {"unknown block", TOV_LINE_TEXT, "FOO Unknown block"},
+        {"jump without its label", TOV_LINE_TEXT, "L9 The jump has no label"},
+        {"contact without a link before it", TOV_LINE_TEXT, "a An input of the element is not connected"},
+        {"second input of another type", TOV_LINE_ERROR, ""},
+        {"undeclared variable", TOV_LINE_ERROR, ""},
     };
-    size_t met = 0;
-    for (const Fault& f : Faults()) {
-        const auto kind = kinds.find(f.what);
-        if (kind == kinds.end()) continue;
-        ++met;
+    const std::vector<Fault> faults = Faults();
+    for (const auto& c : cases) {
+        const auto f = std::find_if(faults.begin(), faults.end(), [&](const Fault& x) { return x.what == std::string(c.what); });
+        ASSERT_NE(f, faults.end()) << c.what;
         Translation run;
         run.reporter.plain = true;
-        EXPECT_EQ(run.Go(f.diagram), 1) << f.what;
-        ASSERT_EQ(run.sink.lines.size(), 1u) << f.what;
+        EXPECT_EQ(run.Go(f->diagram), 1) << c.what;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << c.what;
         const Tov_OutputLine& line = run.sink.lines[0];
-        EXPECT_EQ(line.kind, kind->second) << f.what;
-        EXPECT_EQ(line.text.rfind(std::to_string(kind->second) + ":", 0), 0u) << f.what << ": " << line.text;
-        EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
+        EXPECT_EQ(line.kind, c.kind) << c.what;
+        EXPECT_EQ(line.text.rfind(std::to_string(c.kind) + ":", 0), 0u) << c.what << ": " << line.text;
+        if (c.kind == TOV_LINE_TEXT)
+            EXPECT_EQ(ShownPlain(line.text).rfind(c.shown, 0), 0u) << c.what << ": " << line.text;
+        else
+            EXPECT_NE(line.text.find(f->place), std::string::npos) << c.what << ": " << line.text;
     }
-    EXPECT_EQ(met, kinds.size());
     // The name check's lines too.
     Translation run;
     run.reporter.plain = true;
@@ -461,6 +477,7 @@ TEST(DiagramTranslation, ABuildFolderApartFromTheSourcesMakesTheCheckLinesPlain)
     EXPECT_EQ(run.sink.lines[0].number, dft_msg::KEYWORD_NAME);
     EXPECT_EQ(run.sink.lines[0].kind, TOV_LINE_TEXT);
     EXPECT_EQ(run.sink.lines[0].text.rfind("0:", 0), 0u) << run.sink.lines[0].text;
+    EXPECT_EQ(ShownPlain(run.sink.lines[0].text).rfind("If ", 0), 0u) << run.sink.lines[0].text;
 }
 
 // The execution order for the editor: blocks and assigned variables in the
