@@ -462,6 +462,7 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     // the translation says so.
     const std::string& folder = m_strOperatorFolder;
     dft_msg::Reporter reporter{m_pErrors, m_rCtx.GetOutputSink(), m_pRequest->m_strPouName};
+    reporter.plain = m_pRequest->m_lFoldersDiffer != 0;
     Dft_CCompilerNames names(m_rCtx);
     names.SetDeclarationList(&m_oAin);
     Dft_CTranslator translator;

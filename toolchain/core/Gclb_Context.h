@@ -81,9 +81,10 @@ struct cls_gctr0cmd {
     int32_t m_lTargetValue = 0;
     int32_t m_lDebugInfo = 0, m_lFirstTarget = 0, m_lFbd = 0, m_lBuildValue = 0, m_lSymbolMonitoring = 0,
             m_lSymbolMonitoringExtraBytes = 0;
-    // Set by the build controller for the kind of POU code that takes
-    // conditional instructions; with the local switch m_lUnlabelled it runs the
-    // optimizer's conditional-instruction pass.
+    // The POU's code kind takes conditional instructions; with the local
+    // switch m_lUnlabelled it runs the optimizer's conditional-instruction
+    // pass. None of the code kinds a resource is built for (simulator, TIC,
+    // Structured C) takes them, so a resource build leaves it 0.
     int32_t m_lCodeKind = 0;
     // Set from the installation's compile options: the ST compiler warns of
     // writes to globals and to input or output variables (messages 116, 117).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text/Text.h"
 
@@ -30,13 +32,13 @@ const char* TypeLetter(const std::string& type) {
 
 int Dft_CDiagram::CreateTree() {
     m_byNumber.clear();
+    m_networkOf.clear();
     for (Dft_CElement* e : Elements()) m_byNumber[e->number] = e;
     for (Dft_CElement* e : PinlessElements()) m_byNumber.emplace(e->number, e);
     ReadLinks();
     const int result = ConnectLinks();
     for (Dft_CElement* e : PinlessElements()) {
-        Dft_CNetworkRecord* record = NewNetwork();
-        record->elements.push_back(e);
+        AddToNetwork(NewNetwork(), e, false);
     }
     for (auto& record : m_networks) {
         record->SortByPosition();
@@ -65,44 +67,77 @@ void Dft_CDiagram::ReadLinks() {
     }
 }
 
+// The links are taken walk by walk: a walk visits the remaining links in
+// their order and takes those of the current element (the first link of a
+// new network when there is none). Each element's links are found through
+// an index of the links by element number, so the pass grows with the
+// links, not with the links times the elements.
 int Dft_CDiagram::ConnectLinks() {
     int result = 0;
-    uint16_t current = 0;
-    std::vector<uint16_t> queue;
-    auto queued = [&](uint16_t n) { return std::find(queue.begin(), queue.end(), n) != queue.end(); };
+    const size_t count = m_links.size();
+    std::vector<char> taken(count, 0);
+    std::unordered_map<uint16_t, std::vector<size_t>> byElement;
+    for (size_t i = 0; i < count; ++i) {
+        byElement[m_links[i].source].push_back(i);
+        if (m_links[i].target != m_links[i].source) byElement[m_links[i].target].push_back(i);
+    }
+    size_t left = count, first = 0;
+    std::deque<uint16_t> queue;
+    std::unordered_set<uint16_t> queued;
+    auto enqueue = [&](uint16_t n) {
+        if (queued.insert(n).second) queue.push_back(n);
+    };
     auto isRail = [&](uint16_t n) { auto at = m_byNumber.find(n); return at != m_byNumber.end() && IsRail(at->second); };
-    while (!m_links.empty()) {
-        for (size_t i = 0; i < m_links.size();) {
-            const Dft_CLink link = m_links[i];
-            bool take = false;
-            if (current == 0) {
-                if (queue.empty()) {
-                    m_current = NewNetwork();
-                    if (!isRail(link.source)) current = link.source;
-                    if (link.target != current && !queued(link.target)) queue.push_back(link.target);
-                    take = true;
-                }
-            } else if (link.source == current) {
-                if (link.target != current && !queued(link.target)) queue.push_back(link.target);
-                take = true;
-            } else if (link.target == current) {
-                if (!queued(link.source) && !isRail(link.source)) queue.push_back(link.source);
-                take = true;
+    auto take = [&](size_t i) {
+        result += Connect(m_links[i]);
+        taken[i] = 1;
+        --left;
+    };
+    // The links of the current element from position `from` on, in their order.
+    auto walkCurrent = [&](uint16_t current, size_t from) {
+        auto at = byElement.find(current);
+        if (at == byElement.end()) return;
+        for (size_t i : at->second) {
+            if (i < from || taken[i]) continue;
+            const Dft_CLink& link = m_links[i];
+            if (link.source == current) {
+                if (link.target != current) enqueue(link.target);
+            } else if (!isRail(link.source)) {
+                enqueue(link.source);
             }
-            if (take) {
-                result += Connect(link);
-                m_links.erase(m_links.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
+            take(i);
+        }
+    };
+    uint16_t current = 0;
+    while (left > 0) {
+        if (current != 0) {
+            walkCurrent(current, 0);
+        } else {
+            // A walk without a current element: each link starts a network
+            // of its own until one gives a current element or a queue.
+            for (size_t i = first; i < count && queue.empty(); ++i) {
+                if (taken[i]) continue;
+                const Dft_CLink& link = m_links[i];
+                m_current = NewNetwork();
+                if (!isRail(link.source)) current = link.source;
+                if (link.target != current) enqueue(link.target);
+                take(i);
+                if (current != 0) {
+                    walkCurrent(current, i + 1);
+                    break;
+                }
             }
         }
+        while (first < count && taken[first]) ++first;
         if (!queue.empty()) {
             current = queue.front();
-            queue.erase(queue.begin());
+            queue.pop_front();
+            queued.erase(current);
         } else {
             current = 0;
         }
     }
+    m_links.clear();
     return result;
 }
 
@@ -145,9 +180,16 @@ void Dft_CDiagram::JoinParameters(Dft_CElement* target) {
 }
 
 Dft_CNetworkRecord* Dft_CDiagram::NetworkOf(const Dft_CElement* e) {
-    for (auto& record : m_networks)
-        if (Dft_Contains(record->elements, e)) return record.get();
-    return nullptr;
+    auto at = m_networkOf.find(e);
+    return at == m_networkOf.end() ? nullptr : at->second;
+}
+
+void Dft_CDiagram::AddToNetwork(Dft_CNetworkRecord* record, Dft_CElement* e, bool atHead) {
+    if (atHead)
+        record->elements.insert(record->elements.begin(), e);
+    else
+        record->elements.push_back(e);
+    m_networkOf[e] = record;
 }
 
 Dft_CNetworkRecord* Dft_CDiagram::NewNetwork() {
@@ -168,14 +210,14 @@ void Dft_CDiagram::JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool
     const bool sourceFresh = source->state == 1;
     const bool targetFresh = target->state == 1;
     if (sourceFresh && targetFresh) {
-        m_current->elements.push_back(source);
-        if (source != target) m_current->elements.insert(m_current->elements.begin(), target);
+        AddToNetwork(m_current, source, false);
+        if (source != target) AddToNetwork(m_current, target, true);
     } else if (targetFresh) {
         Dft_CNetworkRecord* net = NetworkOf(source);
-        if (net) net->elements.insert(net->elements.begin(), target);
+        if (net) AddToNetwork(net, target, true);
     } else if (sourceFresh) {
         Dft_CNetworkRecord* net = NetworkOf(target);
-        if (net) net->elements.push_back(source);
+        if (net) AddToNetwork(net, source, false);
     } else {
         Dft_CNetworkRecord* sn = NetworkOf(source);
         Dft_CNetworkRecord* tn = NetworkOf(target);
@@ -189,6 +231,7 @@ void Dft_CDiagram::JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool
             from = sn;
         }
         if (into && from && into != from) {
+            for (Dft_CElement* e : from->elements) m_networkOf[e] = into;
             into->elements.insert(into->elements.end(), from->elements.begin(), from->elements.end());
             RemoveNetwork(from);
         }
@@ -201,11 +244,11 @@ void Dft_CDiagram::JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool
     }
 }
 
-int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>& onWalk) {
+int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::unordered_set<const Dft_CElement*>& onWalk) {
     int count = 0;
-    onWalk.push_back(e);
+    onWalk.insert(e);
     for (Dft_CElement* p : e->predecessors) {
-        if (Dft_Contains(onWalk, p)) {
+        if (onWalk.count(p) != 0) {
             ++count;
             m_cycle = true;
             continue;
@@ -220,7 +263,7 @@ int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>&
 void Dft_CDiagram::NumberNetwork(Dft_CNetworkRecord& record) {
     for (Dft_CElement* e : record.ordered) {
         if (e->predecessors.empty() && e->successors.empty()) continue;
-        std::vector<Dft_CElement*> onWalk;
+        std::unordered_set<const Dft_CElement*> onWalk;
         e->depth = CountPredecessors(e, onWalk);
     }
     for (Dft_CElement* e : record.ordered) e->state = 0;

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolchain/diagram/Dft_Network.h"
@@ -49,14 +51,17 @@ private:
     void JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool plain);
     void JoinParameters(Dft_CElement* target);
     Dft_CNetworkRecord* NetworkOf(const Dft_CElement* e);
+    // Puts e into record (at its head or its end) and notes where it is.
+    void AddToNetwork(Dft_CNetworkRecord* record, Dft_CElement* e, bool atHead);
     void RemoveNetwork(Dft_CNetworkRecord* record);
     Dft_CNetworkRecord* NewNetwork();
     void NumberNetwork(Dft_CNetworkRecord& record);
-    int CountPredecessors(Dft_CElement* e, std::vector<Dft_CElement*>& onWalk);
+    int CountPredecessors(Dft_CElement* e, std::unordered_set<const Dft_CElement*>& onWalk);
     void InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
                          size_t position, bool memoryOutput);
 
     std::map<uint16_t, Dft_CElement*> m_byNumber;
+    std::unordered_map<const Dft_CElement*, Dft_CNetworkRecord*> m_networkOf;
     std::vector<std::unique_ptr<Dft_CNetworkRecord>> m_networks;
     Dft_CNetworkRecord* m_current = nullptr;
     std::vector<Dft_CLink> m_links;

@@ -66,14 +66,11 @@ bool Dft_Contains(const std::vector<Dft_CElement*>& list, const Dft_CElement* e)
 }
 
 void Dft_CNetworkRecord::SortByPosition() {
-    while (!elements.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < elements.size(); ++i) {
-            const Dft_CElement* e = elements[i];
-            const Dft_CElement* b = elements[best];
-            if (e->x > b->x || (e->x == b->x && e->y < b->y)) best = i;
-        }
-        ordered.push_back(elements[best]);
-        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(best));
-    }
+    // Largest x first, among equal x the smallest y; a stable sort keeps the
+    // first met of equal places first.
+    std::stable_sort(elements.begin(), elements.end(), [](const Dft_CElement* a, const Dft_CElement* b) {
+        return a->x > b->x || (a->x == b->x && a->y < b->y);
+    });
+    ordered.insert(ordered.end(), elements.begin(), elements.end());
+    elements.clear();
 }

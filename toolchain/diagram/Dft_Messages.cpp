@@ -19,15 +19,32 @@ std::vector<int32_t> MessageNumbers() {
 
 namespace {
 
+// The messages posted with a text of their own (a type, a name) besides
+// the element's.
+bool WithOwnText(int32_t number) {
+    return number == TYPE_MISMATCH || number == CONDITION_NOT_BOOLEAN || number == CONTACT_NOT_SCALAR ||
+           number == PIN_TYPE_MISMATCH || number == OUTPUT_TYPE_MISMATCH || number == FEWER_OUTPUTS_SHOWN ||
+           number == RESERVE_EXCEEDED;
+}
+
 void PostAt(const Reporter& r, std::string text, int32_t number, const std::string& name, uint16_t x, uint16_t y,
-            const std::string& argument) {
+            const std::string& argument, int32_t kind) {
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, argument);
     std::string line;
-    r.messages->WriteMessageAt(line, "", 0, 0, "", x / 16, y / 12, number, MODULE_DIAGRAM, name, text);
+    // The line starts with its kind, which the output window reads. A plain
+    // line has the form of the compilers' plain lines: the element's name
+    // and the message after "::", which the window shows as they are.
+    const int32_t before = r.messages->kind;
+    r.messages->kind = kind;
+    if (kind == TOV_LINE_TEXT)
+        r.messages->WriteMessage(line, 0, 0, "", name + " " + text);
+    else
+        r.messages->WriteMessageAt(line, "", 0, 0, "", x / 16, y / 12, number, MODULE_DIAGRAM, name, text);
+    r.messages->kind = before;
     if (r.window == nullptr) return;
     Tov_OutputLine out;
-    out.kind = TOV_LINE_ERROR;
+    out.kind = kind;
     out.module = MODULE_DIAGRAM;
     out.number = number;
     out.text = line;
@@ -41,25 +58,24 @@ void PostAt(const Reporter& r, std::string text, int32_t number, const std::stri
 void Reporter::Report(int32_t number, const std::string& name, uint16_t x, uint16_t y,
                       const std::string& argument) const {
     std::string text;
-    if (messages != nullptr && messages->GetModule07Text(number, text)) PostAt(*this, text, number, name, x, y, argument);
+    const int32_t kind = plain && !WithOwnText(number) ? TOV_LINE_TEXT : TOV_LINE_ERROR;
+    if (messages != nullptr && messages->GetModule07Text(number, text))
+        PostAt(*this, text, number, name, x, y, argument, kind);
 }
 
 void Reporter::ReportModule0(int32_t number, const std::string& name, uint16_t x, uint16_t y) const {
     std::string text;
-    if (messages != nullptr && messages->GetModule00Text(number, text)) PostAt(*this, text, number, name, x, y, "");
+    if (messages != nullptr && messages->GetModule00Text(number, text))
+        PostAt(*this, text, number, name, x, y, "", TOV_LINE_ERROR);
 }
 
 void Reporter::ReportText(int32_t number) const {
     if (messages == nullptr || window == nullptr) return;
     std::string text;
-    if (!messages->GetModule07Text(number, text)) return;
-    Tov_OutputLine out;
-    out.kind = TOV_LINE_ERROR;
-    out.module = MODULE_DIAGRAM;
-    out.number = number;
-    out.text = text;
-    out.pou = pou;
-    window->Post(out);
+    // A line of the error list like the others, without an element: the
+    // output window reads an error line after its kind and position, so a
+    // bare text would lose its first letters there.
+    if (messages->GetModule07Text(number, text)) PostAt(*this, text, number, "", 0, 0, "", TOV_LINE_ERROR);
 }
 
 }  // namespace dft_msg

@@ -51,6 +51,12 @@ struct Reporter {
     ERR_CError* messages = nullptr;
     Tov_IOutputSink* window = nullptr;
     std::string pou;
+    // The build folder is not the source folder (the request's flag): the
+    // lines of the name, link and connection checks are then plain lines,
+    // not error-list lines; a line that gives a type or a text of its own
+    // (messages 15, 51 to 54, 59, 65) and the name resolution's line stay
+    // error-list lines.
+    bool plain = false;
 
     // Message `number` about `name` at editor position (x, y); a "%s" of the
     // text takes `argument`.
@@ -58,7 +64,7 @@ struct Reporter {
                 const std::string& argument = std::string()) const;
     // Message `number` of module 0 (the compiler's name resolution), posted as a diagram line.
     void ReportModule0(int32_t number, const std::string& name, uint16_t x, uint16_t y) const;
-    // The bare text of message `number`, unformatted.
+    // Message `number` alone, about no element, always an error-list line.
     void ReportText(int32_t number) const;
 };
 

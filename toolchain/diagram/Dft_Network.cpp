@@ -44,6 +44,10 @@ void Dft_CNetwork::ReadElements() {
     ++m_counter;
     while (m_counter <= n && !m_lines.empty())
         if (ReadElement() == 1) ++m_counter;
+    // Reading order: by row, then by column; an element at the place of an
+    // earlier one goes after it. One sort of the whole list, not an insertion
+    // per element, keeps a diagram of thousands of elements linear to read.
+    std::stable_sort(m_elements.begin(), m_elements.end(), Dft_ReadsBefore);
 }
 
 int Dft_CNetwork::ReadElementCount() {
@@ -72,7 +76,7 @@ int Dft_CNetwork::ReadElement() {
     switch (ParseElementLine(fields, *e)) {
     case WITH_PINS: {
         Dft_CElement* kept = Own(std::move(e));
-        InsertByPosition(kept);
+        m_elements.push_back(kept);
         m_last = kept;
         if (kept->kind == DFT_BOX && !m_lines.empty()) ApplyInstanceLine(NextLineFields(true));
         break;
@@ -150,7 +154,6 @@ void Dft_CNetwork::ApplyInstanceLine(const std::vector<std::string>& fields) {
     OnInstanceLine(text);
 }
 
-void Dft_CNetwork::InsertByPosition(Dft_CElement* e) { Dft_InsertInReadingOrder(m_elements, e); }
 
 Dft_CElement* Dft_CNetwork::Own(std::unique_ptr<Dft_CElement> e) {
     m_owned.push_back(std::move(e));

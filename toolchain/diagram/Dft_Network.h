@@ -69,7 +69,6 @@ private:
     std::vector<std::string> NextLineFields(bool keepLine);
     LineResult ParseElementLine(const std::vector<std::string>& fields, Dft_CElement& e);
     void ApplyInstanceLine(const std::vector<std::string>& fields);
-    void InsertByPosition(Dft_CElement* e);
 
     std::vector<std::unique_ptr<Dft_CElement>> m_owned;
     std::vector<Dft_CElement*> m_elements;

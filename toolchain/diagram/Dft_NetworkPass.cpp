@@ -40,23 +40,17 @@ void Unlink(Dft_CElement* s, Dft_CElement* p) {
 
 }  // namespace
 
+// Top to bottom by each network's top-left element; networks of equal
+// places keep their order, and those of rails alone go last. Each network's
+// top-left element is found once.
 std::vector<Dft_CNetworkRecord*> Dft_CStWriter::OrderNetworks() {
-    std::vector<Dft_CNetworkRecord*> rest;
-    for (auto& network : m_diagram.Networks()) rest.push_back(network.get());
+    std::vector<std::pair<const Dft_CElement*, Dft_CNetworkRecord*>> tops;
+    for (auto& network : m_diagram.Networks()) tops.emplace_back(TopLeft(network->ordered), network.get());
+    std::stable_sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) {
+        return a.first != nullptr && (b.first == nullptr || Dft_ReadsBefore(a.first, b.first));
+    });
     std::vector<Dft_CNetworkRecord*> order;
-    while (!rest.empty()) {
-        size_t best = 0;
-        const Dft_CElement* bestTop = TopLeft(rest[0]->ordered);
-        for (size_t i = 1; i < rest.size(); ++i) {
-            const Dft_CElement* top = TopLeft(rest[i]->ordered);
-            if (top != nullptr && (bestTop == nullptr || Dft_ReadsBefore(top, bestTop))) {
-                best = i;
-                bestTop = top;
-            }
-        }
-        order.push_back(rest[best]);
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(best));
-    }
+    for (const auto& [top, network] : tops) order.push_back(network);
     return order;
 }
 
@@ -102,6 +96,8 @@ void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
         m_deferred.clear();
         for (Dft_CElement* e : deferred) TranslateElement(e);
     }
+    std::erase_if(*m_current, [this](const Dft_CElement* e) { return m_released.count(e) != 0; });
+    m_released.clear();
 }
 
 // Elements fed by an element that nothing but the rail feeds, and blocks and
@@ -254,7 +250,7 @@ void Dft_CStWriter::TranslateLink(Dft_CElement* source, Dft_CElement* target) {
         } else if (Dft_IsLadder(sk)) {
             result = 0;
         }
-        if (Dft_IsLadder(sk) && tk == DFT_RPR) Dft_Remove(*m_current, target);
+        if (Dft_IsLadder(sk) && tk == DFT_RPR) m_released.insert(target);
     } else if (sk == DFT_ORR) {
         target->text = source->text + " " + target->text;
     } else if (sk == DFT_PAR) {
@@ -284,5 +280,5 @@ void Dft_CStWriter::ReleaseSource(Dft_CElement* source, int result) {
     if (source->kind != DFT_PAR && source->currentInputPin < inputs - 1) return;
     if (source->kind != DFT_PAR && source->consumedOutputs < static_cast<int32_t>(source->outputs.size()) - 1) return;
     if (!source->successors.empty()) source->successors.front()->trailer += source->trailer;
-    Dft_Remove(*m_current, source);
+    m_released.insert(source);
 }

@@ -428,7 +428,12 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
     for (Dft_CNetworkRecord* network : m_order) {
         std::vector<Dft_CElement*> work;
         for (Dft_CElement* p : network->ordered) {
-            auto at = std::find_if(work.begin(), work.end(), [p](const Dft_CElement* b) { return EmitsBefore(p, b); });
+            // The work list stays ordered by sequence number: p goes after
+            // every smaller number and before every larger one, and among
+            // its equals before the first one it is written before.
+            auto at = std::lower_bound(work.begin(), work.end(), p->sequence,
+                                       [](const Dft_CElement* b, int32_t sequence) { return b->sequence < sequence; });
+            while (at != work.end() && (*at)->sequence == p->sequence && !EmitsBefore(p, *at)) ++at;
             work.insert(at, p);
         }
         // The statements in the order they run; the same walk lists the

@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolchain/diagram/Dft_Diagram.h"
@@ -291,6 +292,9 @@ private:
     std::vector<int32_t> m_executed, m_notExecuted;
     std::vector<Dft_CElement*>* m_current = nullptr;
     std::vector<Dft_CElement*> m_deferred;
+    // The elements the walk of the current network released: they leave its
+    // list when the walk ends.
+    std::unordered_set<const Dft_CElement*> m_released;
     int32_t m_sequence = 1;
     int m_walkDepth = 0;
     int m_walkLimit = 0;

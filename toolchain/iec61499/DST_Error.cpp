@@ -58,7 +58,9 @@ void DST_CError::TraceAndShowError(int32_t number, const std::vector<std::string
     m_pErrors->kind = info ? kClassInfo : kClassError;
     std::string line;
     m_pErrors->WriteMessage(line, number, kNoModule, "", message);
-    Show(kIndent + message + " ", info ? TOV_LINE_TEXT : TOV_LINE_ERROR, number);
+    // A plain line: the output window shows the message whole (an error
+    // line would be read as a compiler's "source:position:" line).
+    Show(kIndent + message + " ", TOV_LINE_TEXT, number);
 }
 
 void DST_CError::TraceAndShowSyntaxError() {

@@ -269,6 +269,16 @@ TEST_F(PouCompilerTest, AnFbdBodyWithAnUnknownBlockIsNotCompiled) {
     EXPECT_EQ(Compile("Fbd", tic), 1);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{7012}));
     EXPECT_TRUE(driver.texts.st.empty());
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].kind, TOV_LINE_ERROR);
+    // Built into a folder apart from the sources: a plain line.
+    sink.lines.clear();
+    Fill("Fbd", 1);
+    request.m_lFoldersDiffer = 1;
+    EXPECT_EQ(driver.gctr0cmp_compile(request, &errors, tic, &words, nullptr), 1);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{7012}));
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0].kind, TOV_LINE_TEXT);
 }
 
 TEST_F(PouCompilerTest, AnObjectFileThatCannotBeOpenedStopsTheCompile) {

@@ -71,6 +71,11 @@ TEST(OperatorTable, MissingOrShortTableIsMessage21) {
         EXPECT_EQ(m.sink.lines[0].number, 21);
         EXPECT_EQ(m.sink.lines[0].kind, TOV_LINE_ERROR);
         EXPECT_NE(m.sink.lines[0].text.find("PyxOperators.dat"), std::string::npos);
+        // An error line of the error list, read by the output window after
+        // its kind and position: "2:source:0,0:0021-0007::The operator table...".
+        EXPECT_EQ(m.sink.lines[0].text.rfind("2:", 0), 0u) << m.sink.lines[0].text;
+        EXPECT_NE(m.sink.lines[0].text.find(":0,0:0021-0007::The operator table"), std::string::npos)
+            << m.sink.lines[0].text;
     }
 }
 

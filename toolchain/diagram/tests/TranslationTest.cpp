@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -418,11 +419,65 @@ TEST(DiagramTranslation, FaultsAreReportedAtTheirElementAndStopTheTranslation) {
         EXPECT_EQ(line.number, f.number) << f.what;
         EXPECT_EQ(line.module, 7) << f.what;
         EXPECT_EQ(line.kind, TOV_LINE_ERROR) << f.what;
+        EXPECT_EQ(line.text.rfind("2:", 0), 0u) << f.what << ": " << line.text;
         EXPECT_NE(line.text.find(f.place), std::string::npos) << f.what << ": " << line.text;
         if (!f.argument.empty()) {
             EXPECT_NE(line.text.find(f.argument + " expected"), std::string::npos) << line.text;
         }
     }
+}
+
+// What the output window shows of a plain line: after its first three
+// characters (the kind and the source's empty field), the text after the
+// first "::".
+std::string ShownPlain(const std::string& text) {
+    const std::string rest = text.size() > 3 ? text.substr(3) : std::string();
+    const size_t scope = rest.find("::");
+    return scope == std::string::npos ? std::string() : rest.substr(scope + 2);
+}
+
+// With the build folder apart from the source folder, the lines of the
+// checks are plain lines of the element's name and the message, as the
+// compilers' plain lines are; those that give a type of their own and the
+// name resolution's stay error-list lines. The line's text starts with its
+// kind.
+TEST(DiagramTranslation, ABuildFolderApartFromTheSourcesMakesTheCheckLinesPlain) {
+    const struct {
+        const char* what;
+        int32_t kind;
+        const char* shown;  // a plain line: what the window shows of it
+    } cases[] = {
+        {"unknown block", TOV_LINE_TEXT, "FOO Unknown block"},
+        {"jump without its label", TOV_LINE_TEXT, "L9 The jump has no label"},
+        {"contact without a link before it", TOV_LINE_TEXT, "a An input of the element is not connected"},
+        {"second input of another type", TOV_LINE_ERROR, ""},
+        {"undeclared variable", TOV_LINE_ERROR, ""},
+    };
+    const std::vector<Fault> faults = Faults();
+    for (const auto& c : cases) {
+        const auto f = std::find_if(faults.begin(), faults.end(), [&](const Fault& x) { return x.what == std::string(c.what); });
+        ASSERT_NE(f, faults.end()) << c.what;
+        Translation run;
+        run.reporter.plain = true;
+        EXPECT_EQ(run.Go(f->diagram), 1) << c.what;
+        ASSERT_EQ(run.sink.lines.size(), 1u) << c.what;
+        const Tov_OutputLine& line = run.sink.lines[0];
+        EXPECT_EQ(line.kind, c.kind) << c.what;
+        EXPECT_EQ(line.text.rfind(std::to_string(c.kind) + ":", 0), 0u) << c.what << ": " << line.text;
+        if (c.kind == TOV_LINE_TEXT)
+            EXPECT_EQ(ShownPlain(line.text).rfind(c.shown, 0), 0u) << c.what << ": " << line.text;
+        else
+            EXPECT_NE(line.text.find(f->place), std::string::npos) << c.what << ": " << line.text;
+    }
+    // The name check's lines too.
+    Translation run;
+    run.reporter.plain = true;
+    EXPECT_EQ(run.Go(Diagram(2, El("VAR", 1, 0, 0, 0, 1, "If") + El("VAR", 2, 48, 0, 1, 1, "x"), Arc(1, 0, 2, 0))), 1);
+    ASSERT_EQ(run.sink.lines.size(), 1u);
+    EXPECT_EQ(run.sink.lines[0].number, dft_msg::KEYWORD_NAME);
+    EXPECT_EQ(run.sink.lines[0].kind, TOV_LINE_TEXT);
+    EXPECT_EQ(run.sink.lines[0].text.rfind("0:", 0), 0u) << run.sink.lines[0].text;
+    EXPECT_EQ(ShownPlain(run.sink.lines[0].text).rfind("If ", 0), 0u) << run.sink.lines[0].text;
 }
 
 // The execution order for the editor: blocks and assigned variables in the
@@ -658,6 +713,42 @@ TEST(DiagramTranslation, MissingOrShortOperatorTableStopsTheTranslation) {
         EXPECT_EQ(run.sink.lines[0].module, 7);
     }
     std::filesystem::remove_all(folder);
+}
+
+// An LD diagram of n rungs (rail, contact, coil) whose coils all end on one
+// right rail: one network of 3n + 1 elements.
+std::string Rungs(int n) {
+    std::string elements, links;
+    for (int r = 0; r < n; ++r) {
+        const int y = r * 24, rail = 3 * r + 1;
+        elements += El("LPR", rail, 0, y, 0, 1) + El("CTD", rail + 1, 16, y, 1, 1, "a") +
+                    El("RLD", rail + 2, 48, y, 1, 1, "c");
+        links += Arc(rail, 0, rail + 1, 0) + Arc(rail + 1, 0, rail + 2, 0) + Arc(rail + 2, 0, 3 * n + 1, r);
+    }
+    elements += El("RPR", 3 * n + 1, 200, 0, n, 0);
+    return Diagram(3 * n + 1, elements, links);
+}
+
+// The time a translation takes grows with the diagram, not with its square:
+// eight times the rungs take well under sixty-four times as long.
+TEST(DiagramTranslation, TheTranslationOfThousandsOfRungsGrowsWithTheRungs) {
+    const auto time = [](const std::string& text, size_t statements) {
+        Translation run;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run.Go(text), 0) << (run.sink.lines.empty() ? std::string() : run.sink.lines[0].text);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        const std::string& st = run.translator.Text();
+        EXPECT_EQ(static_cast<size_t>(std::count(st.begin(), st.end(), '\n')), statements + 1);
+        EXPECT_EQ(st.rfind("c := a;\n", 0), 0u);
+        return std::chrono::duration<double>(spent).count();
+    };
+    constexpr int kFew = 500, kMany = 4000;
+    const std::string few = Rungs(kFew), many = Rungs(kMany);
+    double fewSeconds = time(few, kFew);
+    for (int again = 0; again < 2; ++again) fewSeconds = std::min(fewSeconds, time(few, kFew));
+    const double manySeconds = time(many, kMany);
+    EXPECT_LT(manySeconds, 24 * fewSeconds) << kFew << " rungs: " << fewSeconds << " s, " << kMany
+                                             << " rungs: " << manySeconds << " s";
 }
 
 }  // namespace translation_test

@@ -58,6 +58,22 @@ TEST_F(ErrorTest, LinesOfEachFormGoToTheErrorFileAndTheWindow) {
     EXPECT_EQ(sink.lines[2].text, "    NET1.stf, TYPE1:The function block type has no POU in resource RES1 ");
 }
 
+// The step's errors without a position are plain lines of the whole
+// message: the output window shows them as they are, also a message whose
+// text holds colons.
+TEST_F(ErrorTest, AStepErrorIsAPlainLineOfItsWholeMessage) {
+    ASSERT_TRUE(reporter.OpenFile(folder.string(), "CFG\\RES1", "RES1"));
+    reporter.TraceAndShowError(dst_msg::TWO_PRODUCERS, {"RES1", "A", "RES2", "B"});
+    reporter.TraceAndShowError(dst_msg::INPUTS, {"FB1", "RES1"});
+    ASSERT_EQ(sink.lines.size(), 2u);
+    EXPECT_EQ(sink.lines[0].kind, TOV_LINE_TEXT);
+    EXPECT_EQ(sink.lines[0].text, "    The producer RES1: A feeds the consumer RES2: B, which another producer feeds too ");
+    EXPECT_EQ(sink.lines[1].kind, TOV_LINE_TEXT);
+    // The error list still holds them as errors.
+    EXPECT_NE(Lines().find("3::0014-0000::The producer RES1: A"), std::string::npos) << Lines();
+    EXPECT_NE(Lines().find("3::0008-0000::The inputs of instance FB1"), std::string::npos) << Lines();
+}
+
 TEST_F(ErrorTest, ANetworkPathIsDataNeverAFormat) {
     ASSERT_TRUE(reporter.OpenFile(folder.string(), "CFG\\RES1", "RES1"));
     reporter.TraceAndShowError(dst_msg::NOT_FBD, {"/p/100%s done/%d/NET.stf"});

@@ -888,6 +888,37 @@ END_PROGRAM
          {{"c", "FALSE"}, {"d", "TRUE"}},
          /*symbolMonitoring=*/true},
 
+        // A transition-sensing contact compares its variable with the value
+        // it had at the contact's own evaluation one cycle before (IEC
+        // 61131-3, transition-sensing contacts). The third rung inverts a
+        // after both contacts: cycle 1 sees a FALSE (no edge) and leaves it
+        // TRUE; cycle 2 sees TRUE after FALSE (rising: r set) and leaves it
+        // FALSE; cycle 3 sees FALSE after TRUE (falling: f set) and leaves it
+        // TRUE.
+        {"edge contacts see the change of a variable written after them", "ladder edges", 3, R"(
+PROGRAM LdEdgeLate
+VAR a, r, f : BOOL; END_VAR
+#info= LD
+@@NBID=9
+@LPR:1,P=(0,0),S=(16,12),C=(0,1)
+@CTP:2,P=(16,0),S=(16,12),C=(1,1),X=a
+@RLS:3,P=(48,0),S=(16,12),C=(1,1),X=r
+@LPR:4,P=(0,24),S=(16,12),C=(0,1)
+@CTN:5,P=(16,24),S=(16,12),C=(1,1),X=a
+@RLS:6,P=(48,24),S=(16,12),C=(1,1),X=f
+@LPR:7,P=(0,48),S=(16,12),C=(0,1)
+@CTI:8,P=(16,48),S=(16,12),C=(1,1),X=a
+@RLD:9,P=(48,48),S=(16,12),C=(1,1),X=a
+@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)
+@ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)
+@ARC:D=0,Z=(0,0),F=(4,0),T=(5,0)
+@ARC:D=0,Z=(0,0),F=(5,0),T=(6,0)
+@ARC:D=0,Z=(0,0),F=(7,0),T=(8,0)
+@ARC:D=0,Z=(0,0),F=(8,0),T=(9,0)
+#end_info
+END_PROGRAM
+)",
+         {{"a", "TRUE"}, {"r", "TRUE"}, {"f", "TRUE"}}},
         // --- charts ------------------------------------------------------
         // A cycle evaluates the transitions whose steps are all active, then
         // runs the P0 actions of the steps left, the P1 actions of the steps
@@ -2582,6 +2613,10 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
+        {"edge contacts see the change of a variable written after them",
+         "the diagram translation keeps one edge memory per variable and updates it after the last network, "
+         "so a contact compares with the value at the end of the cycle before, not at its own evaluation "
+         "(r and f stay FALSE); exact contacts need a memory of their own per contact, updated where it is read"},
     };
     return faults;
 }

@@ -20,6 +20,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
@@ -386,6 +387,16 @@ protected:
             resource.m_RefResource = kResource;
             resource.m_RefTypeCode = kStructuredCCode;
             ASSERT_EQ(dataServer->DsAddTypeCodeForResource(resource), 1);
+        }
+        if (optimised) {
+            // The resource's optimisation settings: local and global passes,
+            // copies, dead code and the conditional-instruction switch.
+            Ruk_CObList list;
+            ASSERT_EQ(dataServer->DsGetResourceProperties(list, kResource), 1);
+            Ruk_CTResourceProperties* row = list.GetAt<Ruk_CTResourceProperties>(0);
+            ASSERT_NE(row, nullptr);
+            row->m_LocExp = row->m_GloExp = row->m_VarCpy = row->m_UnCod = row->m_Unlab = 1;
+            ASSERT_EQ(dataServer->DsPutResourceProperties(*row), 1);
         }
         ASSERT_EQ(dataServer->DsDisconnect(), 1);
     }
@@ -857,6 +868,20 @@ protected:
     std::vector<CaseText> texts;
     std::string resourceFolder;
     bool structuredC = false;
+    bool optimised = false;
+
+    // The cases of the test built, downloaded, run and read back.
+    void RunTheCases() {
+        ASSERT_NO_FATAL_FAILURE(ReadCases());
+        ASSERT_FALSE(cases.empty());
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        ASSERT_NO_FATAL_FAILURE(Build());
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_NO_FATAL_FAILURE(Download());
+        ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
+        ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+        for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+    }
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
     Sim_CQueueServer server{target};
     strTgxCtx context{};
@@ -865,16 +890,15 @@ protected:
     strTgxCnx* cSymbols = nullptr;
 };
 
-TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
-    ASSERT_NO_FATAL_FAILURE(ReadCases());
-    ASSERT_FALSE(cases.empty());
-    ASSERT_NO_FATAL_FAILURE(MakeProject());
-    ASSERT_NO_FATAL_FAILURE(Build());
-    ASSERT_NO_FATAL_FAILURE(Connect());
-    ASSERT_NO_FATAL_FAILURE(Download());
-    ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
-    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
-    for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) { RunTheCases(); }
+
+// The same programs built with the resource's optimisation switched on:
+// the optimiser's rewriting of the code changes no value.
+class SemanticsOptimisedRoadTest : public SemanticsRoadTest {};
+
+TEST_P(SemanticsOptimisedRoadTest, EveryVariableHoldsTheStandardsValueWithTheOptimiserOn) {
+    optimised = true;
+    RunTheCases();
 }
 
 // Programs the build refuses: IEC 61131-3 allows no recursion, so a call
@@ -1289,6 +1313,11 @@ TEST_P(SemanticsCRoadTest, TheStructuredCGivesTheSimulatorsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SemanticsRoadTest, testing::ValuesIn(Groups(false)),
+                         [](const testing::TestParamInfo<Group>& info) {
+                             return TestName(info.param.chapter) + "_" +
+                                    std::to_string(info.param.cycles) + "cycles";
+                         });
+INSTANTIATE_TEST_SUITE_P(Table, SemanticsOptimisedRoadTest, testing::ValuesIn(Groups(false)),
                          [](const testing::TestParamInfo<Group>& info) {
                              return TestName(info.param.chapter) + "_" +
                                     std::to_string(info.param.cycles) + "cycles";
