@@ -58,14 +58,18 @@ protected:
                    ? Number(value)
                    : -1;
     }
+    // The data server started, and Resource1 linked on `resources` and running.
+    void StartTheRunningResource(Qip_ResObjsList& resources) {
+        programs.StartReady();
+        resources.SetProject(project_);
+        ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
+        ASSERT_EQ(resources.StartResource(kResource), 0);
+    }
 };
 
 TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
-    programs.StartReady();
     Qip_ResObjsList resources;
-    resources.SetProject(project_);
-    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
-    ASSERT_EQ(resources.StartResource(kResource), 0);
+    ASSERT_NO_FATAL_FAILURE(StartTheRunningResource(resources));
 
     Qip_VariablesList variables;
     HoldingCallback callback(variables, kPeriods);
@@ -154,11 +158,8 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
 // check sum, a compilation date or a compilation version: the link reads
 // them all, and the next request gets its own answer.
 TEST_F(QipLinkRoadTest, ARefusedOnlineChangeLeavesTheLinkInStep) {
-    programs.StartReady();
     Qip_ResObjsList resources;
-    resources.SetProject(project_);
-    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
-    ASSERT_EQ(resources.StartResource(kResource), 0);
+    ASSERT_NO_FATAL_FAILURE(StartTheRunningResource(resources));
     Qip_SResourceInfo running;
     ASSERT_EQ(resources.GetActiveResourceInfo(kResource, "", 0, &running), 0);
     const auto crc = static_cast<uint32_t>(running.dataBaseCrc);
