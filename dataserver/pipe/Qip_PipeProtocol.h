@@ -67,6 +67,16 @@ inline constexpr int32_t QIP_ERR_NETWORK_CONF_UNREADABLE = -532;
 // simulator is still starting); retry later.
 inline constexpr int32_t QIP_ERR_CMG_NOT_READY = -546;
 inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_ANSWER = -548;
+// An on-line change computed for another compilation version or date of the
+// resource than the one running.
+inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_OTHER_VERSION = -560;
+inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_OTHER_DATE = -561;
+// The refusals of an on-line change download that the server tells in two
+// words (the refusal and the running value) before its STATUS.
+constexpr bool QipIsOnlineChangeRefusal(int32_t first) {
+    return first == QIP_ERR_ONLINE_CHANGE_ANSWER || first == QIP_ERR_ONLINE_CHANGE_OTHER_VERSION ||
+           first == QIP_ERR_ONLINE_CHANGE_OTHER_DATE;
+}
 
 // Who handles a request: the dispatcher itself, the configuration-manager
 // group or the resource group.

@@ -15,9 +15,15 @@ int32_t Qip_CDispatcher::VariableRequest(const QipRequest& request) {
         case 0x8018: Trace(QIP_TRACE_DIALOG, "Get variable type obj HDL[%x]\n", handle); break;
         default: break;
     }
-    if (QipClassifyHandle(handle) != QipHandleKind::Variable) return Status(QIP_ERR_NOT_A_VARIABLE);
+    // A refused handle: the status, and for the type request the type's word
+    // that its client reads after every status.
+    auto refuse = [&](int32_t status) {
+        if (const int32_t written = Status(status); written != 0 || request.code != 0x8018) return written;
+        return WritePipeLong(m_pipe, 0) == QIP_PIPE_OK ? 0 : QIP_ERR_PIPE_BROKEN;
+    };
+    if (QipClassifyHandle(handle) != QipHandleKind::Variable) return refuse(QIP_ERR_NOT_A_VARIABLE);
     Qip_ResCache* cache = ResCacheFind(static_cast<uint16_t>(QipHandleResource(handle)));
-    if (!cache) return Status(QIP_ERR_NOT_FOUND);
+    if (!cache) return refuse(QIP_ERR_NOT_FOUND);
     auto answer = [&](int32_t result) { return Status(result, cache->LastSystemError()); };
     switch (request.code) {
         case 0x8009:

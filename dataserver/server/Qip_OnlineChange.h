@@ -16,18 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Download.h"
 
 class Qip_ResCache;
 
 // Refusals.
-inline constexpr int32_t QIP_ERR_MDF_OTHER_RESOURCE = -548;  // another check sum on the target
+inline constexpr int32_t QIP_ERR_MDF_OTHER_RESOURCE = QIP_ERR_ONLINE_CHANGE_ANSWER;  // another check sum on the target
 inline constexpr int32_t QIP_ERR_MDF_NO_REPORT = -554;  // link report or one of its keys missing
 inline constexpr int32_t QIP_ERR_MDF_CHECKSUM_REFUSED =
     -555;                                                   // the target refused the new check sum
 inline constexpr int32_t QIP_ERR_MDF_NOT_ON_LINE = -556;    // the change cannot be made on line
-inline constexpr int32_t QIP_ERR_MDF_OTHER_VERSION = -560;  // another compilation version
-inline constexpr int32_t QIP_ERR_MDF_OTHER_DATE = -561;     // another compilation date
+inline constexpr int32_t QIP_ERR_MDF_OTHER_VERSION = QIP_ERR_ONLINE_CHANGE_OTHER_VERSION;  // another compilation version
+inline constexpr int32_t QIP_ERR_MDF_OTHER_DATE = QIP_ERR_ONLINE_CHANGE_OTHER_DATE;  // another compilation date
 
 // What the header of a POU module tells of it.
 struct Qip_SPouModuleIdent {

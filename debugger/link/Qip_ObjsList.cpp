@@ -327,7 +327,7 @@ int32_t Qip_ObjsList::LinkAndValidate(int32_t userId, std::string_view path,
 int32_t Qip_ObjsList::ReadDownloadStart(DownloadSlot& slot, int32_t userId, int32_t* refusal) {
     int32_t first = 0;
     if (const int32_t read = ReadLong(&first); read < 0) return read;
-    if (refusal && first == QIP_ERR_ONLINE_CHANGE_ANSWER) {
+    if (refusal && QipIsOnlineChangeRefusal(first)) {
         if (const int32_t read = ReadLong(refusal); read < 0) return read;
         return ReadStatus();
     }

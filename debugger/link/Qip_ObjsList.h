@@ -154,7 +154,8 @@ protected:
         return ReadDownloadStart(slot, userId, nullptr);
     }
     // The server's first word: the total (the download runs), or the final
-    // STATUS. With `refusal`, a first word of -548 is followed by a value
+    // STATUS. With `refusal`, a first word of -548, -560 or -561 (an on-line
+    // change computed for another resource) is followed by the running value
     // (kept there) and the STATUS.
     int32_t ReadDownloadStart(DownloadSlot& slot, int32_t userId, int32_t* refusal);
     // Request 0x800E: the bytes sent so far, or the final result once the

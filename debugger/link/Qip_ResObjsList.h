@@ -42,8 +42,8 @@ public:
     int32_t StartDownload(int32_t userId, int32_t option, std::string_view password,
                           int32_t generation3);
     int32_t StartSymbolDownload(int32_t userId, int32_t option);
-    // On-line change: as StartDownload; a refusal -548 leaves its value in
-    // `refusal`.
+    // On-line change: as StartDownload; a refusal -548, -560 or -561 leaves
+    // the target's value in `refusal`.
     int32_t StartOnlineChangeDownload(int32_t userId, int32_t first, int32_t second,
                                       std::string_view password, int32_t generation3, int32_t last,
                                       int32_t* refusal);

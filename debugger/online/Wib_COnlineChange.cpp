@@ -20,10 +20,31 @@
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 
 using wib_debug::Upper;
+
+std::optional<unsigned long> Wib_LinkReportNumber(const std::string& projectPath,
+                                                  const std::string& conf, const std::string& res,
+                                                  const char* key) {
+    const auto confFolder = plat::paths::JoinName(plat::paths::ToNative(projectPath), conf);
+    if (!confFolder) return std::nullopt;
+    const auto resFolder =
+        plat::paths::JoinName(plat::paths::FindNoCase(*confFolder).value_or(*confFolder), res);
+    if (!resFolder) return std::nullopt;
+    const std::string folder = plat::paths::FindNoCase(*resFolder).value_or(*resFolder);
+    const auto report = plat::paths::JoinName(folder, res, "_MdfLinkReport.mtc");
+    if (!report) return std::nullopt;
+    const auto text =
+        plat::profile::Find(plat::paths::FindNoCase(*report).value_or(*report), "RESULT", key);
+    if (!text || text->empty()) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text->c_str(), &end, 0);
+    if (end == text->c_str() || *end != '\0') return std::nullopt;
+    return value;
+}
 
 namespace {
 
@@ -397,9 +418,14 @@ void Wib_COnlineChange::Download(Wib_COlcItem& item) {
     if (status == kOtherResource) {
         Qip_SResourceInfo running;
         m_pResLink->GetActiveResourceInfo(userId, item.m_strPassword, item.m_uGen3, &running);
+        // The workbench's check sum is the one the change was built for,
+        // which the link report keeps; the server's word names the target's.
+        const std::optional<unsigned long> built =
+            Wib_LinkReportNumber(m_strProjectPath, item.m_strConf, item.m_strRes, "CRC_OLD");
+        const int32_t workbench = built ? static_cast<int32_t>(*built) : refusal;
         m_pDebug->DebugOnLineErrorCrc(
             item.m_strRes + Wib_LoadString(WIB_STR_COLON) +
-                Wib_LoadString(WIB_STR_OLC_WORKBENCH_CRC) + Hex(refusal),
+                Wib_LoadString(WIB_STR_OLC_WORKBENCH_CRC) + Hex(workbench),
             Wib_LoadString(WIB_STR_OLC_RUNNING_CRC) + Hex(running.dataBaseCrc));
         return;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ enum Wib_EOlcResult : int32_t {
     WIB_OLC_NOTHING_TO_CHANGE = -2,
     WIB_OLC_SYMBOLS_FAILED = -3,
 };
+
+// A check sum of a resource's link report (section RESULT, as the resource
+// linker writes it: decimal, hexadecimal after "0x", octal after a leading
+// "0"); nothing when the report, the key or a number is missing.
+std::optional<unsigned long> Wib_LinkReportNumber(const std::string& projectPath,
+                                                  const std::string& conf, const std::string& res,
+                                                  const char* key);
 
 // One resource of a multiple change.
 class Wib_COlcItem {

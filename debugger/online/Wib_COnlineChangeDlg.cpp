@@ -2,31 +2,16 @@
 #include "debugger/online/Wib_COnlineChangeDlg.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/dialogs/Wib_ViewSlot.h"
 #include "debugger/online/Wib_IOnlineChangeView.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/modules/Module.h"
-#include "platform/paths/Paths.h"
-#include "platform/profile/Profile.h"
 
 namespace {
 
 Wib_CViewSlot<Wib_IOnlineChangeView> g_view;
-
-// A check sum of the link report: decimal, hexadecimal after "0x", octal
-// after a leading "0"; nothing when missing or not a number.
-std::optional<unsigned long> ReportNumber(const std::string& file, const char* key) {
-    const auto text = plat::profile::Find(file, "RESULT", key);
-    if (!text || text->empty()) return std::nullopt;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text->c_str(), &end, 0);
-    if (end == text->c_str() || *end != '\0') return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -35,18 +20,9 @@ Wib_IOnlineChangeView& Wib_GetOnlineChangeView() { return g_view.Get(); }
 
 bool Wib_COnlineChangeDlg::ChangePending(const std::string& projectPath, const std::string& conf,
                                          const std::string& res) {
-    const auto confFolder = plat::paths::JoinName(plat::paths::ToNative(projectPath), conf);
-    if (!confFolder) return false;
-    const auto resFolder =
-        plat::paths::JoinName(plat::paths::FindNoCase(*confFolder).value_or(*confFolder), res);
-    if (!resFolder) return false;
-    const std::string folder = plat::paths::FindNoCase(*resFolder).value_or(*resFolder);
-    const auto report = plat::paths::JoinName(folder, res, "_MdfLinkReport.mtc");
-    if (!report) return false;
-    const std::string file = plat::paths::FindNoCase(*report).value_or(*report);
-    const auto allOld = ReportNumber(file, "CRC_ALL_OLD"),
-               allNew = ReportNumber(file, "CRC_ALL_NEW"), crcOld = ReportNumber(file, "CRC_OLD"),
-               crcNew = ReportNumber(file, "CRC_NEW");
+    const auto number = [&](const char* key) { return Wib_LinkReportNumber(projectPath, conf, res, key); };
+    const auto allOld = number("CRC_ALL_OLD"), allNew = number("CRC_ALL_NEW"), crcOld = number("CRC_OLD"),
+               crcNew = number("CRC_NEW");
     if (!allOld || !allNew || !crcOld || !crcNew) return false;
     return *crcNew != *crcOld || *allNew != *allOld;
 }

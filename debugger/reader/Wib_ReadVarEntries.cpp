@@ -80,7 +80,11 @@ int WibRemoveVar(const char* name, const char* resource, const char* configurati
     return 1;
 }
 
-int WibRemoveAllVar(void) { return Reader().RemoveAllVar(); }
+int WibRemoveAllVar(void) {
+    // Also while the link is broken, when the reader keeps its variables.
+    Reader().RemoveAllVar();
+    return 1;
+}
 
 int WibGetVarChange(char* name, char* value, char* pou, char* resource, char* configuration,
                     char* physical, int32_t* userValue) {

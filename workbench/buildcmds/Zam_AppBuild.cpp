@@ -142,7 +142,10 @@ void CZamApp::InstallBuildCommands() {
     Zam_CDocArchitecture::SetBuildEndCheck([] { return Tov_VerifyThreadComplete(1) != 0; });
 }
 
-void CZamApp::PostBuild(int32_t errors) { Tov_PostBuild(errors); }
+void CZamApp::PostBuild(int32_t errors) {
+    Tov_PostBuild(errors);
+    Zam_CloseBuildProgress();
+}
 
 bool CZamApp::MayEndBuild() { return Tov_VerifyThreadComplete(1) != 0; }
 

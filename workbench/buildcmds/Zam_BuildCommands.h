@@ -39,3 +39,7 @@ std::string Zam_GetBuildString(uint32_t id);
 
 // A build runs, or an HMI screen build is pending.
 bool Zam_IsBuildBusy();
+
+// The progress window that a build opened for its exports goes: the build
+// and its exports are over.
+void Zam_CloseBuildProgress();

@@ -4,7 +4,9 @@
 // commands through the chain thread (Zam_BuildChain.h), and the clean
 // commands.
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
+#include <utility>
 
 #include "toolchain/controller/Tov_Exports.h"
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
@@ -89,6 +91,13 @@ std::vector<Zam_CResource*> Resources(Zam_CProject* project) {
     return resources;
 }
 
+// The progress dialog that the running build's exports report to, until
+// the build and its exports are over.
+QPointer<Zam_CDlgProgress>& BuildProgress() {
+    static QPointer<Zam_CDlgProgress> dialog;
+    return dialog;
+}
+
 // The progress dialog of the ZIP sources for `steps` (none for -1); the
 // handle passed to the build library (0 without a dialog).
 intptr_t OpenEmbedProgress(int steps) {
@@ -97,6 +106,7 @@ intptr_t OpenEmbedProgress(int steps) {
     QWidget* parent = frame ? static_cast<QWidget*>(frame->GetBuildBar()) : nullptr;
     Zam_CDlgProgress* dialog =
         Zam_OpenProgressDialog(Zam_GetBuildString(ZAM_IDS_EMBED_ZIP), std::string(), steps, parent);
+    BuildProgress() = dialog;
     return reinterpret_cast<intptr_t>(dialog);
 }
 
@@ -172,6 +182,11 @@ private:
 };
 
 }  // namespace
+
+void Zam_CloseBuildProgress() {
+    // Closing deletes it.
+    if (QPointer<Zam_CDlgProgress> dialog = std::exchange(BuildProgress(), nullptr)) dialog->close();
+}
 
 std::string Zam_GetBuildString(uint32_t id) {
     std::string text = Zam_GetAppString(id);

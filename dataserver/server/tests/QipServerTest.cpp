@@ -272,6 +272,20 @@ TEST_F(QipServerLinkTest, AClientLinksAResourceAndReadsItsState) {
     EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
     EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
+    // The type of a handle that names no variable: the status, then the
+    // type's word the client reads after every status of this request.
+    for (const auto& [asked, refusal] : {std::pair{handle, QIP_ERR_NOT_A_VARIABLE},
+                                         std::pair{QipMakeHandle(2, 3), QIP_ERR_NOT_FOUND}}) {
+        ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8018, {{asked, ""}}}), 0);
+        ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8014, {{handle, ""}}}), 0);
+        int32_t type = -1;
+        EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
+        EXPECT_EQ(status, refusal);
+        EXPECT_EQ(QipReadLong(stream, &type), 0);
+        EXPECT_EQ(type, 0) << std::hex << asked;
+        EXPECT_EQ(QipReadStatus(stream, &status, &error), 0);
+        EXPECT_EQ(status, 3) << std::hex << asked;
+    }
 
     EXPECT_EQ(client.Ask(0x8008, {{handle, ""}}), 0);
     EXPECT_TRUE(

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 
 #include "dataserver/server/tests/QipSimulatedRoad.h"
 #include "debugger/link/Qip_CmgObjsList.h"
@@ -57,14 +58,18 @@ protected:
                    ? Number(value)
                    : -1;
     }
+    // The data server started, and Resource1 linked on `resources` and running.
+    void StartTheRunningResource(Qip_ResObjsList& resources) {
+        programs.StartReady();
+        resources.SetProject(project_);
+        ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
+        ASSERT_EQ(resources.StartResource(kResource), 0);
+    }
 };
 
 TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
-    programs.StartReady();
     Qip_ResObjsList resources;
-    resources.SetProject(project_);
-    ASSERT_GT(resources.LinkResource(kResource, Configuration(), kResource), 0);
-    ASSERT_EQ(resources.StartResource(kResource), 0);
+    ASSERT_NO_FATAL_FAILURE(StartTheRunningResource(resources));
 
     Qip_VariablesList variables;
     HoldingCallback callback(variables, kPeriods);
@@ -146,6 +151,47 @@ TEST_F(QipLinkRoadTest, AVariableIsReadInTheSharedMemoryAndItsChangesCallBack) {
     EXPECT_EQ(variables.ConnectionCount(), 2);
     EXPECT_TRUE(WaitFor([&] { return SharedNumber(variables) > 5000; }, 5000))
         << SharedNumber(variables);
+}
+
+// An on-line change computed for another resource than the running one is
+// refused with the reason and the running value before the status, for a
+// check sum, a compilation date or a compilation version: the link reads
+// them all, and the next request gets its own answer.
+TEST_F(QipLinkRoadTest, ARefusedOnlineChangeLeavesTheLinkInStep) {
+    Qip_ResObjsList resources;
+    ASSERT_NO_FATAL_FAILURE(StartTheRunningResource(resources));
+    Qip_SResourceInfo running;
+    ASSERT_EQ(resources.GetActiveResourceInfo(kResource, "", 0, &running), 0);
+    const auto crc = static_cast<uint32_t>(running.dataBaseCrc);
+    const auto date = static_cast<uint32_t>(running.values[1]);
+    const auto version = static_cast<uint32_t>(running.values[2]);
+    const struct {
+        const char* what;
+        std::string report;
+        int32_t status;
+        uint32_t refusal;
+    } cases[] = {
+        {"another check sum", "CRC_OLD=" + std::to_string(crc + 1) + "\r\n", -548, crc},
+        {"another date",
+         "CRC_OLD=" + std::to_string(crc) + "\r\nDAT_OLD=" + std::to_string(date + 1) + "\r\n", -561,
+         date},
+        {"another version",
+         "CRC_OLD=" + std::to_string(crc) + "\r\nDAT_OLD=" + std::to_string(date) +
+             "\r\nVER_OLD=" + std::to_string(version + 1) + "\r\n",
+         -560, version},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(res1 + "/Resource1_MdfLinkReport.mtc", std::ios::binary)
+            << "[RESULT]\r\nON_LINE=Y\r\n" << c.report;
+        int32_t refusal = 0;
+        EXPECT_EQ(resources.StartOnlineChangeDownload(kResource, 0, 0, "", 0, 0, &refusal), c.status);
+        EXPECT_EQ(static_cast<uint32_t>(refusal), c.refusal);
+        Qip_SResourceInfo again;
+        EXPECT_EQ(resources.GetActiveResourceInfo(kResource, "", 0, &again), 0);
+        EXPECT_EQ(again.dataBaseCrc, running.dataBaseCrc);
+        EXPECT_EQ(again.number, kResource);
+    }
 }
 
 TEST_F(QipLinkRoadTest, AnObjectLinkedUnderTwoIdentifiersStaysLinkedUntilBothGo) {

@@ -68,11 +68,13 @@ TEST_F(OnlineChangeRoadTest, AFailedDownloadAloneIsNoSuccessAndClosesTheDialog) 
     view.presses = {WIB_OLC_DOWNLOAD};
     StartDebugger().OnlineChangeDialog();
     EXPECT_EQ(view.shown.size(), 1u);
-    // The refusal names the check sum the target runs.
-    char crc[16];
+    // The refusal names the check sum the change was built for (the link
+    // report's) and the one the target runs.
+    char crc[16], workbench[16];
     std::snprintf(crc, sizeof crc, "%X", static_cast<uint32_t>(running.dataBaseCrc));
+    std::snprintf(workbench, sizeof workbench, "%X", static_cast<uint32_t>(running.dataBaseCrc) + 1);
     EXPECT_EQ(output.Lines(), (std::vector<std::string>{
-                                  "RESOURCE1:" + Wib_LoadString(WIB_STR_OLC_WORKBENCH_CRC) + crc,
+                                  "RESOURCE1:" + Wib_LoadString(WIB_STR_OLC_WORKBENCH_CRC) + workbench,
                                   Wib_LoadString(WIB_STR_OLC_RUNNING_CRC) + crc,
                                   "RESOURCE2:" + Wib_LoadString(WIB_STR_OLC_NOT_RUNNING)}));
     EXPECT_TRUE(fs::exists(res1 + "/Resource1_MdfLinkReport.mtc"));

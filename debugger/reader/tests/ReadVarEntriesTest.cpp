@@ -67,7 +67,10 @@ TEST_F(ReadVarRoadTest, TheProcessReaderKeepsAUserValueWithEachChange) {
     programs.KillAll();
     EXPECT_TRUE(WaitFor([&] { return Wib_GetProcessReader().LinkBroken(); }, 5000));
     EXPECT_EQ(WibReadVarValue(kPeriods, "Resource1", conf.c_str(), value, physical), 0);
-    EXPECT_EQ(WibRemoveAllVar(), 0);
+    // The reader keeps its data while the link is broken; the entry point
+    // still says it is done.
+    EXPECT_EQ(WibRemoveAllVar(), 1);
+    EXPECT_NE(Wib_GetProcessReader().FindIdOfVar(Wib_CReadVar::MakeKey(conf, "Resource1", kPeriods)), -1);
 }
 
 }  // namespace read_var_entries_test

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
 #include "platform/dao/Dao.h"
@@ -32,6 +33,7 @@
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 
 namespace build_commands_test {
@@ -87,6 +89,38 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     EXPECT_EQ(frame_->m_nBuildWarnings.load(), 0);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0"}));
+}
+
+// A resource whose sources are embedded opens the progress window of the
+// exports for the build; the window goes when the build and its exports
+// are over, whether the build finished or the user stopped it.
+TEST_F(BuildCommandsTest, TheExportProgressWindowOfABuildGoesWhenTheBuildEnds) {
+    Zam_CResource* resource = Resource("RES1");
+    ASSERT_NE(resource, nullptr);
+    ASSERT_NE(resource->GetPropertiesRow(), nullptr);
+    resource->GetPropertiesRow()->m_EmbedSource = 1;
+    resource->GetPropertiesRow()->m_TypeEmbedSource = 2;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+        QPointer<Zam_CDlgProgress> progress = Zam_GetProgressDialog();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        if (stop) {
+            frame_->UpdateCommandStates();
+            ASSERT_TRUE(frame_->RouteCommand(764));  // Build > Stop Build
+        }
+        ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+        WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+        WaitUntil([&] { return !progress || !progress->isVisible(); }, 2000);
+        EXPECT_TRUE(!progress || !progress->isVisible());
+        if (progress) delete progress;
+    }
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "build-export-progress-gone.png").string()), "PNG");
 }
 
 // A change made in the workbench and not saved yet reaches the build: the
