@@ -15,7 +15,19 @@ namespace {
 
 namespace um = plat::usermsg;
 
-using VekAccessTest = vektest::EditorTest;
+class VekAccessTest : public vektest::EditorTest {
+protected:
+    // Counter protected by the password "secret": the workbench keeps the
+    // stored form in the row and protects the source under it. The stored
+    // form.
+    std::string ProtectCounter() {
+        install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+        const std::string record = plat::crypto::MakePasswordRecord("secret");
+        Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
+        EXPECT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+        return record;
+    }
+};
 
 TEST_F(VekAccessTest, ResourceHeldByAnotherComputerOrUserIsRefused) {
     // The test environment's computer and user: "testhost" and "tester".
@@ -101,12 +113,7 @@ TEST_F(VekAccessTest, TheWorkbenchsReadOnlyModeAndAccessChangesReachTheOpenDocum
 using vektest::PasswordTyping;
 
 TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {
-    // The workbench keeps the stored form in the row and protects the
-    // source under it.
-    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
-    const std::string record = plat::crypto::MakePasswordRecord("secret");
-    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
-    ASSERT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+    const std::string record = ProtectCounter();
     Vek_CPasswordPrompt prompt;
     Zoph_SetPasswordPrompt(&prompt);
     {
@@ -141,10 +148,7 @@ TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {
 // are until the dialog closed and the POU opened; then it is made.
 TEST_F(VekAccessTest, AnAccessChangeWhileAPasswordIsTypedReachesTheViewsOnceThePouOpened) {
     ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
-    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
-    const std::string record = plat::crypto::MakePasswordRecord("secret");
-    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
-    ASSERT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+    ProtectCounter();
     Vek_CPasswordPrompt prompt;
     Zoph_SetPasswordPrompt(&prompt);
     ASSERT_TRUE(Start(Sample("Config1/Res2/Blinker.stf")));
