@@ -3,6 +3,7 @@
 list(APPEND WIB_SOURCES
     reader/Wib_CReadVar.cpp
     reader/Wib_ReadVarEntries.cpp
+    reader/Wib_DeclaredNames.cpp
 )
 list(APPEND WIB_TEST_SOURCES
     reader/tests/ReadVarFormatTest.cpp
