@@ -10,5 +10,6 @@ list(APPEND WIB_TEST_SOURCES
     reader/tests/ReadVarTraceTest.cpp
     reader/tests/ReadVarRoadTest.cpp
     reader/tests/ReadVarEntriesTest.cpp
+    reader/tests/DeclaredNamesTest.cpp
     reader/tests/WriteVarValueRoadTest.cpp
 )
