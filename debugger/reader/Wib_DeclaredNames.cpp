@@ -1,10 +1,13 @@
 #include "debugger/reader/Wib_DeclaredNames.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/text/Text.h"
@@ -13,18 +16,51 @@ namespace {
 
 std::atomic<Wib_IDeclaredNames*> g_names{nullptr};
 
-// Declared names by any spelling.
-using NameMap = std::unordered_map<std::string, std::string, plat::text::NoCaseHash, plat::text::NoCaseEqual>;
+// A declaration: its name as written, and what its members are declared in.
+struct Declaration {
+    std::string name;
+    int32_t type = 0;
+    int32_t library = 0;
+    bool instance = false;  // of a function block: its members are the block's parameters
+};
 
-NameMap NamesOf(Ruk_CObList& rows) {
-    NameMap names;
-    for (const auto* row : rows.OfType<Ruk_CSymbolsAndDimension>()) names.emplace(row->m_Name, row->m_Name);
+// Declarations by any spelling of their names.
+using DeclarationMap =
+    std::unordered_map<std::string, Declaration, plat::text::NoCaseHash, plat::text::NoCaseEqual>;
+
+DeclarationMap SymbolsOf(Ruk_CObList& rows) {
+    DeclarationMap names;
+    for (const auto* row : rows.OfType<Ruk_CSymbolsAndDimension>())
+        names.emplace(row->m_Name,
+                      Declaration{row->m_Name, row->m_RefDefType, row->m_RefLibrary, row->m_RefVarInstance == 2});
     return names;
 }
 
-const std::string* Find(const NameMap& names, const std::string& name) {
+const Declaration* Find(const DeclarationMap& names, const std::string& name) {
     const auto it = names.find(name);
     return it == names.end() ? nullptr : &it->second;
+}
+
+// The members of a block instance (its parameters) or of a structure (its
+// fields), read once into `cache` by "<instance>:<library>:<type>".
+const DeclarationMap& MembersOf(Ruk_CDataServer& server, std::unordered_map<std::string, DeclarationMap>& cache,
+                                const Declaration& of) {
+    const std::string key =
+        std::to_string(of.instance ? 1 : 0) + ":" + std::to_string(of.library) + ":" + std::to_string(of.type);
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    DeclarationMap members;
+    Ruk_CObList rows;
+    if (of.instance) {
+        server.DsGetParameterFromPOU(rows, of.type, of.library);
+        for (const auto* p : rows.OfType<Ruk_CQParameterOfFFB>())
+            members.emplace(p->m_Name, Declaration{p->m_Name, p->m_RefDefType, p->m_RefLibrary,
+                                                   p->m_RefParamInstance == RUK_PARAM_FB_INSTANCE});
+    } else if (of.type > 0) {
+        server.DsGetFieldsOfStructure(rows, of.type, of.library);
+        for (const auto* f : rows.OfType<Ruk_CTFields>())
+            members.emplace(f->m_Name, Declaration{f->m_Name, f->m_RefDefType1, f->m_RefLibrary, false});
+    }
+    return cache.emplace(key, std::move(members)).first->second;
 }
 
 }  // namespace
@@ -41,16 +77,18 @@ struct Wib_CDeclaredNames::Names {
         std::string name;
         int32_t ref = 0;
         bool read = false;
-        NameMap locals;
+        DeclarationMap locals;
     };
     struct Resource {
         int32_t ref = 0;
         bool read = false;
-        NameMap globals;
+        DeclarationMap globals;
         std::unordered_map<std::string, Pou, plat::text::NoCaseHash, plat::text::NoCaseEqual> pous;
     };
     bool read = false;
     std::unordered_map<std::string, Resource, plat::text::NoCaseHash, plat::text::NoCaseEqual> resources;
+    // The members of blocks and structures read (MembersOf).
+    std::unordered_map<std::string, DeclarationMap> members;
 };
 
 Wib_CDeclaredNames::Wib_CDeclaredNames(Ruk_CDataServer& server, bool keep) : m_server(server), m_bKeep(keep) {}
@@ -75,7 +113,7 @@ std::string Wib_CDeclaredNames::Spell(const std::string& configuration, const st
         res.read = true;
         Ruk_CObList globals, pous;
         m_server.DsGetGlobalVarFromResource(globals, res.ref);
-        res.globals = NamesOf(globals);
+        res.globals = SymbolsOf(globals);
         m_server.DsGetPOUs(pous, res.ref);
         for (const Ruk_CTPOU* row : pous.OfType<Ruk_CTPOU>()) res.pous[row->m_Name] = {row->m_Name, row->m_RefPOUs};
     }
@@ -84,9 +122,9 @@ std::string Wib_CDeclaredNames::Spell(const std::string& configuration, const st
     const std::string path = name.substr(0, at);
     std::string pou = at == std::string::npos ? std::string() : name.substr(at + 1);
     const size_t end = path.find_first_of(".[");
-    std::string variable = path.substr(0, end);
+    const std::string variable = path.substr(0, end);
     const std::string rest = end == std::string::npos ? std::string() : path.substr(end);
-    const std::string* declared = nullptr;
+    const Declaration* declared = nullptr;
     if (!pou.empty()) {
         if (const auto p = res.pous.find(pou); p != res.pous.end()) {
             Names::Pou& row = p->second;
@@ -94,13 +132,24 @@ std::string Wib_CDeclaredNames::Spell(const std::string& configuration, const st
                 row.read = true;
                 Ruk_CObList locals;
                 m_server.DsGetLocalVarFromPOU(locals, row.ref);
-                row.locals = NamesOf(locals);
+                row.locals = SymbolsOf(locals);
             }
             pou = row.name;
             declared = Find(row.locals, variable);
         }
     }
     if (!declared) declared = Find(res.globals, variable);
-    if (declared) variable = *declared;
-    return variable + rest + (at == std::string::npos ? std::string() : "@" + pou);
+    std::string spelled = declared ? declared->name : variable;
+    // The members named after the variable, as their block or structure
+    // declares them, up to an index or a member it does not declare.
+    size_t pos = 0;
+    while (declared && pos < rest.size() && rest[pos] == '.') {
+        const size_t next = std::min(rest.find_first_of(".[", pos + 1), rest.size());
+        declared = Find(MembersOf(m_server, names.members, *declared), rest.substr(pos + 1, next - pos - 1));
+        if (!declared) break;
+        spelled += "." + declared->name;
+        pos = next;
+    }
+    spelled += rest.substr(pos);
+    return spelled + (at == std::string::npos ? std::string() : "@" + pou);
 }

@@ -13,9 +13,10 @@ class Wib_IDeclaredNames {
 public:
     virtual ~Wib_IDeclaredNames() = default;
     // `name` as the target knows it ("<variable>[.<member>...][@<POU>]" of
-    // `resource` of `configuration`), with its variable and its POU as the
-    // project declares them; the rest (members, indexes) as given. A part
-    // the project does not declare stays as given.
+    // `resource` of `configuration`), with its variable, the members of
+    // block instances and structures that follow it and its POU as the
+    // project declares them; from an index on, or a part the project does
+    // not declare, the rest stays as given.
     virtual std::string Spell(const std::string& configuration, const std::string& resource,
                               const std::string& name) = 0;
 };
@@ -27,7 +28,7 @@ Wib_IDeclaredNames* Wib_GetDeclaredNames();
 
 // The speller over the project database of a connected server: a local
 // variable of the POU the name carries after "@", else a global variable of
-// the resource. Without `keep` each call reads the rows it needs afresh (a
+// the resource; a block's parameters, a structure's fields. Without `keep` each call reads the rows it needs afresh (a
 // declaration renamed meanwhile is spelled anew); with it the rows of each
 // resource and POU are read once, for naming many variables at a time.
 class Wib_CDeclaredNames : public Wib_IDeclaredNames {

@@ -1,7 +1,7 @@
 // The spelling of the declarations for names as the target knows them (in
 // upper case): a local variable of the POU after "@", else a global of the
-// resource; members and indexes as given; what the project does not
-// declare as given.
+// resource, then the parameters of a block and the fields of a structure;
+// indexes and what the project does not declare as given.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,10 +12,17 @@
 
 namespace declared_names_test {
 
-// Resource1: the global Level, the program Main with the block instance
-// C1, the program Aux with Ticks.
+// Resource1: the global Level, the program Main with the instance C1 of
+// the block Counter (parameters Step and Total), the program Aux with
+// Ticks; and here the global Gate of the structure GATE_T (Open, Shut).
 class DeclaredNamesTest : public road_test::RoadProjectTest {
 protected:
+    DeclaredNamesTest() {
+        const int32_t gate = project.AddType("GATE_T", 5);
+        project.AddField(gate, "Open", road_test::kBool, 1);
+        project.AddField(gate, "Shut", road_test::kBool, 2);
+        project.AddVariable("Gate", 1, road_test::kGlobal, gate, road_test::kInternal);
+    }
     std::string Conf() const { return std::filesystem::path(configFolder).filename().string(); }
 };
 
@@ -27,7 +34,10 @@ TEST_F(DeclaredNamesTest, ATargetsNameTakesTheSpellingOfItsDeclaration) {
         const char* shown;
     } cases[] = {
         {"RESOURCE1", "LEVEL", "Level"},
-        {"RESOURCE1", "C1.TOTAL@MAIN", "C1.TOTAL@Main"},
+        {"RESOURCE1", "C1.TOTAL@MAIN", "C1.Total@Main"},
+        {"RESOURCE1", "C1.NOSUCH.X@MAIN", "C1.NOSUCH.X@Main"},
+        {"RESOURCE1", "GATE.OPEN", "Gate.Open"},
+        {"RESOURCE1", "GATE.OPEN.X", "Gate.Open.X"},  // a BOOL has no members
         {"RESOURCE1", "TICKS@AUX", "Ticks@Aux"},
         {"RESOURCE1", "LEVEL[2]", "Level[2]"},
         {"RESOURCE1", "TICKS@MAIN", "TICKS@Main"},  // a local of another POU
