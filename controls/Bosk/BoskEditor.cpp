@@ -24,6 +24,7 @@
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/reader/Wib_DeclaredNames.h"
 #include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
@@ -52,9 +53,14 @@ bool IsSwitchArgument(const std::string& a) {
 
 // ---- CBaseWinApp ----------------------------------------------------------------
 
-CBaseWinApp::CBaseWinApp() : m_pDataServer(std::make_unique<Ruk_CDataServer>()) { g_app = this; }
+CBaseWinApp::CBaseWinApp()
+    : m_pDataServer(std::make_unique<Ruk_CDataServer>()),
+      m_pDeclaredNames(std::make_unique<Wib_CDeclaredNamesScope>(*m_pDataServer)) {
+    g_app = this;
+}
 
 CBaseWinApp::~CBaseWinApp() {
+    m_pDeclaredNames.reset();
     if (g_app == this) g_app = nullptr;
 }
 

@@ -19,6 +19,7 @@
 
 class CBuildBar;
 class Ruk_CDataServer;
+class Wib_CDeclaredNamesScope;
 class Ruk_CTPOU;
 class Ruk_CTResource;
 class Ruk_CTConfiguration;
@@ -64,6 +65,9 @@ public:
 
 private:
     std::unique_ptr<Ruk_CDataServer> m_pDataServer;
+    // The write dialogs of the process name the variables as the project
+    // declares them.
+    std::unique_ptr<Wib_CDeclaredNamesScope> m_pDeclaredNames;
     std::vector<Bosk_SPOUCacheEntry> m_POUCache;
 };
 

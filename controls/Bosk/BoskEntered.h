@@ -65,8 +65,7 @@ inline std::string LocalLockHolder() {
 // The password dialog of a protected element: true only when the text typed
 // matches the stored form. Without an installed dialog nobody can type it.
 inline bool AskElementPassword(intptr_t owner, const std::string& element, const std::string& stored) {
-    Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
-    return prompt && prompt->DoModal(owner, element, stored) == plat::usermsg::IDOK;
+    return Zoph_AskPassword(owner, element, stored) == plat::usermsg::IDOK;
 }
 
 }  // namespace bosk

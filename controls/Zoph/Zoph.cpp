@@ -1,5 +1,6 @@
 #include "controls/Zoph/Zoph.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -9,6 +10,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -27,6 +29,24 @@ Zoph_IPasswordPrompt* Zoph_GetPasswordPrompt() {
     std::lock_guard<std::mutex> lock(g_promptMutex);
     return g_passwordPrompt;
 }
+
+namespace {
+// Password dialogs open in this process (one may open inside another's
+// event loop).
+std::atomic<int> g_validating{0};
+}  // namespace
+
+int Zoph_AskPassword(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword) {
+    Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
+    if (!prompt) return plat::usermsg::IDCANCEL;
+    struct Validating {
+        Validating() { ++g_validating; }
+        ~Validating() { --g_validating; }
+    } validating;
+    return prompt->DoModal(parentWindow, elementName, storedPassword);
+}
+
+bool Zoph_IsStillValidating() { return g_validating.load() > 0; }
 
 bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed) {
     // A stored value that is no check value (damaged, another system's)

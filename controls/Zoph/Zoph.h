@@ -25,6 +25,12 @@ void Zoph_SetPasswordPrompt(Zoph_IPasswordPrompt* prompt);
 // The installed prompt, or nullptr.
 Zoph_IPasswordPrompt* Zoph_GetPasswordPrompt();
 
+// Runs the installed prompt's dialog (IDCANCEL without one). While it is
+// open, Zoph_IsStillValidating answers true: the program then leaves its
+// views as they are until the typed text was checked.
+int Zoph_AskPassword(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword);
+bool Zoph_IsStillValidating();
+
 // True when `typed` is the password whose stored form is `storedPassword`.
 bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed);
 

@@ -1,6 +1,7 @@
 #include "debugger/reader/Wib_CReadVar.h"
 
 #include "debugger/debug/Wib_Strings.h"
+#include "debugger/reader/Wib_DeclaredNames.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -749,6 +750,10 @@ int Wib_CReadVar::ForceVarValue(const std::string& configuration, const std::str
                                 int useGivenValue, std::string value) {
     m_strForceError.clear();
     if (plat::text::EqualsNoCase(name, "TRUE") || plat::text::EqualsNoCase(name, "FALSE")) return 1;
+    // The dialog and the messages name the variable as it was declared.
+    m_strForcedName = name;
+    Wib_IDeclaredNames* names = Wib_GetDeclaredNames();
+    m_strForcedShown = names ? names->Spell(configuration, resource, name) : name;
     struct WaitCursor {
         WaitCursor() { Wib_GetReadVarDialogs().BeginWaitCursor(); }
         ~WaitCursor() { Wib_GetReadVarDialogs().EndWaitCursor(); }
@@ -769,7 +774,8 @@ int Wib_CReadVar::ForceVarValue(const std::string& configuration, const std::str
 
 std::string Wib_CReadVar::ForceFailureText(const std::string& name,
                                            const std::string& resource) const {
-    return m_strForceError.empty() ? UnreadableToWriteText(name, resource) : m_strForceError;
+    if (!m_strForceError.empty()) return m_strForceError;
+    return UnreadableToWriteText(plat::text::EqualsNoCase(name, m_strForcedName) ? m_strForcedShown : name, resource);
 }
 
 std::string Wib_CReadVar::UnreadableToWriteText(const std::string& name,
@@ -781,7 +787,7 @@ std::string Wib_CReadVar::UnreadableToWriteText(const std::string& name,
 bool Wib_CReadVar::_Write(const std::string& key, const std::string& name, uint16_t type,
                           const std::string& typeText, const std::string& value, bool device,
                           int lockA, int lockB, int lockC, int lockD) {
-    const std::string shown = NameOf(name);
+    const std::string shown = NameOf(plat::text::EqualsNoCase(name, m_strForcedName) ? m_strForcedShown : name);
     if (device) return _WriteDeviceVar(key, shown, type, typeText, value, lockA);
     return _WriteVar(key, shown, type, typeText, value, lockA, lockB, lockC, lockD);
 }

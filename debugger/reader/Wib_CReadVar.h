@@ -274,6 +274,8 @@ private:
     std::string m_strLastConf, m_strLastRes, m_strLastName, m_strLastValue, m_strLastPhysical;
     std::string m_strProjectPath;
     std::string m_strForceError;
+    // The name of the last ForceVarValue and its declared spelling.
+    std::string m_strForcedName, m_strForcedShown;
     std::string m_strDebugFile;
     Wib_IReadVarWindow* m_pOwner = nullptr;
     std::unique_ptr<Wib_CReadVarList> m_pVarList;

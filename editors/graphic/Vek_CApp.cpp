@@ -359,6 +359,15 @@ void Vek_CApp::GoToPendingPosition(QWidget* view) const {
         diagram->GoToPosition(m_position.flag, m_position.x, m_position.line);
 }
 
+bool Vek_CApp::HasTextOrFbdView(Vek_CBaseDocument* document) {
+    for (QWidget* view : document->GetViews()) {
+        if (qobject_cast<Vek_CViewIL*>(view)) return true;
+        if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view))
+            if (diagram->GetDiagramKind() == Vek_IDiagramView::kFbd) return true;
+    }
+    return false;
+}
+
 bool Vek_CApp::IsIec61499PouOf(const Ruk_CTPOU& pou, const std::string& path) {
     return pou.m_Is1499 && pou.m_RefLanguage == VEK_LANG_FBD &&
            plat::text::EqualsNoCase(pou.m_Name, plat::paths::StemName(path));
@@ -463,7 +472,9 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
     }
     m_nOpenFromEditor = 1;
     ResetPositionRequest();
-    if (wasFullScreen && document) m_pMainFrame->OnFullScreenMode();
+    // Full screen comes back for a text or FBD window; an LD window opens
+    // in the normal frame.
+    if (wasFullScreen && document && HasTextOrFbdView(document)) m_pMainFrame->OnFullScreenMode();
     if (m_pMainFrame) m_pMainFrame->UpdateTitle();
     return document;
 }

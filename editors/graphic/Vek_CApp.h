@@ -91,6 +91,9 @@ public:
     Vek_CBaseDocument* FindIec61499Document(const std::string& path) const;
     // Whether the POU row is the IEC 61499 FBD POU the path names.
     static bool IsIec61499PouOf(const Ruk_CTPOU& pou, const std::string& path);
+    // Whether the document shows an IL, ST or FBD view (those go back to
+    // full screen after an open that left it).
+    static bool HasTextOrFbdView(Vek_CBaseDocument* document);
     std::vector<Vek_CBaseDocument*> GetDocuments() const;
     // False cancels the closing.
     bool SaveAllModified();

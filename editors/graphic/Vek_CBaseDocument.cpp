@@ -57,8 +57,10 @@ std::string LocalHolder() { return bosk::LocalLockHolder(); }
 // The password dialog of a protected element: OK only when the typed text
 // matches the stored form.
 bool AskPassword(const std::string& element, const std::string& stored) {
-    QWidget* owner = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr;
-    return bosk::AskElementPassword(reinterpret_cast<intptr_t>(owner), element, stored);
+    Vek_CMainFrame* owner = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr;
+    const bool ok = bosk::AskElementPassword(reinterpret_cast<intptr_t>(static_cast<QWidget*>(owner)), element, stored);
+    if (owner) owner->AfterPasswordDialog();
+    return ok;
 }
 
 std::string Caption() { return Vek_Str(VEK_IDS_APP_NAME); }

@@ -35,6 +35,7 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/Vek_ToolIcons.h"
 #include "controls/Pog/Pog.h"
+#include "controls/Zoph/Zoph.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
@@ -543,7 +544,12 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_UPDATE_DOCUMENTS:
             // An element unlocked or locked in the workbench: every view
-            // takes its document's access again.
+            // takes its document's access again, but not while a password
+            // typed here is still being checked (a view may be half loaded).
+            if (Zoph_IsStillValidating()) {
+                m_bUpdateAfterPassword = true;
+                return 1;
+            }
             RefreshViews();
             return 1;
         case QESH_MSG_TEST_MODE:
@@ -884,6 +890,12 @@ void Vek_CMainFrame::RefreshViews() {
         for (Vek_CBaseDocument* d : app->GetDocuments())
             for (QWidget* view : d->GetViews())
                 if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
+}
+
+void Vek_CMainFrame::AfterPasswordDialog() {
+    if (!m_bUpdateAfterPassword || Zoph_IsStillValidating()) return;
+    m_bUpdateAfterPassword = false;
+    QTimer::singleShot(0, this, [this] { RefreshViews(); });
 }
 
 void Vek_CMainFrame::OnWorkbenchModes() {

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "database/server/Ruk_CDataServer.h"
+#include "debugger/reader/Wib_DeclaredNames.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "shared/settings/OptFunctions.h"
@@ -208,6 +210,9 @@ NUV_CMainFrame::~NUV_CMainFrame() {
     m_lockTimer.stop();
     // The documents go before the model whose elements they show.
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
+    m_treeModel.SetDeclaredNames({});
+    m_pDeclaredNames.reset();
+    if (m_pProjectDatabase) m_pProjectDatabase->DsDisconnect(1);
 }
 
 QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool checkable,
@@ -568,11 +573,34 @@ void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
     m_strProjectName = NUV_ProjectName(m_strProjectPath);
     SetTitle(QString::fromStdString(NUV_MainTitle(info)));
     if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
+    ConnectDeclaredNames();
     m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
     FillTree();
     WatchBuild();
     LoadSettings();
     RefreshAll();
+}
+
+void NUV_CMainFrame::ConnectDeclaredNames() {
+    m_treeModel.SetDeclaredNames({});
+    m_pDeclaredNames.reset();
+    if (m_pProjectDatabase) m_pProjectDatabase->DsDisconnect(1);
+    m_pProjectDatabase.reset();
+    if (m_strProjectPath.empty()) return;
+    // No user hooks: the panel only reads the declarations.
+    auto database = std::make_unique<Ruk_CDataServer>(0, nullptr);
+    std::string unused;
+    constexpr uint16_t kProjectDatabase = 1;
+    if (database->DsInitialization(unused) != 1 ||
+        !database->DsConnect(m_strProjectPath, kProjectDatabase, 0, nullptr, nullptr, 1))
+        return;
+    m_pProjectDatabase = std::move(database);
+    m_pDeclaredNames = std::make_unique<Wib_CDeclaredNames>(*m_pProjectDatabase, true);
+    m_treeModel.SetDeclaredNames([names = m_pDeclaredNames.get()](const std::string& configuration,
+                                                                  const std::string& resource,
+                                                                  const std::string& name) {
+        return names->Spell(configuration, resource, name);
+    });
 }
 
 void NUV_CMainFrame::WatchBuild() {
@@ -630,6 +658,8 @@ void NUV_CMainFrame::Reload() {
     m_treeModel.Clear();
     g_reloadMessage.clear();
     NUV_SetMessageSink(KeepReloadMessage);
+    // Declarations renamed since are read again.
+    ConnectDeclaredNames();
     m_treeModel.Build(m_strProjectPath, m_info.ResourceFilter());
     NUV_SetMessageSink(ShowMessage);
     FillTree();

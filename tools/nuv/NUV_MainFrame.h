@@ -22,6 +22,8 @@ class QAction;
 class QLabel;
 class QFileSystemWatcher;
 class NUV_CChildFrame;
+class Ruk_CDataServer;
+class Wib_CDeclaredNames;
 
 // The viewer's text of a number (see NUV_Strings.h) for a window.
 QString NUV_Text(int id);
@@ -114,7 +116,14 @@ private:
     void SetReal(int mode);
     NUV_Identity ItemIdentity(QStandardItem* item) const;
 
+    // The project database, read for the names its variables were declared
+    // with (the symbols files know them in upper case); none when it cannot
+    // be opened.
+    void ConnectDeclaredNames();
+
     NUV_CTreeModel m_treeModel;
+    std::unique_ptr<Ruk_CDataServer> m_pProjectDatabase;
+    std::unique_ptr<Wib_CDeclaredNames> m_pDeclaredNames;
     QMdiArea* m_area = nullptr;
     QDockWidget* m_treeBar = nullptr;
     NUV_CTreeCtrl* m_tree = nullptr;

@@ -227,7 +227,11 @@ int NUV_CSimpleDevice::Collect(const NUV_Identity&, NUV_Rows& rows, NUV_CResourc
     return 1;
 }
 
-void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols) {
+void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols,
+                                    const NUV_SpellName& spell) {
+    const auto declared = [&spell](const std::string& name) {
+        return spell && !name.empty() && !IsChannelName(name) ? spell(name) : name;
+    };
     m_nTypeOfChannels = group.typeCode;
     SetType(group.typeCode);
     for (const SYM_SChannel& ch : group.channels) {
@@ -240,10 +244,10 @@ void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolF
         // A channel wired to a variable is named by it, its address beside.
         SYM_SVarInfo plain;
         const SYM_SVarInfo* var = symbols.FindVariable(ch.address);
-        plain.name = ch.name.empty() && var ? var->name : ch.name;
+        plain.name = declared(ch.name.empty() && var ? var->name : ch.name);
         if (var && !var->name.empty() && !IsChannelName(var->name) && !ch.name.empty() &&
             !plat::text::EqualsNoCase(var->name, ch.name))
-            plain.name = var->name + " (" + RowName(ch.name) + ")";
+            plain.name = declared(var->name) + " (" + RowName(ch.name) + ")";
         plain.address = ch.address | NUV_PHYSICAL_VALUE;
         plain.typeCode = var ? var->typeCode : group.typeCode;
         channel->GetChildren().push_back(MakeElement(plain));
@@ -266,18 +270,19 @@ namespace {
 // A simple device of a channel group; `number` is its own number or its
 // place inside its complex device.
 std::unique_ptr<NUV_CSimpleDevice> MakeSimpleDevice(const SYM_SChannelGroup& g, int number,
-                                                    SYM_CSymbolFile& symbols) {
+                                                    SYM_CSymbolFile& symbols, const NUV_SpellName& spell) {
     auto d = std::make_unique<NUV_CSimpleDevice>();
     d->SetName(!g.descriptionName.empty() ? g.descriptionName : g.driverName);
     d->SetNumber(number);
     d->SetDirection(g.output);
-    d->AddChannels(g, symbols);
+    d->AddChannels(g, symbols, spell);
     return d;
 }
 }  // namespace
 
-void NUV_CComplexDevice::AddSimpleDevice(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols) {
-    m_children.push_back(MakeSimpleDevice(group, group.level2Position, symbols));
+void NUV_CComplexDevice::AddSimpleDevice(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols,
+                                         const NUV_SpellName& spell) {
+    m_children.push_back(MakeSimpleDevice(group, group.level2Position, symbols, spell));
 }
 
 // ---------------------------------------------------------------- resource
@@ -289,7 +294,7 @@ NUV_CResource::~NUV_CResource() {
 }
 
 bool NUV_CResource::Load(const std::string& project, const std::string& configuration,
-                         const std::string& resource) {
+                         const std::string& resource, const NUV_SpellName& spell) {
     if (!BuiltForALocalTarget(project, configuration, resource)) return true;
     SYM_CSymbolFile symbols;
     // The symbols file of the simulator's code kind, the one the build
@@ -307,12 +312,12 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
     }
     for (const SYM_SChannelGroup* group : symbols.GetChannelGroupList()) {
         if (!group->complex) {
-            AddSimpleDevice(MakeSimpleDevice(*group, group->level1Position, symbols));
+            AddSimpleDevice(MakeSimpleDevice(*group, group->level1Position, symbols, spell));
             continue;
         }
         for (auto& complex : m_complexDevices)
             if (complex->GetNumber() == group->level1Position)
-                complex->AddSimpleDevice(*group, symbols);
+                complex->AddSimpleDevice(*group, symbols, spell);
     }
     return true;
 }
@@ -524,8 +529,14 @@ void NUV_CTreeModel::Build(const std::string& projectPath, int onlyResource) {
             m_configurations.push_back(std::move(configuration));
     }
     for (auto& c : m_configurations)
-        for (auto& r : c->GetChildren())
-            static_cast<NUV_CResource*>(r.get())->Load(projectPath, c->GetName(), r->GetName());
+        for (auto& r : c->GetChildren()) {
+            NUV_SpellName spell;
+            if (m_declaredNames)
+                spell = [this, conf = c->GetName(), res = r->GetName()](const std::string& name) {
+                    return m_declaredNames(conf, res, name);
+                };
+            static_cast<NUV_CResource*>(r.get())->Load(projectPath, c->GetName(), r->GetName(), spell);
+        }
     ConnectAll();
 }
 

@@ -6,6 +6,7 @@
 // configuration file and each resource's symbols file); the resources run
 // the cyclic exchange with their targets through the exchange client.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,13 @@ public:
     void AddToTree(NUV_STreeItem&) override {}
 };
 
+// The name of a variable of a resource as the project declares it, for
+// the name the symbols file gives (in upper case); none: the name given.
+using NUV_SpellName = std::function<std::string(const std::string& name)>;
+// The same for any resource of any configuration.
+using NUV_DeclaredNames =
+    std::function<std::string(const std::string& configuration, const std::string& resource, const std::string& name)>;
+
 class NUV_CSimpleDevice : public NUV_CElement {
 public:
     NUV_CSimpleDevice() : NUV_CElement(NUV_KIND_SIMPLE) {}
@@ -151,7 +159,7 @@ public:
     int Collect(const NUV_Identity& id, NUV_Rows& rows, NUV_CResource** resource) override;
     std::string GetKey(const NUV_Identity& id) const override { return id.size() > 4 ? id[4] : ""; }
     // Channels and their elements from a channel group of the symbols file.
-    void AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols);
+    void AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols, const NUV_SpellName& spell = {});
     int m_nTypeOfChannels = -1;
 };
 
@@ -160,7 +168,7 @@ public:
     NUV_CComplexDevice() : NUV_CElement(NUV_KIND_COMPLEX) {}
     int Collect(const NUV_Identity& id, NUV_Rows& rows, NUV_CResource** resource) override;
     std::string GetKey(const NUV_Identity& id) const override { return id.size() > 3 ? id[3] : ""; }
-    void AddSimpleDevice(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols);
+    void AddSimpleDevice(const SYM_SChannelGroup& group, SYM_CSymbolFile& symbols, const NUV_SpellName& spell = {});
     NUV_CSimpleDevice* FindSimpleDevice(const std::string& key);
 };
 
@@ -173,8 +181,9 @@ public:
     // cannot be read (and the user is told). A resource built for another
     // target than the simulator or the local target keeps no devices and
     // tells nothing.
+    // The variables are named as `spell` gives.
     bool Load(const std::string& projectFolder, const std::string& configuration,
-              const std::string& resource);
+              const std::string& resource, const NUV_SpellName& spell = {});
     // Opens the resource's connection under the configuration.
     void Connect(const std::string& configuration);
     // One step of the exchange (see the .cpp).
@@ -234,6 +243,8 @@ public:
     // Builds the tree from the project folder; `onlyResource` >= 0 keeps only
     // that resource number (-2: every resource).
     void Build(const std::string& projectPath, int onlyResource = -2);
+    // How the next Build names the variables (none: as the symbols files).
+    void SetDeclaredNames(NUV_DeclaredNames names) { m_declaredNames = std::move(names); }
     void ConnectAll();
     std::unique_ptr<NUV_STreeItem> MakeTree(const std::string& projectName);
     int FindDevice(const NUV_Identity& id, int* resource, int* type, int* direction, int* number);
@@ -248,4 +259,5 @@ public:
 private:
     std::vector<std::unique_ptr<NUV_CConfiguration>> m_configurations;
     bool m_connected = false;
+    NUV_DeclaredNames m_declaredNames;
 };

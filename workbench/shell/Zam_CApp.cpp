@@ -43,6 +43,7 @@
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
+#include "debugger/reader/Wib_DeclaredNames.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CPropVelscopeProject.h"
@@ -223,6 +224,8 @@ void CZamApp::CreateProjectStructure() {
     m_pProjectStructure = std::make_unique<Zam_CProjectStructure>();
     m_pDataServer = m_pProjectStructure->GetDataServer();
     if (m_pDataServer) m_Settings = m_pDataServer->DsGetSettings();
+    // The write dialogs name the variables as the project declares them.
+    if (m_pDataServer) m_pDeclaredNames = std::make_unique<Wib_CDeclaredNamesScope>(*m_pDataServer);
     // "Zam.ini" of the bin folder.
     m_strProfileFile = paths::Join(m_pProjectStructure->GetInstallValue(RUK_FOLDER_BINARIES), "Zam.ini");
 }
@@ -425,6 +428,7 @@ int CZamApp::ExitInstance() {
         m_pCurrentTemplate = nullptr;
         m_pArchitectureTemplate.reset();
         m_pSingleResTemplate.reset();
+        m_pDeclaredNames.reset();
         m_pDataServer = nullptr;
         m_pProjectStructure.reset();
     }

@@ -26,6 +26,7 @@
 class QSocketNotifier;
 class QTimer;
 class Ruk_CDataServer;
+class Wib_CDeclaredNamesScope;
 class Zam_CBuildBar;
 class Zam_CProjectStructure;
 class Zam_CResource;
@@ -440,6 +441,7 @@ private:
     int m_nDebugState = 0;
     Zam_CCommandLineInfo m_CommandLine;
     Ruk_CDataServer* m_pDataServer = nullptr;
+    std::unique_ptr<Wib_CDeclaredNamesScope> m_pDeclaredNames;
     std::string m_strDictionaryResourceLabel;
     int m_nLockCount = 0;
     std::string m_strUserName;

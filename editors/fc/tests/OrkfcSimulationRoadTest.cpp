@@ -219,6 +219,7 @@ TEST_F(OrkfcLdForceRoad, ADoubleClickOnAContactForcesItsVariable) {
     }
     ASSERT_TRUE(clickCell(2));
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "Full");  // as declared, not FULL
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
         << testing::PrintToString(Active());
     Wib_SetReadVarDialogs(nullptr);
@@ -258,6 +259,7 @@ TEST_F(OrkfcLdMemberForceRoad, ADoubleClickOnAStructureMemberForcesThatMember) {
     Wib_SetReadVarDialogs(&dialogs);
     QTest::mouseDClick(ld->viewport(), Qt::LeftButton, {}, QPoint(1 * 80 + 40, 20));
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "Gate.Open");  // the global and its field as declared
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
         << testing::PrintToString(Active());
     Wib_SetReadVarDialogs(nullptr);

@@ -408,7 +408,7 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[2].name, "START");
+    EXPECT_EQ(dialogs.shown[2].name, "Start");
     EXPECT_EQ(start->GetLocked(), 0);
     view->Context().ClearSelection();
     // Stopped, the marks go and the reader forgets the variables.
@@ -639,7 +639,7 @@ TEST_F(FbdRoad, AnFbdOpenedWhileDebuggingGoesOnLine) {
     shownView->setFocus();
     QTest::keyClick(shownView, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     Screenshot("fbd-opened-while-debugging.png");
     reopened->GetMonitor()->Stop();
 }
@@ -710,7 +710,7 @@ TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     doc->GetMonitor()->Stop();
 }
 
@@ -829,7 +829,7 @@ TEST_F(FbdRoad, OnLineADoubleClickOrTheMenuWritesLocksAndSpiesAVariable) {
     QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
     QTest::mouseDClick(Port(), Qt::LeftButton, {}, onStart);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     Gwi_CDialogVariables* selector = app_->GetVariableSelector().Dialog();
     EXPECT_FALSE(selector && selector->isVisible());
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
@@ -1045,7 +1045,7 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
     QTest::mouseDClick(Port(), Qt::LeftButton, {}, onStart);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     Screenshot("fbd-second-session-after-the-last-server.png");
     doc->GetMonitor()->Stop();
 }

@@ -928,7 +928,7 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
         QTest::mouseDClick(ld.viewport(), Qt::LeftButton, {}, cell);
     }
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].name, "START");
+    EXPECT_EQ(dialogs.shown[1].name, "Start");
     EXPECT_TRUE(Until([&] { return !Bool("START"); }));
     // The locked list is asked for at once after a forcing (998), and by
     // the one-second timer (999) only when the last ask is five seconds
@@ -1076,7 +1076,7 @@ TEST_F(LdRoad, ARungOpenWhenDebuggingStartsShowsItsStatesOnceTheProgramRuns) {
         QTest::mouseDClick(ld.viewport(), Qt::LeftButton, {}, cell);
     }
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     EXPECT_TRUE(Until([&] { return !Bool("START"); }));
     EXPECT_TRUE(Until([&] { return control.StateOf("Lamp") == 0; }));
     Frame()->OnWorkbenchTestMode(false, false);

@@ -7,6 +7,7 @@
 #include "editors/graphic/Vek_CPrompts.h"
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/crypto/PasswordHash.h"
 #include "shared/protect/QzCCryptFile.h"
 
@@ -14,7 +15,19 @@ namespace {
 
 namespace um = plat::usermsg;
 
-using VekAccessTest = vektest::EditorTest;
+class VekAccessTest : public vektest::EditorTest {
+protected:
+    // Counter protected by the password "secret": the workbench keeps the
+    // stored form in the row and protects the source under it. The stored
+    // form.
+    std::string ProtectCounter() {
+        install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+        const std::string record = plat::crypto::MakePasswordRecord("secret");
+        Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
+        EXPECT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+        return record;
+    }
+};
 
 TEST_F(VekAccessTest, ResourceHeldByAnotherComputerOrUserIsRefused) {
     // The test environment's computer and user: "testhost" and "tester".
@@ -100,12 +113,7 @@ TEST_F(VekAccessTest, TheWorkbenchsReadOnlyModeAndAccessChangesReachTheOpenDocum
 using vektest::PasswordTyping;
 
 TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {
-    // The workbench keeps the stored form in the row and protects the
-    // source under it.
-    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
-    const std::string record = plat::crypto::MakePasswordRecord("secret");
-    Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 101");
-    ASSERT_EQ(QzC_EncryptFile(Counter(), record.c_str()), 1);
+    const std::string record = ProtectCounter();
     Vek_CPasswordPrompt prompt;
     Zoph_SetPasswordPrompt(&prompt);
     {
@@ -132,6 +140,41 @@ TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {
         EXPECT_EQ(QeshGetPOUEnteredAttributes(0, 101, stored, sizeof stored, &attribute), 1);
         EXPECT_EQ(attribute, 0);
     }
+    Zoph_SetPasswordPrompt(nullptr);
+}
+
+// The workbench's update of the documents (message 1107) that comes while
+// the password of a protected POU is being typed leaves the views as they
+// are until the dialog closed and the POU opened; then it is made.
+TEST_F(VekAccessTest, AnAccessChangeWhileAPasswordIsTypedReachesTheViewsOnceThePouOpened) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ProtectCounter();
+    Vek_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    ASSERT_TRUE(Start(Sample("Config1/Res2/Blinker.stf")));
+    Frame()->show();
+    Vek_CViewIL* blinker = ActiveView();
+    ASSERT_NE(blinker, nullptr);
+    const int32_t blinkerPou = ActiveDocument()->GetPOURow()->m_RefPOUs;
+    bool readOnlyWhileTyping = true;
+    QTimer::singleShot(0, [&] {
+        // Blinker is given read access only in the workbench while the
+        // dialog is up.
+        auto* dialog = qobject_cast<Vek_CPasswordDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QeshSetPOUEnteredAttributes(0, blinkerPou, "", 2);
+        QeshNotification n{};
+        n.message = QESH_MSG_UPDATE_DOCUMENTS;
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+        readOnlyWhileTyping = blinker->isReadOnly();
+        Screenshot("vek-password-while-access-changes.png", dialog);
+        QTest::keyClicks(dialog->GetEdit(), QStringLiteral("secret"));
+        QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+    });
+    ASSERT_NE(app_->OpenDocumentFile(Counter()), nullptr);
+    EXPECT_FALSE(readOnlyWhileTyping);
+    QApplication::processEvents();
+    EXPECT_TRUE(blinker->isReadOnly());
     Zoph_SetPasswordPrompt(nullptr);
 }
 

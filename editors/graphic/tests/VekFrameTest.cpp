@@ -1246,3 +1246,20 @@ TEST_F(VekFrameTest, CtrlPageDownAndUpStepTheFbdZoom) {
     Screenshot("vek-fbd-ctrl-page-up-zoom.png");
     Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
+
+// Full screen (Ctrl+1) is left while another POU opens and comes back for
+// an IL, ST or FBD window; an LD window opens in the normal frame.
+TEST_F(VekFrameTest, APouOpenedInFullScreenGoesBackToItForTextAndFbdWindowsOnly) {
+    const std::string ld = AddNewMain(4, "LD");
+    Vek_InstallLadderOpener();
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ActiveView()->setFocus();
+    QTest::keyClick(ActiveView(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(Frame()->IsFullScreenActive());
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    EXPECT_TRUE(Frame()->IsFullScreenActive());
+    ASSERT_NE(app_->OpenDocumentFile(ld), nullptr);
+    EXPECT_FALSE(Frame()->IsFullScreenActive());
+    Screenshot("vek-ld-opened-from-full-screen.png");
+}

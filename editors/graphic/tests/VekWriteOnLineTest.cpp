@@ -3,10 +3,14 @@
 // write dialog of that variable (listed in the spy list), and the value
 // chosen reaches the simulator target.
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "debugger/dialogs/Wib_WriteDialogs.h"
+#include "debugger/forms/WibForms_CWriteForms.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -23,6 +27,32 @@ protected:
         caret.setPosition(at + 1);
         view.setTextCursor(caret);
     }
+};
+
+// The program's own write form, shown and cancelled: the name it shows,
+// and its picture in the build's artifacts.
+class ShownWriteForm : public Wib_IReadVarDialogs {
+public:
+    explicit ShownWriteForm(std::function<void(QWidget*)> picture) : m_picture(std::move(picture)) {
+        Wib_SetReadVarDialogs(this);
+    }
+    ~ShownWriteForm() override { Wib_SetReadVarDialogs(nullptr); }
+    Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
+        QTimer::singleShot(0, [this] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form) return;
+            if (auto* label = form->findChild<QLabel*>(QStringLiteral("5308"))) shownName = label->text().toStdString();
+            m_picture(form);
+            if (auto* cancel = form->findChild<QPushButton*>(QString::number(WIB_BTN_CANCEL)))
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        return m_forms.AskWrite(dialog);
+    }
+    std::string shownName;
+
+private:
+    WibForms_CWriteForms m_forms;
+    std::function<void(QWidget*)> m_picture;
 };
 
 TEST_F(StWriteOnLine, EnterOrWriteVariableOnAVariableWritesAndLocksIt) {
@@ -43,13 +73,21 @@ TEST_F(StWriteOnLine, EnterOrWriteVariableOnAVariableWritesAndLocksIt) {
 
     // Enter with the caret in Start: its BOOL dialog; TRUE reaches the
     // target and the program copies it into Lamp.
+    // The write form names Start as it is declared, not as the target
+    // knows it (START).
+    {
+        ShownWriteForm form([this](QWidget* w) { Screenshot("st-write-form-declared-name.png", w); });
+        ASSERT_NO_FATAL_FAILURE(CaretInto(*view, "Start"));
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(form.shownName, "Start");
+    }
     vekroad::WriteDialogs dialogs;
     dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
     ASSERT_NO_FATAL_FAILURE(CaretInto(*view, "Start"));
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
-    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_EQ(dialogs.shown[0].name, "Start");
     EXPECT_TRUE(Until([&] { return Bool("START") && Bool("LAMP"); }));
     Yim_CTextDebugList* spy = Frame()->GetSpyList();
     ASSERT_NE(spy, nullptr);
@@ -69,7 +107,7 @@ TEST_F(StWriteOnLine, EnterOrWriteVariableOnAVariableWritesAndLocksIt) {
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(view, &key);
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].name, "LAMP");
+    EXPECT_EQ(dialogs.shown[1].name, "Lamp");
     EXPECT_EQ(spy->GetCount(), 2u);
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
     ASSERT_TRUE(Cycles(3));

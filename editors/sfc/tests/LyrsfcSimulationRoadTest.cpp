@@ -362,7 +362,7 @@ TEST_F(LyrsfcSimulationRoad, ADoubleClickOnAVariableOfTheCodeWritesAndLocksItOnL
     const QPoint onGo = text->cursorRect(at).center();
     QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, onGo);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "GO");
+    EXPECT_EQ(dialogs.shown[0].name, "Go");
     EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }, 5000));
 
     Yim_CTextDebugList* spy = app_->GetMainFrame()->GetSpyList();

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "database/server/Ruk_CDataServer.h"
+#include "debugger/reader/Wib_DeclaredNames.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
@@ -77,13 +79,17 @@ TEST_F(VarListRoadTest, ACountersRowFollowsTheSimulatorAndIsForced) {
 
     // Forced while the resource stands: the value entered is written.
     ASSERT_EQ(resources.StopResource(kResource), 0);
+    // The dialog names the counter as it is declared, as in the workbench,
+    // which installs the speller over its project database.
+    const auto server = ConnectedServer();
+    const Wib_CDeclaredNamesScope declared(*server);
     ScriptedDialogs dialogs;
     Wib_SetReadVarDialogs(&dialogs);
     dialogs.answer = {Wib_SWriteAnswer::WriteText, "1234"};
     list.SetFormatValue(10, 1);
     list.ForceItemValue(0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].name, "PERIODS");
+    EXPECT_EQ(dialogs.shown[0].name, "Periods");
     EXPECT_TRUE(WaitForValue(list, [](const std::string& value) { return value == "1234"; }))
         << list.topLevelItem(0)->text(Hux_CVarListCtrl::COL_LOGICAL).toStdString();
 }

@@ -172,7 +172,8 @@ TEST_F(NuvRoadTest, AWriteTheSimulatorRefusesIsGivenUpAndTheRowShowsTheTargetsVa
 
 // The program's window over the same road: started with the project folder,
 // "/res" and 1, it shows Resource1's devices; a double click opens the
-// input device, whose values come from the simulator; a screenshot goes to
+// input device, whose channel shows its variable as declared and whose
+// values come from the simulator; a screenshot goes to
 // out/artifacts/ (on the display the test runs on: offscreen, or a virtual
 // X display when run by hand with QT_QPA_PLATFORM=xcb).
 TEST_F(NuvRoadTest, TheWindowShowsResource1sDevicesAndTheirValues) {
@@ -202,6 +203,11 @@ TEST_F(NuvRoadTest, TheWindowShowsResource1sDevicesAndTheirValues) {
         connected = doc->Document().IsConnected();
     }
     EXPECT_TRUE(connected);
+    // The wired channel is named by its variable as the project declares
+    // it ("Start"), not as the symbols file knows it (START).
+    std::vector<std::string> names;
+    for (const auto& row : doc->Document().GetRows()) names.push_back(row->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Start (%IX3.0)"}));
     QTest::qWait(200);
     bool shown = false;
     for (int r = 0; r < doc->Rows().rowCount(); ++r)
