@@ -51,7 +51,10 @@ TEST_F(BrowseAfterBuildTest, ABuildLeavesUpToDateBrowseFilesAndTheBrowserCheckEn
 
     // The browse runs hidden and reports its end, which ends the check
     // (before its first tick).
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetBrowserCheckTimer()->isActive(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] {
+        const QTimer* timer = frame_->GetBrowserCheckTimer();
+        return !timer || !timer->isActive();
+    }, 10000));
     EXPECT_FALSE(Tov_IsBuildingBrowseInformation());
     EXPECT_FALSE(document_->IsBrowsing());
     for (const auto& [folder, file] : resources) {
