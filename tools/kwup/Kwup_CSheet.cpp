@@ -804,9 +804,10 @@ public:
                                                sheet_.m_args.resources);
         job.overwrite = {exists ? "TRUE" : "FALSE"};
         if (!exists) return true;
-        return Ask("The name you have selected already exists in this project.\n\nDo you want to overwrite the "
-                   "element?",
-                   usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
+        return usermsg::MessageBox("The name you have selected already exists in this project.\n\nDo you want to "
+                                   "overwrite the element?",
+                                   "Duplicate Project Element name.",
+                                   usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
     }
 
 protected:

@@ -488,6 +488,65 @@ TEST_F(KwupWizardTest, TheProgressWindowShowsDuringTheImportOfAnExchangeFile) {
     EXPECT_EQ(progress.calls, "title Importing Exchange File\nreset\nrange 3\nshow\ncomplete\nhide\n");
 }
 
+// A configuration imported under the name of one the project holds asks
+// before it is overwritten, under its own caption: No stays on the name
+// page, Yes imports over it. A name only a resource has is no conflict.
+TEST_F(KwupWizardTest, AConfigurationOfAnExistingNameIsOverwrittenOnlyAfterTheQuestion) {
+    WriteInfo("configuration", "Config1");
+    Reset(1);
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    messages.ScriptAnswers({usermsg::IDNO, usermsg::IDYES});
+    std::vector<int> pages;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text().toStdString(), "Config1");
+        Click(wizard, QWizard::NextButton);
+        pages.push_back(wizard.currentId());
+        // Typed in other letters, the name still conflicts.
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "CONFIG1");
+        Screenshot(wizard, "kwup-name-configuration");
+        Click(wizard, QWizard::NextButton);
+        pages.push_back(wizard.currentId());
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 1);
+    EXPECT_EQ(pages, (std::vector<int>{Kwup_CSheet::NameResource, Kwup_CSheet::ImportResource}));
+    EXPECT_EQ(Calls(), "configuration Config1.xml CONFIG1 backup=0 overwrite=1\n");
+    ASSERT_EQ(messages.Entries().size(), 2u);
+    for (const auto& asked : messages.Entries()) {
+        EXPECT_EQ(asked.text,
+                  "The name you have selected already exists in this project.\n\nDo you want to overwrite the "
+                  "element?");
+        EXPECT_EQ(asked.caption, "Duplicate Project Element name.");
+    }
+
+    // Res1 is a resource's name only: imported as a configuration, it asks nothing.
+    WriteInfo("configuration", "Config1");
+    Reset(1);
+    messages.Clear();
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        Click(wizard, QWizard::NextButton);
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Res1");
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    EXPECT_EQ(Start(&reselect, &noImportRan), 1);
+    EXPECT_EQ(Calls(), "configuration Config1.xml Res1 backup=0 overwrite=0\n");
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
     WriteInfo("pou", "Counter");
     Reset(0);
