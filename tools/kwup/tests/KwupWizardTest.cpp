@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWizardPage>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
@@ -25,8 +26,10 @@
 #include "platform/folders/Folders.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_CSheet.h"
+#include "tools/kwup/Kwup_Language.h"
 #include "tools/kwup/tests/KwupProgressWindow.h"
 #include "tools/kwup/tests/KwupWizardDriving.h"
 
@@ -545,6 +548,47 @@ TEST_F(KwupWizardTest, AConfigurationOfAnExistingNameIsOverwrittenOnlyAfterTheQu
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
     EXPECT_EQ(Calls(), "configuration Config1.xml Res1 backup=0 overwrite=0\n");
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// With a language module installed for the user's language the wizard's
+// texts come from it, a text it does not translate stays English; the
+// user's English needs no module.
+TEST(KwupLanguage, TheWizardsTextsComeFromTheModuleOfTheUsersLanguage) {
+    App();
+    plat::testsupport::TestEnv env;
+    SpeakLanguage(env, "7");
+    fs::create_directories(env.Path("bin/Lang/German"));
+    fs::copy_file(KWUP_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libKwupDEU.so"));
+    ASSERT_TRUE(Kwup_LoadLanguageModule());
+    const std::string project = env.Path("projects/Empty");
+    fs::create_directories(project);
+    const std::string arguments = Kwup_WriteArguments(project, env.Path("tmp"), env.Root(), {}, {});
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    std::string folder, title;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectFile);
+        folder = LabelText(wizard, "KwupFolder");
+        Screenshot(wizard, "kwup-file-page-german");
+        // Nothing listed, nothing selected: Next is refused with the message.
+        Click(wizard, QWizard::NextButton);
+        title = wizard.currentPage()->title().toStdString();
+        wizard.reject();
+    });
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, "", nullptr), 0);
+    EXPECT_EQ(folder.substr(0, 8), "Ordner: ") << folder;
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "Bitte eine Datei der Liste wählen.");
+    // Not translated by the module: English.
+    EXPECT_EQ(title, "Select the exchange file");
+    EXPECT_EQ(std::string(Kwup_Text(4405, "Please enter valid name and number for the imported resource.")),
+              "Please enter valid name and number for the imported resource.");
+
+    SpeakLanguage(env, "9");
+    EXPECT_FALSE(Kwup_LoadLanguageModule());
+    EXPECT_EQ(std::string(Kwup_Text(4395, "Please select a file in the list.")), "Please select a file in the list.");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
