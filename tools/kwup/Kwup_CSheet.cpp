@@ -79,7 +79,7 @@ void BackTo(Kwup_CSheet& sheet, int page) {
 // "Exchange file list upload" or "Exchange file upload", a blank and the
 // stage ("started", "processing", "done").
 QString Stage(int what, const char* english, int stage, const char* stageEnglish) {
-    return QString::fromUtf8(Kwup_Text(what, english)) + ' ' + QString::fromUtf8(Kwup_Text(stage, stageEnglish));
+    return plat::codepage::Utf8ToQString(Kwup_Text(what, english)) + ' ' + plat::codepage::Utf8ToQString(Kwup_Text(stage, stageEnglish));
 }
 QString ListStatus(int stage, const char* english) {
     return Stage(4410, "Exchange file list upload", stage, english);
@@ -222,7 +222,7 @@ private:
                 }
         }
         if (chosen >= 0) list_->setCurrentRow(chosen);
-        folder_->setText(QString::fromUtf8(Kwup_Text(4397, "Folder")) + ": " + ShortFolder(folder_path_));
+        folder_->setText(plat::codepage::Utf8ToQString(Kwup_Text(4397, "Folder")) + ": " + ShortFolder(folder_path_));
         folder_->setToolTip(folder_path_);
     }
     // A folder in at most 35 characters: its last part whole when it has
@@ -417,7 +417,7 @@ public:
         if (sheet_.m_selectedConnection)
             Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), file.name,
                                  nullptr, &element);
-        element_->setText(QString::fromUtf8(Kwup_Text(4462, "Exchange File")) + " '" + plat::codepage::ToQString(element) + "'");
+        element_->setText(plat::codepage::Utf8ToQString(Kwup_Text(4462, "Exchange File")) + " '" + plat::codepage::ToQString(element) + "'");
         const int32_t status =
             sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
         if (status == 0) {
@@ -458,7 +458,7 @@ private:
                                     ? 100
                                     : static_cast<int>(static_cast<double>(e.Transferred()) / e.Total() * 100);
             progress_->setValue(percent);
-            log_->appendPlainText(QString("%1: %2% %3").arg(QString::fromUtf8(Kwup_Text(4409, "Exchange file upload"))).arg(percent).arg(QString::fromUtf8(Kwup_Text(4411, "completed"))));
+            log_->appendPlainText(QString("%1: %2% %3").arg(plat::codepage::Utf8ToQString(Kwup_Text(4409, "Exchange file upload"))).arg(percent).arg(plat::codepage::Utf8ToQString(Kwup_Text(4411, "completed"))));
         }
         if (e.Status() == Kwup_SUploadEvent::Done) {
             sheet_.m_link.uploading = false;
@@ -987,7 +987,7 @@ void Kwup_CSheet::ProgressBefore(int elementCount) {
     auto* window = reinterpret_cast<QObject*>(m_progressWindow);
     if (!window) return;
     QMetaObject::invokeMethod(window, "setTitleMsg", Qt::DirectConnection,
-                              Q_ARG(QString, QString::fromUtf8(Kwup_Text(4463, "Importing Exchange File"))));
+                              Q_ARG(QString, plat::codepage::Utf8ToQString(Kwup_Text(4463, "Importing Exchange File"))));
     QMetaObject::invokeMethod(window, "resetMsg", Qt::DirectConnection);
     QMetaObject::invokeMethod(window, "setOverallRangeMsg", Qt::DirectConnection, Q_ARG(int, elementCount + 2));
     QMetaObject::invokeMethod(window, "show", Qt::DirectConnection);
