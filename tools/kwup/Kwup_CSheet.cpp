@@ -40,7 +40,9 @@
 
 #include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
+#include "shared/settings/LanguageTexts.h"
 #include "tools/kwup/Kwup_Import.h"
+#include "tools/kwup/Kwup_Language.h"
 #include "tools/kwup/Kwup_Names.h"
 
 namespace {
@@ -59,7 +61,7 @@ std::string Folder(const std::string& path) { return std::filesystem::path(path)
 bool ReadExchangeFile(Kwup_CSheet& sheet) {
     std::string why;
     if (sheet.ReadExchangeFile(&why)) return true;
-    Ask("Could not load tree because the exchange file is not valid.\n\n" + why,
+    Ask(std::string(Kwup_Text(4444, "Could not load tree because the exchange file is not valid.")) + "\n\n" + why,
         usermsg::MB_OK | usermsg::MB_ICONERROR);
     return false;
 }
@@ -73,6 +75,16 @@ void BackTo(Kwup_CSheet& sheet, int page) {
             sheet.back();
     });
 }
+
+// "Exchange file list upload" or "Exchange file upload", a blank and the
+// stage ("started", "processing", "done").
+QString Stage(int what, const char* english, int stage, const char* stageEnglish) {
+    return plat::codepage::Utf8ToQString(Kwup_Text(what, english)) + ' ' + plat::codepage::Utf8ToQString(Kwup_Text(stage, stageEnglish));
+}
+QString ListStatus(int stage, const char* english) {
+    return Stage(4410, "Exchange file list upload", stage, english);
+}
+QString UploadStatus(int stage, const char* english) { return Stage(4409, "Exchange file upload", stage, english); }
 
 class PageBase : public QWizardPage {
 public:
@@ -171,7 +183,7 @@ public:
     bool validatePage() override {
         QListWidgetItem* item = list_->currentItem();
         if (!item || !item->isSelected()) {
-            Ask("Please select a file in the list.", usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
+            Ask(Kwup_Text(4395, "Please select a file in the list."), usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
             return false;
         }
         sheet_.m_job.file = plat::codepage::QStringToUtf8(folder_path_ + '/' + item->text());
@@ -194,7 +206,7 @@ private:
         const QDir folder(folder_path_);
         if (folder_path_.isEmpty() || !folder.exists() || !folder.isReadable()) {
             Ask(plat::codepage::QStringToUtf8(folder_path_) +
-                    " is not accessible.\n\nThe device is not ready.",
+                    Kwup_Text(4392, " is not accessible.\n\nThe device is not ready."),
                 usermsg::MB_OK | usermsg::MB_ICONEXCLAMATION);
             return;
         }
@@ -210,7 +222,7 @@ private:
                 }
         }
         if (chosen >= 0) list_->setCurrentRow(chosen);
-        folder_->setText("Folder: " + ShortFolder(folder_path_));
+        folder_->setText(plat::codepage::Utf8ToQString(Kwup_Text(4397, "Folder")) + ": " + ShortFolder(folder_path_));
         folder_->setToolTip(folder_path_);
     }
     // A folder in at most 35 characters: its last part whole when it has
@@ -235,7 +247,7 @@ class TargetFilesPage : public PageBase {
 public:
     explicit TargetFilesPage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file on the target") {
         list_ = Add(new QListWidget, "KwupTargetFiles");
-        refresh_ = Add(new QPushButton("Refresh"), "KwupRefresh");
+        refresh_ = Add(new QPushButton(Kwup_Text(4398, "Refresh")), "KwupRefresh");
         status_ = Add(new QLabel, "KwupUploadStatus");
         connect(refresh_, &QPushButton::clicked, this, [this] { Refresh(); });
         connect(list_, &QListWidget::currentRowChanged, this, &QWizardPage::completeChanged);
@@ -250,8 +262,8 @@ public:
                 fiz->init(&link.handle, reinterpret_cast<intptr_t>(static_cast<QObject*>(&sheet_)), 0x10001, 0x403);
             if (status == 1 || status == 2) {
                 fiz->exit(link.handle);
-                return Error(status == 1 ? "Error initializing upload: Version not compatible"
-                                         : "Error initializing upload");
+                return Error(status == 1 ? Kwup_Text(4401, "Error initializing upload: Version not compatible")
+                                         : Kwup_Text(4402, "Error initializing upload"));
             }
             link.initialised = true;
         }
@@ -269,7 +281,7 @@ public:
         sheet_.m_targetFiles.clear();
         emit completeChanged();
         const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
-        if (!c) return Error("Error: Connexion to selected configuration failed");
+        if (!c) return Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
         const int32_t status = fiz->connect(link.handle, c->GetNetwork().c_str(), c->GetNetParams().c_str(),
                                             c->GetConnectParams().c_str(), &sheet_, c->GetPassword().c_str(),
                                             c->GetResourceNb().c_str());
@@ -277,9 +289,9 @@ public:
             link.connecting = true;
             status_->setText("Connecting to the target");
         } else if (status >= 3 && status <= 5) {
-            Error("Error: Connexion to selected configuration failed");
+            Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
         } else if (status == 6) {
-            Error("A timeout error occurs");
+            Error(Kwup_Text(4407, "A timeout error occurs"));
         }
     }
     bool isComplete() const override {
@@ -288,7 +300,7 @@ public:
     bool validatePage() override {
         const int row = list_->currentRow();
         if (row < 0 || row >= static_cast<int>(sheet_.m_targetFiles.size())) {
-            Ask("Please select an element in the list", usermsg::MB_OK);
+            Ask(Kwup_Text(4406, "Please select an element in the list"), usermsg::MB_OK);
             return false;
         }
         // The file is written in the configuration's folder under the last
@@ -320,9 +332,9 @@ private:
         if (status == 0) {
             sheet_.m_link.listing = true;
             refresh_->setEnabled(false);
-            status_->setText("Exchange file list upload started\nExchange file list upload processing");
+            status_->setText(ListStatus(4412, "started") + "\n" + ListStatus(4413, "processing"));
         } else if (status == 5 || status == 6) {
-            Error(status == 5 ? "An internal error occurs" : "A timeout error occurs");
+            Error(status == 5 ? Kwup_Text(4408, "An internal error occurs") : Kwup_Text(4407, "A timeout error occurs"));
         }
         emit completeChanged();
     }
@@ -343,9 +355,9 @@ private:
                 refresh_->setEnabled(true);
                 Refresh();
             } else if (e.Status() == 3 || e.Status() == 4) {
-                Error("Error: Connexion to selected configuration failed");
+                Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
             } else if (e.Status() == 5) {
-                Error("A timeout error occurs");
+                Error(Kwup_Text(4407, "A timeout error occurs"));
             }
         } else if (e.Kind() == Kwup_SUploadEvent::FileListItem && link.listing) {
             if (e.Status() == Kwup_SUploadEvent::Done) {
@@ -357,12 +369,12 @@ private:
             }
         } else if (e.Kind() == Kwup_SUploadEvent::FileList) {
             if (e.Status() == Kwup_SUploadEvent::Done) {
-                status_->setText(status_->text() + "\nExchange file list upload done");
+                status_->setText(status_->text() + "\n" + ListStatus(4414, "done"));
                 refresh_->setEnabled(true);
                 link.listing = false;
                 if (list_->currentRow() < 0 && list_->count()) list_->setCurrentRow(0);
             } else if (e.Status() == 3 || e.Status() == 5) {
-                return Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+                return Error(e.Status() == 3 ? Kwup_Text(4408, "An internal error occurs") : Kwup_Text(4407, "A timeout error occurs"));
             } else if (e.Status() == 4) {
                 refresh_->setEnabled(true);
                 link.listing = false;
@@ -405,14 +417,14 @@ public:
         if (sheet_.m_selectedConnection)
             Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), file.name,
                                  nullptr, &element);
-        element_->setText("Exchange File '" + plat::codepage::ToQString(element) + "'");
+        element_->setText(plat::codepage::Utf8ToQString(Kwup_Text(4462, "Exchange File")) + " '" + plat::codepage::ToQString(element) + "'");
         const int32_t status =
             sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
         if (status == 0) {
             sheet_.m_link.uploading = true;
-            status_->setText("Exchange file upload processing");
+            status_->setText(UploadStatus(4413, "processing"));
         } else if (status >= 4 && status <= 6) {
-            Error(status == 6 ? "A timeout error occurs" : "An internal error occurs");
+            Error(status == 6 ? Kwup_Text(4407, "A timeout error occurs") : Kwup_Text(4408, "An internal error occurs"));
         }
     }
     bool isComplete() const override { return done_; }
@@ -421,8 +433,9 @@ public:
         // imported.
         const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
         if (c && c->GetResourceNb() != "0") {
-            Ask("The data uploaded from the Velmora3 target has been saved  in <" + sheet_.m_job.file +
-                    "> but will not be processed.",
+            Ask(LanguageTexts::Fill(Kwup_Text(4507, "The data uploaded from the Velmora3 target has been saved  in <%s> but will "
+                                                   "not be processed."),
+                                         {sheet_.m_job.file}),
                 usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
             sheet_.Close();
             return false;
@@ -445,16 +458,16 @@ private:
                                     ? 100
                                     : static_cast<int>(static_cast<double>(e.Transferred()) / e.Total() * 100);
             progress_->setValue(percent);
-            log_->appendPlainText(QString("Exchange file upload: %1% completed").arg(percent));
+            log_->appendPlainText(QString("%1: %2% %3").arg(plat::codepage::Utf8ToQString(Kwup_Text(4409, "Exchange file upload"))).arg(percent).arg(plat::codepage::Utf8ToQString(Kwup_Text(4411, "completed"))));
         }
         if (e.Status() == Kwup_SUploadEvent::Done) {
             sheet_.m_link.uploading = false;
-            log_->appendPlainText("Exchange file upload done");
-            status_->setText("Exchange file upload done");
+            log_->appendPlainText(UploadStatus(4414, "done"));
+            status_->setText(UploadStatus(4414, "done"));
             done_ = true;
             emit completeChanged();
         } else if (e.Status() == 3 || e.Status() == 5) {
-            Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+            Error(e.Status() == 3 ? Kwup_Text(4408, "An internal error occurs") : Kwup_Text(4407, "A timeout error occurs"));
         } else if (e.Status() == Kwup_SUploadEvent::Ended) {
             // Aborted: the Back or Cancel that asked for it goes on now.
             auto& link = sheet_.m_link;
@@ -602,9 +615,9 @@ public:
         }
         if (job.elementKind != 0) return true;
         const int answer =
-            Ask("The exchange file you selected is a Project import. \nIf you import the whole project, it will "
-                "overwrite all current data.\n\nDo you want to make a backup of the current project before "
-                "proceeding?",
+            Ask(Kwup_Text(4456, "The exchange file you selected is a Project import. \nIf you import the whole project, "
+                                "it will overwrite all current data.\n\nDo you want to make a backup of the current "
+                                "project before proceeding?"),
                 usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
         if (answer == usermsg::IDCANCEL) return false;
         if (answer != usermsg::IDYES) return true;
@@ -653,13 +666,13 @@ private:
 // workbench's selection is chosen at first.
 class ConfigPage : public PageBase {
 public:
-    explicit ConfigPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+    explicit ConfigPage(Kwup_CSheet& sheet) : PageBase(sheet, Kwup_Text(4459, "Import resource")) {
         label_ = Add(new QLabel, "KwupConfigLabel");
         list_ = Add(new QListWidget, "KwupConfigList");
     }
     void initializePage() override {
-        setTitle(sheet_.m_uploadFromTarget ? "Import Exchange File." : "Import resource");
-        label_->setText(sheet_.m_uploadFromTarget ? "Select configuration:" : "Import into configuration:");
+        setTitle(sheet_.m_uploadFromTarget ? Kwup_Text(4450, "Import Exchange File.") : Kwup_Text(4459, "Import resource"));
+        label_->setText(sheet_.m_uploadFromTarget ? Kwup_Text(4464, "Select configuration:") : Kwup_Text(4465, "Import into configuration:"));
         // Filled once: coming back keeps the choice made.
         if (list_->count()) return;
         const auto& connections = sheet_.m_args.connections;
@@ -683,7 +696,7 @@ public:
     bool validatePage() override {
         QListWidgetItem* item = list_->currentItem();
         if (!item) {
-            Ask("Please select a configuration in the list", usermsg::MB_OK);
+            Ask(Kwup_Text(4396, "Please select a configuration in the list"), usermsg::MB_OK);
             return false;
         }
         sheet_.m_selectedConnection = &sheet_.m_args.connections[item->data(Qt::UserRole).toUInt()];
@@ -702,7 +715,7 @@ private:
 // Page 6: the name under which the element enters the project.
 class NamePage : public PageBase {
 public:
-    explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+    explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, Kwup_Text(4459, "Import resource")) {
         group_ = Add(new QLabel, "KwupNameGroup");
         QFont bold = group_->font();
         bold.setBold(true);
@@ -741,21 +754,22 @@ public:
         auto& job = sheet_.m_job;
         const bool pous = job.exchangeFile && job.elementKind == 3;
         // Titled after the element imported.
-        setTitle(!job.exchangeFile      ? "Import resource"
+        setTitle(!job.exchangeFile      ? Kwup_Text(4459, "Import resource")
                  : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
                  : job.elementKind == 1 ? "Import configuration"
-                                        : "Import resource");
-        group_->setText(pous ? "Select options for the imported element"
-                             : "Select attributes for the imported element");
+                                        : Kwup_Text(4459, "Import resource"));
+        group_->setText(pous ? Kwup_Text(4498, "Select options for the imported element")
+                             : Kwup_Text(4496, "Select attributes for the imported element"));
         description_->setText(
-            pous ? "If the imported element's name conflicts with the current project's element, select the desired "
-                   "operation:"
+            pous ? Kwup_Text(4493, "If the imported element's name conflicts with the current project's element, select "
+                                   "the desired operation:")
             : job.exchangeFile
-                ? "Now you can change the name of the element before including it in your project.\nImporting an "
-                  "element can either be used to update an existing element in your project, or to create a new one."
-                : "Now you can change the name and the number of the resource for including it in your "
-                  "project.\nImporting a resource can either be used to update an existing resource in your "
-                  "project, or to create a new one.");
+                ? Kwup_Text(4460, "Now you can change the name of the element before including it in your "
+                                  "project.\nImporting an element can either be used to update an existing element in "
+                                  "your project, or to create a new one.")
+                : Kwup_Text(4461, "Now you can change the name and the number of the resource for including it in "
+                                  "your project.\nImporting a resource can either be used to update an existing "
+                                  "resource in your project, or to create a new one."));
         replace_->setVisible(pous);
         rename_->setVisible(pous);
         name_->setVisible(!pous);
@@ -780,7 +794,7 @@ public:
             bool ok = false;
             const int number = number_->text().toInt(&ok);
             if (LIT_CIdentifier(kMaxResourceName).Check(name) != LIT_ID_OK || !ok || number < 1) {
-                Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+                Ask(Kwup_Text(4405, "Please enter valid name and number for the imported resource."), usermsg::MB_OK);
                 return false;
             }
             job.resourceName = name;
@@ -789,14 +803,14 @@ public:
         }
         if (job.elementKind == 3) {
             if (job.destination.empty()) {
-                Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+                Ask(Kwup_Text(4405, "Please enter valid name and number for the imported resource."), usermsg::MB_OK);
                 return false;
             }
             job.overwrite = Kwup_NamePous(rename_->isChecked(), job.destination, job.names, sheet_.m_args.pous);
             return true;
         }
         if (name.empty()) {
-            Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+            Ask(Kwup_Text(4405, "Please enter valid name and number for the imported resource."), usermsg::MB_OK);
             return false;
         }
         job.names = {name};
@@ -804,9 +818,10 @@ public:
                                                sheet_.m_args.resources);
         job.overwrite = {exists ? "TRUE" : "FALSE"};
         if (!exists) return true;
-        return Ask("The name you have selected already exists in this project.\n\nDo you want to overwrite the "
-                   "element?",
-                   usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
+        return usermsg::MessageBox(Kwup_Text(4448, "The name you have selected already exists in this project.\n\nDo "
+                                                   "you want to overwrite the element?"),
+                                   Kwup_Text(4492, "Duplicate Project Element name."),
+                                   usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
     }
 
 protected:
@@ -843,7 +858,7 @@ ImportPage* g_current = nullptr;
 // Page 7: the import, run once the page shows.
 class ImportPage : public PageBase {
 public:
-    explicit ImportPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File.") {
+    explicit ImportPage(Kwup_CSheet& sheet) : PageBase(sheet, Kwup_Text(4450, "Import Exchange File.")) {
         what_ = Add(new QLabel, "KwupImportElement");
         log_ = Add(new QPlainTextEdit, "KwupLog");
         log_->setReadOnly(true);
@@ -856,7 +871,7 @@ public:
         log_->clear();
         done_ = false;
         const auto& job = sheet_.m_job;
-        setTitle(job.exchangeFile ? "Import Exchange File." : "Import resource");
+        setTitle(job.exchangeFile ? Kwup_Text(4450, "Import Exchange File.") : Kwup_Text(4459, "Import resource"));
         what_->setText(plat::codepage::ToQString(WhatIsImported(job)));
         QTimer::singleShot(0, this, [this] { Run(); });
     }
@@ -875,7 +890,7 @@ public:
         if (line.endsWith(';')) line.chop(1);
         line = line.trimmed();
         for (const char* own :
-             {"Starting import.", "Import completed successfully.", "Import failed."})
+             {Kwup_Text(4485, "Starting import."), Kwup_Text(4393, "Import completed successfully."), Kwup_Text(4394, "Import failed.")})
             if (line.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return;
         if (!line.isEmpty()) log_->appendPlainText(line);
     }
@@ -885,18 +900,18 @@ private:
     // several POUs come in at once.
     static std::string WhatIsImported(const Kwup_SImportJob& job) {
         if (!job.exchangeFile) return "Resource '" + job.resourceName + "'";
-        if (job.elementKind == 3 && job.names.size() > 1) return "Multiples POUs at same time.";
-        static const char* const kinds[] = {"Project",
-                                            "Configuration",
-                                            "Resource",
-                                            "POU",
+        if (job.elementKind == 3 && job.names.size() > 1) return Kwup_Text(4500, "Multiples POUs at same time.");
+        const char* const kinds[] = {Kwup_Text(4451, "Project"),
+                                            Kwup_Text(4452, "Configuration"),
+                                            Kwup_Text(4399, "Resource"),
+                                            Kwup_Text(4453, "POU"),
                                             "",
-                                            "Updating Properties of resource ",
-                                            "Updating Devices instances of resource ",
-                                            "Updating Wirings of resource ",
-                                            "Updating External Bindings of resource ",
-                                            "Updating Global Variables of resource",
-                                            "Updating Defined words for the project"};
+                                            Kwup_Text(4488, "Updating Properties of resource "),
+                                            Kwup_Text(4489, "Updating Devices instances of resource "),
+                                            Kwup_Text(4490, "Updating Wirings of resource "),
+                                            Kwup_Text(4491, "Updating External Bindings of resource "),
+                                            Kwup_Text(4503, "Updating Global Variables of resource"),
+                                            Kwup_Text(4504, "Updating Defined words for the project")};
         const bool known = job.elementKind >= 0 && job.elementKind < static_cast<int>(std::size(kinds));
         return std::string(known ? kinds[job.elementKind] : "") + " '" +
                (job.names.empty() ? std::string() : job.names.back()) + "'";
@@ -972,7 +987,7 @@ void Kwup_CSheet::ProgressBefore(int elementCount) {
     auto* window = reinterpret_cast<QObject*>(m_progressWindow);
     if (!window) return;
     QMetaObject::invokeMethod(window, "setTitleMsg", Qt::DirectConnection,
-                              Q_ARG(QString, QStringLiteral("Importing Exchange File")));
+                              Q_ARG(QString, plat::codepage::Utf8ToQString(Kwup_Text(4463, "Importing Exchange File"))));
     QMetaObject::invokeMethod(window, "resetMsg", Qt::DirectConnection);
     QMetaObject::invokeMethod(window, "setOverallRangeMsg", Qt::DirectConnection, Q_ARG(int, elementCount + 2));
     QMetaObject::invokeMethod(window, "show", Qt::DirectConnection);
@@ -1053,7 +1068,7 @@ bool Kwup_CSheet::AbortUpload() {
     const int32_t status =
         m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
     if (status != 5 && status != 6) return true;
-    Ask(status == 6 ? "A timeout error occurs" : "An internal error occurs", usermsg::MB_OK | usermsg::MB_ICONERROR);
+    Ask(status == 6 ? Kwup_Text(4407, "A timeout error occurs") : Kwup_Text(4408, "An internal error occurs"), usermsg::MB_OK | usermsg::MB_ICONERROR);
     m_link.uploading = false;
     return false;
 }
@@ -1158,6 +1173,13 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
     m_job.fileNames = {root.fileName};
     return true;
 }
+
+namespace {
+// Loading the library chooses its language module; unloading it frees it.
+const struct KwupLanguageLoad {
+    KwupLanguageLoad() { Kwup_LoadLanguageModule(); }
+} g_languageLoad;
+}  // namespace
 
 extern "C" int32_t Kwup_Start(const char* arguments, int32_t uploadAllowed, int32_t, int32_t* result1,
                               int32_t* result2, int32_t* reselect, int32_t* noImportRan, intptr_t progressWindow,

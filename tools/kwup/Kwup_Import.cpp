@@ -1,6 +1,8 @@
 // Import results, the project backup and the local file of an upload.
 #include "tools/kwup/Kwup_Import.h"
 
+#include "tools/kwup/Kwup_Language.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -25,10 +27,10 @@ void Kwup_CImportResult::Add(int32_t result) {
 }
 
 std::string Kwup_CheckBackupName(const std::string& folder, const std::string& name) {
-    if (name.empty()) return "Name cannot be empty.";
+    if (name.empty()) return Kwup_Text(4487, "Name cannot be empty.");
     if (!IsPlainName(name)) return "The backup name must be one folder name, without \\, / or :, and not . or ..";
     std::error_code ec;
-    if (fs::exists(fs::path(folder) / name, ec) || ec) return "Project already exists.";
+    if (fs::exists(fs::path(folder) / name, ec) || ec) return Kwup_Text(4486, "Project already exists.");
     return "";
 }
 

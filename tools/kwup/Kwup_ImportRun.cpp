@@ -1,6 +1,8 @@
 // The import through the import library, element kind by element kind.
 #include "tools/kwup/Kwup_ImportRun.h"
 
+#include "tools/kwup/Kwup_Language.h"
+
 #include <algorithm>
 
 void Kwup_SplitResourceEntry(const std::string& entry, std::string* configuration, std::string* resource) {
@@ -28,7 +30,7 @@ Kwup_CImportResult Kwup_RunImport(const Kwup_SJalEntries& jal, Kwup_SImportJob& 
                                                     &job.results[0], &job.results[1], &job.results[2], jalLog, nullptr)
                        : 0);
     } else {
-        log("Starting import.");
+        log(Kwup_Text(4485, "Starting import."));
         const std::string name = job.names.empty() ? std::string() : job.names.back();
         const std::string file = job.fileNames.empty() ? std::string() : job.fileNames.back();
         const int32_t overwrite = !job.overwrite.empty() && job.overwrite.front() == "TRUE" ? 1 : 0;
@@ -63,8 +65,8 @@ Kwup_CImportResult Kwup_RunImport(const Kwup_SJalEntries& jal, Kwup_SImportJob& 
                                                              job.configurations, job.resources, job.pous)
                                              : 0);
                 if (job.names.size() > 1)
-                    log(result.Succeeded() ? "Multiples POUs Import completed successfully."
-                                           : "Multiples POUs Import failed, at least one POU have errors.");
+                    log(result.Succeeded() ? Kwup_Text(4501, "Multiples POUs Import completed successfully.")
+                                           : Kwup_Text(4502, "Multiples POUs Import failed, at least one POU have errors."));
                 break;
             }
             case 4:
@@ -78,7 +80,7 @@ Kwup_CImportResult Kwup_RunImport(const Kwup_SJalEntries& jal, Kwup_SImportJob& 
                 break;
         }
     }
-    if (result.Result() == 0) log("Import failed.");
-    if (result.Succeeded()) log("Import completed successfully.");
+    if (result.Result() == 0) log(Kwup_Text(4394, "Import failed."));
+    if (result.Succeeded()) log(Kwup_Text(4393, "Import completed successfully."));
     return result;
 }

@@ -30,6 +30,14 @@ __attribute__((visibility("default"))) int32_t Jal_ImportXMLPOU(const char* file
                std::to_string(backup) + " overwrite=" + std::to_string(overwrite) + "\n";
     return g_answer;
 }
+__attribute__((visibility("default"))) int32_t Jal_ImportXMLConfig(const char* file, const char*, const char*, void*,
+                                                                   const char* name, long*, int32_t backup,
+                                                                   int32_t overwrite, intptr_t, const char*, void*,
+                                                                   void*, void*) {
+    g_calls += std::string("configuration ") + file + " " + name + " backup=" + std::to_string(backup) +
+               " overwrite=" + std::to_string(overwrite) + "\n";
+    return g_answer;
+}
 __attribute__((visibility("default"))) int32_t Jal_ImportResourceWithName(
     const char* file, const char*, const char* configuration, const char* name, int32_t number, int32_t,
     int32_t* configurationOut, int32_t* resource, int32_t*, void (*log)(const char*, int32_t), const char*) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWizardPage>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <functional>
@@ -25,8 +26,10 @@
 #include "platform/folders/Folders.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_CSheet.h"
+#include "tools/kwup/Kwup_Language.h"
 #include "tools/kwup/tests/KwupProgressWindow.h"
 #include "tools/kwup/tests/KwupWizardDriving.h"
 
@@ -486,6 +489,106 @@ TEST_F(KwupWizardTest, TheProgressWindowShowsDuringTheImportOfAnExchangeFile) {
               1);
     EXPECT_EQ(beforeImport, "");
     EXPECT_EQ(progress.calls, "title Importing Exchange File\nreset\nrange 3\nshow\ncomplete\nhide\n");
+}
+
+// A configuration imported under the name of one the project holds asks
+// before it is overwritten, under its own caption: No stays on the name
+// page, Yes imports over it. A name only a resource has is no conflict.
+TEST_F(KwupWizardTest, AConfigurationOfAnExistingNameIsOverwrittenOnlyAfterTheQuestion) {
+    WriteInfo("configuration", "Config1");
+    Reset(1);
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    messages.ScriptAnswers({usermsg::IDNO, usermsg::IDYES});
+    std::vector<int> pages;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text().toStdString(), "Config1");
+        Click(wizard, QWizard::NextButton);
+        pages.push_back(wizard.currentId());
+        // Typed in other letters, the name still conflicts.
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "CONFIG1");
+        Screenshot(wizard, "kwup-name-configuration");
+        Click(wizard, QWizard::NextButton);
+        pages.push_back(wizard.currentId());
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 1);
+    EXPECT_EQ(pages, (std::vector<int>{Kwup_CSheet::NameResource, Kwup_CSheet::ImportResource}));
+    EXPECT_EQ(Calls(), "configuration Config1.xml CONFIG1 backup=0 overwrite=1\n");
+    ASSERT_EQ(messages.Entries().size(), 2u);
+    for (const auto& asked : messages.Entries()) {
+        EXPECT_EQ(asked.text,
+                  "The name you have selected already exists in this project.\n\nDo you want to overwrite the "
+                  "element?");
+        EXPECT_EQ(asked.caption, "Duplicate Project Element name.");
+    }
+
+    // Res1 is a resource's name only: imported as a configuration, it asks nothing.
+    WriteInfo("configuration", "Config1");
+    Reset(1);
+    messages.Clear();
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        Click(wizard, QWizard::NextButton);
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Res1");
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    EXPECT_EQ(Start(&reselect, &noImportRan), 1);
+    EXPECT_EQ(Calls(), "configuration Config1.xml Res1 backup=0 overwrite=0\n");
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+// With a language module installed for the user's language the wizard's
+// texts come from it, a text it does not translate stays English; the
+// user's English needs no module.
+TEST(KwupLanguage, TheWizardsTextsComeFromTheModuleOfTheUsersLanguage) {
+    App();
+    plat::testsupport::TestEnv env;
+    SpeakLanguage(env, "7");
+    fs::create_directories(env.Path("bin/Lang/German"));
+    fs::copy_file(KWUP_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libKwupDEU.so"));
+    ASSERT_TRUE(Kwup_LoadLanguageModule());
+    const std::string project = env.Path("projects/Empty");
+    fs::create_directories(project);
+    const std::string arguments = Kwup_WriteArguments(project, env.Path("tmp"), env.Root(), {}, {});
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    std::string folder, title;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectFile);
+        folder = LabelText(wizard, "KwupFolder");
+        Screenshot(wizard, "kwup-file-page-german");
+        // Nothing listed, nothing selected: Next is refused with the message.
+        Click(wizard, QWizard::NextButton);
+        title = wizard.currentPage()->title().toStdString();
+        wizard.reject();
+    });
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, "", nullptr), 0);
+    EXPECT_EQ(folder.substr(0, 8), "Ordner: ") << folder;
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "Bitte eine Datei der Liste wählen.");
+    // Not translated by the module: English.
+    EXPECT_EQ(title, "Select the exchange file");
+    EXPECT_EQ(std::string(Kwup_Text(4405, "Please enter valid name and number for the imported resource.")),
+              "Please enter valid name and number for the imported resource.");
+
+    SpeakLanguage(env, "9");
+    EXPECT_FALSE(Kwup_LoadLanguageModule());
+    EXPECT_EQ(std::string(Kwup_Text(4395, "Please select a file in the list.")), "Please select a file in the list.");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
