@@ -725,7 +725,7 @@ int Hux_CMdiChildWnd::ControlKeyCommand(const QKeyEvent& event) {
     static const std::pair<int, Command> kControlKeys[] = {
         {Qt::Key_A, kAddDevice}, {Qt::Key_R, kFreeAllChannels}, {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
         {Qt::Key_D, kMoveDown},  {Qt::Key_O, kOpen},            {Qt::Key_Z, kUndo},        {Qt::Key_Y, kRedo},
-        {Qt::Key_S, kSave}};
+        {Qt::Key_S, kSave},      {Qt::Key_F, kFreeChannel},     {Qt::Key_P, kPrint}};
     if (event.modifiers() != Qt::ControlModifier) return 0;
     for (const auto& [key, command] : kControlKeys)
         if (event.key() == key) return command;

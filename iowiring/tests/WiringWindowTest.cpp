@@ -1229,4 +1229,22 @@ TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {
     EXPECT_FALSE(shown.isEmpty()) << "no about box was shown";
 }
 
+// Ctrl+F frees the selected channel and Ctrl+P prints, as the menu texts
+// and tool tips promise.
+TEST_F(WiringWindowTest, CtrlFFreesTheSelectedChannelAndCtrlPPrints) {
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+    EXPECT_TRUE(frame->Document().IsModified());
+    Screenshot(*frame, "iowiring-ctrl-f-freed.png");
+
+    std::vector<std::string> printed;
+    Pog_SetCallLog(&printed);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_P, Qt::ControlModifier);
+    Pog_SetCallLog(nullptr);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Pog_CPrnInterface|" + project_, "CheckIOWiring|1|1|1",
+                                                 "ActivateHistory", "PrnShowDialog"}));
+}
+
 }  // namespace wiring_window_test
