@@ -787,9 +787,9 @@ void Hux_CMdiChildWnd::OnHelpSearch() {
 }
 
 void Hux_CMdiChildWnd::OnDeviceHelp() {
-    const Hux_CNodeTarget selected = m_pTree->Selected();
-    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
-    if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
+    // A selected part gives its own help.
+    const Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (holder) Hux_ShowSpecificHelp(this, holder->Help, holder->Comment);
 }
 
 int Hux_CMdiChildWnd::OnEditFilter() {

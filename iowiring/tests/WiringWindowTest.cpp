@@ -270,6 +270,7 @@ public:
 TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic) {
     Sql("UPDATE [I/O device] SET [Comment] = 'eight digital inputs', [Help] = 'di8.htm' WHERE [RefDevice] = 50");
     Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'board.htm' WHERE [RefDevice] = 60");
+    Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'bi2.htm' WHERE [RefDevice] = 62");
     RecordingHelp help;
     Hux_SetHelp(&help);
     auto frame = OpenWindow();
@@ -277,12 +278,19 @@ TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic)
     frame->OnDeviceHelp();
     Select(*frame, 2, -1, -1);
     frame->OnDeviceHelp();
+    // A part gives its own help, not its board's (the Device help button).
+    Select(*frame, 2, 1, -1);
+    QToolBar* bar = frame->Toolbar(HUX_TOOLBAR_EDIT);
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && action->data().toInt() == Hux_CMdiChildWnd::kDeviceHelp)
+            QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    Screenshot(*frame, "iowiring-part-help.png");
     frame->OnHelpContents();
     frame->SetDebugging(true);
     frame->OnHelpContents();
     frame->OnHelpSearch();
     Hux_SetHelp(nullptr);
-    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "content 10", "content 12",
+    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "specific bi2.htm|", "content 10", "content 12",
                                  "search 4"}));
 }
 
