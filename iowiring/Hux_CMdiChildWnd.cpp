@@ -157,6 +157,9 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     m_pVariables->setVisible(!debugging);
     m_pDebugList->setVisible(debugging);
     m_pVarPane->layout()->activate();
+    // Each mode starts on the first device (its channels spied, or its
+    // commands offered).
+    if (m_pTree->Items()->rowCount() > 0) m_pTree->setCurrentIndex(m_pTree->Items()->index(0, 0));
     if (debugging) {
         m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
         _ShowDebugValues();

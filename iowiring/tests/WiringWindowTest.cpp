@@ -1255,4 +1255,24 @@ TEST_F(WiringWindowTest, CtrlFFreesTheSelectedChannelAndCtrlPPrints) {
                                                  "ActivateHistory", "PrnShowDialog"}));
 }
 
+// Entering or leaving debug mode starts again on the first device: its
+// channels are spied, or its commands are offered.
+TEST_F(WiringWindowTest, ADebugModeChangeSelectsTheFirstDevice) {
+    auto frame = OpenWindow();
+    Select(*frame, 2, 1, 0);
+    frame->SetDebugging(true);
+    Hux_CNodeTarget selected = frame->DeviceTree()->Selected();
+    EXPECT_EQ(std::tuple(selected.Index, selected.Part, selected.Channel), std::tuple(3, -1, -1));
+    ASSERT_TRUE(frame->DebugList());
+    EXPECT_EQ(frame->DebugList()->topLevelItemCount(), 8);
+    Screenshot(*frame, "iowiring-debug-first-device.png");
+
+    Select(*frame, 2, 1, 0);
+    frame->SetDebugging(false);
+    selected = frame->DeviceTree()->Selected();
+    EXPECT_EQ(std::tuple(selected.Index, selected.Part, selected.Channel), std::tuple(3, -1, -1));
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kDeleteDevice));
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeChannel));
+}
+
 }  // namespace wiring_window_test
