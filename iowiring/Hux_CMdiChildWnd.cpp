@@ -157,6 +157,9 @@ void Hux_CMdiChildWnd::SetDebugging(bool debugging) {
     m_pVariables->setVisible(!debugging);
     m_pDebugList->setVisible(debugging);
     m_pVarPane->layout()->activate();
+    // Each mode starts on the first device (its channels spied, or its
+    // commands offered).
+    if (m_pTree->Items()->rowCount() > 0) m_pTree->setCurrentIndex(m_pTree->Items()->index(0, 0));
     if (debugging) {
         m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
         _ShowDebugValues();
@@ -725,7 +728,7 @@ int Hux_CMdiChildWnd::ControlKeyCommand(const QKeyEvent& event) {
     static const std::pair<int, Command> kControlKeys[] = {
         {Qt::Key_A, kAddDevice}, {Qt::Key_R, kFreeAllChannels}, {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
         {Qt::Key_D, kMoveDown},  {Qt::Key_O, kOpen},            {Qt::Key_Z, kUndo},        {Qt::Key_Y, kRedo},
-        {Qt::Key_S, kSave}};
+        {Qt::Key_S, kSave},      {Qt::Key_F, kFreeChannel},     {Qt::Key_P, kPrint}};
     if (event.modifiers() != Qt::ControlModifier) return 0;
     for (const auto& [key, command] : kControlKeys)
         if (event.key() == key) return command;
@@ -787,9 +790,9 @@ void Hux_CMdiChildWnd::OnHelpSearch() {
 }
 
 void Hux_CMdiChildWnd::OnDeviceHelp() {
-    const Hux_CNodeTarget selected = m_pTree->Selected();
-    Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(selected.Index);
-    if (instance) Hux_ShowSpecificHelp(this, instance->Help, instance->Comment);
+    // A selected part gives its own help.
+    const Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (holder) Hux_ShowSpecificHelp(this, holder->Help, holder->Comment);
 }
 
 int Hux_CMdiChildWnd::OnEditFilter() {

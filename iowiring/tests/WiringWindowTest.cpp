@@ -270,6 +270,7 @@ public:
 TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic) {
     Sql("UPDATE [I/O device] SET [Comment] = 'eight digital inputs', [Help] = 'di8.htm' WHERE [RefDevice] = 50");
     Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'board.htm' WHERE [RefDevice] = 60");
+    Sql("UPDATE [I/O device] SET [Comment] = '', [Help] = 'bi2.htm' WHERE [RefDevice] = 62");
     RecordingHelp help;
     Hux_SetHelp(&help);
     auto frame = OpenWindow();
@@ -277,12 +278,19 @@ TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic)
     frame->OnDeviceHelp();
     Select(*frame, 2, -1, -1);
     frame->OnDeviceHelp();
+    // A part gives its own help, not its board's (the Device help button).
+    Select(*frame, 2, 1, -1);
+    QToolBar* bar = frame->Toolbar(HUX_TOOLBAR_EDIT);
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && action->data().toInt() == Hux_CMdiChildWnd::kDeviceHelp)
+            QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    Screenshot(*frame, "iowiring-part-help.png");
     frame->OnHelpContents();
     frame->SetDebugging(true);
     frame->OnHelpContents();
     frame->OnHelpSearch();
     Hux_SetHelp(nullptr);
-    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "content 10", "content 12",
+    EXPECT_EQ(help.calls, (Texts{"specific |eight digital inputs", "specific board.htm|", "specific bi2.htm|", "content 10", "content 12",
                                  "search 4"}));
 }
 
@@ -1227,6 +1235,44 @@ TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {
     EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kAbout), 1);
     closer.stop();
     EXPECT_FALSE(shown.isEmpty()) << "no about box was shown";
+}
+
+// Ctrl+F frees the selected channel and Ctrl+P prints, as the menu texts
+// and tool tips promise.
+TEST_F(WiringWindowTest, CtrlFFreesTheSelectedChannelAndCtrlPPrints) {
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, 4);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
+    EXPECT_TRUE(frame->Document().IsModified());
+    Screenshot(*frame, "iowiring-ctrl-f-freed.png");
+
+    std::vector<std::string> printed;
+    Pog_SetCallLog(&printed);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_P, Qt::ControlModifier);
+    Pog_SetCallLog(nullptr);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Pog_CPrnInterface|" + project_, "CheckIOWiring|1|1|1",
+                                                 "ActivateHistory", "PrnShowDialog"}));
+}
+
+// Entering or leaving debug mode starts again on the first device: its
+// channels are spied, or its commands are offered.
+TEST_F(WiringWindowTest, ADebugModeChangeSelectsTheFirstDevice) {
+    auto frame = OpenWindow();
+    Select(*frame, 2, 1, 0);
+    frame->SetDebugging(true);
+    Hux_CNodeTarget selected = frame->DeviceTree()->Selected();
+    EXPECT_EQ(std::tuple(selected.Index, selected.Part, selected.Channel), std::tuple(3, -1, -1));
+    ASSERT_TRUE(frame->DebugList());
+    EXPECT_EQ(frame->DebugList()->topLevelItemCount(), 8);
+    Screenshot(*frame, "iowiring-debug-first-device.png");
+
+    Select(*frame, 2, 1, 0);
+    frame->SetDebugging(false);
+    selected = frame->DeviceTree()->Selected();
+    EXPECT_EQ(std::tuple(selected.Index, selected.Part, selected.Channel), std::tuple(3, -1, -1));
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kDeleteDevice));
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeChannel));
 }
 
 }  // namespace wiring_window_test

@@ -36,9 +36,20 @@ public:
         }
         const QString text = QFontMetrics(font).elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
-        if ((option.state & QStyle::State_HasFocus) && index.column() == 0) {
+        // The focus frame runs round the whole row, one pixel inside it:
+        // each cell draws its part of the top and bottom edges, the first
+        // cell the left edge and the last one the right edge.
+        const QModelIndex current = m_pList->currentIndex();
+        if (m_pList->hasFocus() && current.isValid() && current.row() == index.row() &&
+            current.parent() == index.parent()) {
+            const QRect& r = option.rect;
             painter->setPen(QColor(128, 128, 128));
-            painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+            const int left = index.column() == 0 ? r.left() + 1 : r.left();
+            const int right = index.column() == index.model()->columnCount(index.parent()) - 1 ? r.right() - 1 : r.right();
+            painter->drawLine(left, r.top() + 1, right, r.top() + 1);
+            painter->drawLine(left, r.bottom() - 1, right, r.bottom() - 1);
+            if (index.column() == 0) painter->drawLine(left, r.top() + 1, left, r.bottom() - 1);
+            if (right != r.right()) painter->drawLine(right, r.top() + 1, right, r.bottom() - 1);
         }
         painter->restore();
     }
@@ -54,7 +65,8 @@ Tuvy_CBlockListCtrl::Tuvy_CBlockListCtrl(QWidget* parent) : QTreeWidget(parent) 
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAllColumnsShowFocus(true);
+    // The rows draw their own focus frame (the style's would cover it).
+    setAllColumnsShowFocus(false);
     header()->setSectionsClickable(false);
     setItemDelegate(new BlockRowDelegate(this));
     LoadBitmap();

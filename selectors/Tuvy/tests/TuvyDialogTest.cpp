@@ -397,6 +397,37 @@ TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
     EXPECT_EQ(list.BitmapHeight(), 11);  // stays so
 }
 
+// The row that has the focus is framed in grey across all its columns, one
+// pixel inside the row.
+TEST(TuvyBlockList, TheFocusFrameGoesRoundTheWholeRow) {
+    seltest::App();
+    Tuvy_CBlockListCtrl list;
+    list.setColumnCount(3);
+    list.setHeaderLabels({"Name", "Type", "Comment"});
+    for (const char* name : {"ABS", "ADD"}) new QTreeWidgetItem(&list, {name, "SFU", "a comment"});
+    list.resize(330, 120);
+    for (int column = 0; column < 3; ++column) list.setColumnWidth(column, 100);
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, first.center() - QPoint(first.width() / 3, 0));
+    ASSERT_EQ(list.currentItem(), list.topLevelItem(0));
+    const QImage image = list.viewport()->grab().toImage();
+    const QRect second = list.visualRect(list.model()->index(0, 1));
+    const QRect last = list.visualRect(list.model()->index(0, 2));
+    const QColor grey(128, 128, 128);
+    // The top edge over the second column, the bottom edge over the last,
+    // the right and the left edge; nothing of the frame on the other row.
+    EXPECT_EQ(image.pixelColor(second.center().x(), second.top() + 1), grey);
+    EXPECT_EQ(image.pixelColor(last.center().x(), last.bottom() - 1), grey);
+    EXPECT_EQ(image.pixelColor(last.right() - 1, last.center().y()), grey);
+    EXPECT_EQ(image.pixelColor(first.left() + 1, first.center().y()), grey);
+    const QRect other = list.visualRect(list.model()->index(1, 1));
+    EXPECT_NE(image.pixelColor(other.center().x(), other.top() + 1), grey);
+    EXPECT_TRUE(SaveScreenshot(list, "tuvy-block-list-focus"));
+}
+
 }  // namespace tuvy_dialog_test
 
 namespace tuvy_dialog_test {
