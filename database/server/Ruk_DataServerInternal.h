@@ -5,6 +5,7 @@
 // operation needs a helper (Internal()), it reads and changes the server's
 // state through `ds`.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+
+// What one type-recursion check keeps between its walks (Ruk_DsTypesChecks.cpp).
+struct Ruk_STypeWalk;
 
 class Ruk_CDataServerInternal {
 public:
@@ -122,10 +126,12 @@ public:
     void _FilterVmo3FunctionBlocksStd(Ruk_CObList& list);
     const Ruk_SKnownCRC* _FindKnownCRC(const Ruk_CKnownCRCs& list, int32_t reference,
                                        int32_t libraryReference) const;
-    int _CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop);
+    // The recursion walks: 1 when the type holds no recursion. `walk` and
+    // `free` carry what one check learnt about the types walked before.
+    int _CheckType(Ruk_STypeWalk& walk, int32_t type, int32_t libraryReference, int pop);
     int _CheckTypeOfLib(const std::map<int32_t, const class Ruk_CTDefinitionType*>& types,
-                        std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
-                        int pop);
+                        std::map<int32_t, bool>& visited, std::set<int32_t>& free, int32_t type,
+                        int32_t libraryReference, int pop);
     // The first row of a stored query with one long parameter, for the
     // clash checks (null when none or unreadable).
     template <class T>
