@@ -98,7 +98,11 @@ public:
     void _RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition);
     int32_t _CalculSymbolDimensionCRC(int32_t symbol);
     // Canonical texts (1 and the text, or 0 when a part is not known yet).
-    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
+    // The bounds of each array, in their order (null when they could not
+    // be read: no array is computable then).
+    using Ruk_SArrayBounds = std::unordered_map<int32_t, std::vector<const class Ruk_CTArrayDimension*>>;
+    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, const Ruk_SArrayBounds* bounds,
+                            std::string& text, int32_t& crc);
     int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
     // A block parameter as its canonical text needs it; `bounds` spells its
     // dimensions ("[1..3][0..1]", empty for a single value).

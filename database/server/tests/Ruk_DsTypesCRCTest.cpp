@@ -2,6 +2,7 @@
 // rebuild after a change, and the initial-value check of variables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
@@ -90,6 +91,27 @@ TEST_F(Ruk_DsTypesCRCTest, CanonicalTextsOfArraysStructuresAndBlocks) {
     EXPECT_NE(StoredCrc(t), StoredCrc(t2));
     // An elementary type answers what is stored with it (its text here).
     EXPECT_EQ(Server().GetCRCOfATypeOrFB(4, 0, 1), Crc("A"));
+}
+
+// A full rebuild grows with the types: each array finds its bounds
+// without reading the bounds of every array again.
+TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
+    constexpr int kArrays = 2000;
+    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary) VALUES ";
+    std::string bounds = "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES ";
+    for (int i = 0; i < kArrays; ++i) {
+        const std::string key = std::to_string(5000 + i);
+        types += std::string(i ? ", " : "") + "(" + key + ", 'A" + std::to_string(i) + "', 4, 3, 0)";
+        bounds += std::string(i ? ", " : "") + "(" + key + ", 0, " + std::to_string(i % 50) + ", 1)";
+    }
+    Sql(types + ";" + bounds + ";");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(StoredText(5000), "A0=[0..0](B)");
+    EXPECT_EQ(StoredText(5000 + kArrays - 1), "A1999=[0..49](B)");
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST_F(Ruk_DsTypesCRCTest, InitialValueCheckFailsOnceTheTypeOrTheBoundsChange) {
