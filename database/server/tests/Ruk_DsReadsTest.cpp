@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -391,6 +392,37 @@ TEST_F(Ruk_DsReadsTest, BrowserListNamesTheTypesOfTwoLibraries) {
         EXPECT_EQ(found->m_strTypeName, e.typeName) << e.name;
         EXPECT_EQ(found->m_lTypeKind, e.kind) << e.name;
     }
+}
+
+// Naming the types of the browser list grows with the variables and the
+// types, not with their product.
+TEST_F(Ruk_DsReadsTest, BrowserListNamesTypesInTimeOfTheListAndTheTypes) {
+    auto server = Connect();
+    constexpr int kTypes = 6000;
+    constexpr int kVariables = 12000;
+    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
+    for (int i = 0; i < kTypes; ++i)
+        types += std::string(i ? ", " : "") + "(" + std::to_string(20000 + i) + ", 'T" + std::to_string(i) + "', 4, 3)";
+    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                          "RefLibrary) VALUES ";
+    for (int i = 0; i < kVariables; ++i)
+        symbols += std::string(i ? ", " : "") + "(" + std::to_string(40000 + i) + ", 'v" + std::to_string(i) +
+                   "', 1, 1, 1, " + std::to_string(20000 + (i * 7) % kTypes) + ", 0)";
+    Project(types + ";" + symbols + ";");
+    Ruk_CObList list;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    size_t named = 0;
+    for (auto* row : list.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+        if (row->m_Name == "v11999") {
+            EXPECT_EQ(row->m_strTypeName, "T" + std::to_string((11999 * 7) % kTypes));
+            EXPECT_EQ(row->m_lTypeKind, 4);
+            ++named;
+        }
+    EXPECT_EQ(named, 1u);
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 // An instance names its block whether the block is the resource's own, a
