@@ -578,3 +578,43 @@ TEST_F(Ruk_DsReadsTest, ObjectsOfAllLibrariesAreFilteredAndCached) {
 }
 
 }  // namespace
+
+// The lists of the objects of all libraries grow with the objects: a
+// library of 8000 types and 8000 blocks beside 8000 project types is
+// listed at once, each name compared with the others through an index.
+TEST_F(Ruk_DsReadsTest, AllLibraryListsGrowWithTheirObjects) {
+    constexpr int kObjects = 8000;
+    std::string libTypes = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
+    std::string projTypes = libTypes;
+    std::string pous = "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES ";
+    std::string blocks = "INSERT INTO \"Function blocks\" (RefPOUs) VALUES ";
+    for (int i = 0; i < kObjects; ++i) {
+        const std::string n = std::to_string(i);
+        // Every tenth library type is named like a project type.
+        libTypes += std::string(i ? ", " : "") + "(" + std::to_string(3000 + i) + ", '" + (i % 10 ? "L" : "P") + n +
+                    "', 4, 3)";
+        projTypes += std::string(i ? ", " : "") + "(" + std::to_string(20000 + i) + ", 'P" + n + "', 4, 3)";
+        pous += std::string(i ? ", " : "") + "(" + std::to_string(30000 + i) + ", 'FB" + n + "', 1, 3, 3)";
+        blocks += std::string(i ? ", " : "") + "(" + std::to_string(30000 + i) + ")";
+    }
+    ServerTestInstall::Execute(lib1_, libTypes + ";" + pous + ";" + blocks + ";");
+    auto server = Connect();
+    Project(projTypes + ";");
+
+    auto timed = [](auto read, size_t& count) {
+        Ruk_CObList list;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(read(list), 1);
+        count = list.GetCount();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    size_t types = 0, fbs = 0;
+    const auto typesTime = timed([&](Ruk_CObList& list) { return server->DsGetTypesOfAllLibs(list); }, types);
+    const auto blocksTime =
+        timed([&](Ruk_CObList& list) { return server->DsGetPOUFunctionBlocksOfAllLibs(list, 1, 1); }, fbs);
+    // The arrays named like project types stay (they are arrays); the others too.
+    EXPECT_GE(types, static_cast<size_t>(kObjects));
+    EXPECT_EQ(fbs, static_cast<size_t>(kObjects));
+    EXPECT_LT(typesTime, std::chrono::milliseconds(1500)) << typesTime.count() << " ms";
+    EXPECT_LT(blocksTime, std::chrono::milliseconds(1500)) << blocksTime.count() << " ms";
+}
