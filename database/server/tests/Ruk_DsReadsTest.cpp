@@ -22,6 +22,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
 #include "platform/modules/Module.h"
@@ -617,4 +618,43 @@ TEST_F(Ruk_DsReadsTest, AllLibraryListsGrowWithTheirObjects) {
     EXPECT_EQ(fbs, static_cast<size_t>(kObjects));
     EXPECT_LT(typesTime, std::chrono::milliseconds(1500)) << typesTime.count() << " ms";
     EXPECT_LT(blocksTime, std::chrono::milliseconds(1500)) << blocksTime.count() << " ms";
+}
+
+// The unwired variables of library types take their library type's columns
+// through an index of the library types and of the bounds' first runs: the
+// list grows with the variables and the types, not with their product.
+TEST_F(Ruk_DsReadsTest, UnwiredVariablesOfLibraryTypesGrowWithTheList) {
+    constexpr int kTypes = 6000, kVariables = 12000;
+    std::string libTypes = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
+    // The first array has two dimensions: its variables are not wirable.
+    std::string dims = "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
+                       "(3000, 0, 1, 2)";
+    for (int i = 0; i < kTypes; ++i) {
+        libTypes += std::string(i ? ", " : "") + "(" + std::to_string(3000 + i) + ", 'L" + std::to_string(i) + "', 4, 3)";
+        dims += ", (" + std::to_string(3000 + i) + ", 0, 7, 1)";
+    }
+    ServerTestInstall::Execute(lib1_, libTypes + ";" + dims + ";");
+    auto server = Connect();
+    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                          "RefLibrary, RefDirection, RefAttribute, Wiring) VALUES ";
+    for (int i = 0; i < kVariables; ++i)
+        symbols += std::string(i ? ", " : "") + "(" + std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
+                   std::to_string(3000 + i % kTypes) + ", " + std::to_string(ref1_) + ", 1, 1, '')";
+    Project(symbols + ";");
+    Ruk_CObList list;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(server->DsGetUnWiredVariablesForResource(list, 1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(list.GetCount(), static_cast<size_t>(kVariables - 2));
+    size_t checked = 0;
+    for (const auto* row : list.OfType<Ruk_CSymbolsAndDimensionAndType>())
+        if (row->m_Name == "v11999") {
+            EXPECT_EQ(row->m_RefDataType, 4);
+            EXPECT_EQ(row->m_RefDefType1, 3);
+            EXPECT_EQ(row->m_ArrayTypeDimensionEnd, 7);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 1u);
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
