@@ -658,3 +658,40 @@ TEST_F(Ruk_DsReadsTest, UnwiredVariablesOfLibraryTypesGrowWithTheList) {
     EXPECT_LT(elapsed, std::chrono::seconds(3))
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
+
+// The tree of one resource takes the other resources' subtrees out of the
+// flat list in one pass: 30 resources of 300 POUs each are pruned at once.
+TEST_F(Ruk_DsReadsTest, PrunedTreeGrowsWithTheTree) {
+    std::string resources = "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES ";
+    std::string properties = "INSERT INTO \"Resource properties\" (RefResource) VALUES ";
+    std::string pous = "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES ";
+    int k = 0;
+    for (int r = 0; r < 30; ++r) {
+        const std::string ref = std::to_string(100 + r);
+        resources += std::string(r ? ", " : "") + "(" + ref + ", 1, 'R" + std::to_string(r) + "', " +
+                     std::to_string(10 + r) + ")";
+        properties += std::string(r ? ", " : "") + "(" + ref + ")";
+        for (int p = 0; p < 300; ++p, ++k)
+            pous += std::string(k ? ", " : "") + "(" + std::to_string(100000 + k) + ", 'P" + std::to_string(k) + "', " +
+                    ref + ", " + std::to_string(1 + p % 3) + ", 2)";
+    }
+    Project(resources + ";" + properties + ";" + pous + ";");
+    auto server = Connect();
+    Ruk_CObList full, pruned;
+    ASSERT_EQ(server->DsGetTree(full), 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(server->DsGetTree(pruned, "Config1", "Resource1"), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::vector<std::string> kept;
+    for (auto* node : WithKey(pruned, "11111")) kept.push_back(node->m_strName);
+    EXPECT_EQ(kept, std::vector<std::string>{"Resource1"});
+    EXPECT_GT(full.GetCount(), 9000u);
+    EXPECT_LT(pruned.GetCount(), 100u);
+    // What stays never leads to a removed node.
+    std::set<const Ruk_CNodeTree*> present;
+    for (auto* node : pruned.OfType<Ruk_CNodeTree>()) present.insert(node);
+    for (auto* node : pruned.OfType<Ruk_CNodeTree>())
+        for (auto* child : node->m_Children) EXPECT_TRUE(present.count(child));
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
