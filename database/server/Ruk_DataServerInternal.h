@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -103,7 +104,11 @@ public:
     using Ruk_SArrayBounds = std::unordered_map<int32_t, std::vector<const class Ruk_CTArrayDimension*>>;
     int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, const Ruk_SArrayBounds* bounds,
                             std::string& text, int32_t& crc);
-    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
+    // The fields read of each structure (and whether the read succeeded),
+    // kept for the passes of one rebuild.
+    using Ruk_SStructFields = std::unordered_map<int32_t, std::pair<bool, Ruk_CObList>>;
+    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, Ruk_SStructFields& read, std::string& text,
+                             int32_t& crc);
     // A block parameter as its canonical text needs it; `bounds` spells its
     // dimensions ("[1..3][0..1]", empty for a single value).
     struct Ruk_SCRCParameter {

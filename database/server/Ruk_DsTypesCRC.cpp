@@ -412,9 +412,17 @@ int Ruk_CDataServerInternal::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& typ
     return 1;
 }
 
-int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
-    Ruk_CObList fields;
-    if (!ds.DsGetFieldsOfStructure(fields, type.m_RefDefType)) return 0;
+int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, Ruk_SStructFields& read,
+                                                  std::string& text, int32_t& crc) {
+    // The fields of a structure are read once for every pass of a rebuild.
+    auto found = read.find(type.m_RefDefType);
+    if (found == read.end()) {
+        Ruk_CObList rows;
+        const bool ok = ds.DsGetFieldsOfStructure(rows, type.m_RefDefType) != 0;
+        found = read.emplace(type.m_RefDefType, std::make_pair(ok, std::move(rows))).first;
+    }
+    if (!found->second.first) return 0;
+    const Ruk_CObList& fields = found->second.second;
     std::string result = type.m_Name + "=";
     bool first = true;
     for (const auto* field : fields.OfType<Ruk_CTFields>()) {
@@ -495,6 +503,7 @@ int Ruk_CDataServerInternal::_CalculateTypesCRC(int full, Ruk_CObList& types) {
             break;
         }
     const Ruk_SArrayBounds* bounds = boundsRead ? &boundsByArray : nullptr;
+    Ruk_SStructFields fieldsRead;
 
     size_t previous = std::numeric_limits<size_t>::max();
     while (!pending.empty()) {
@@ -503,7 +512,7 @@ int Ruk_CDataServerInternal::_CalculateTypesCRC(int full, Ruk_CObList& types) {
             std::string text;
             int32_t crc = 0;
             const int done = row->m_RefDataType == RUK_DATATYPE_ARRAY ? _CalcCRCOfArrayType(*row, bounds, text, crc)
-                                                                      : _CalcCRCOfStructType(*row, text, crc);
+                                                                      : _CalcCRCOfStructType(*row, fieldsRead, text, crc);
             if (!done) {
                 unresolved.push_back(row);
                 continue;

@@ -114,6 +114,31 @@ TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
+// Structures nested in one another and listed outermost first take one
+// pass each; each structure's fields are read once for all the passes.
+TEST_F(Ruk_DsTypesCRCTest, RebuildReadsEachStructuresFieldsOnce) {
+    constexpr int kDepth = 400;
+    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary) VALUES ";
+    std::string fields = "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES ";
+    // S0 holds S1, which holds S2 ... the last holds a DINT (text B).
+    for (int i = 0; i < kDepth; ++i) {
+        const std::string key = std::to_string(8000 + i);
+        types += std::string(i ? ", " : "") + "(" + key + ", 'S" + std::to_string(i) + "', 5, 0, 0)";
+        fields += std::string(i ? ", " : "") + "(" + key + ", 'f', " +
+                  (i + 1 < kDepth ? std::to_string(8000 + i + 1) : std::string("3")) + ", 1)";
+    }
+    Sql(types + ";" + fields + ";");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(StoredText(8000 + kDepth - 1), "S" + std::to_string(kDepth - 1) + "=(f=(B))");
+    EXPECT_EQ(StoredText(8000 + kDepth - 2),
+              "S" + std::to_string(kDepth - 2) + "=(f=(S" + std::to_string(kDepth - 1) + "=(f=(B))))");
+    EXPECT_NE(StoredCrc(8000), 0);
+    EXPECT_LT(elapsed, std::chrono::seconds(4))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
 TEST_F(Ruk_DsTypesCRCTest, InitialValueCheckFailsOnceTheTypeOrTheBoundsChange) {
     const int32_t s = AddType("S", 5);
     const int32_t field = AddField(s, "a", 4, 1);
