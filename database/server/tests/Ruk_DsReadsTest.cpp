@@ -401,19 +401,17 @@ TEST_F(Ruk_DsReadsTest, BrowserListNamesTypesInTimeOfTheListAndTheTypes) {
     auto server = Connect();
     constexpr int kTypes = 6000;
     constexpr int kVariables = 12000;
-    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
-    for (int i = 0; i < kTypes; ++i)
-        types += std::string(i ? ", " : "") + "(" + std::to_string(20000 + i) + ", 'T" + std::to_string(i) + "', 4, 3)";
-    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-                          "RefLibrary) VALUES ";
-    for (int i = 0; i < kVariables; ++i)
-        symbols += std::string(i ? ", " : "") + "(" + std::to_string(40000 + i) + ", 'v" + std::to_string(i) +
-                   "', 1, 1, 1, " + std::to_string(20000 + (i * 7) % kTypes) + ", 0)";
-    Project(types + ";" + symbols + ";");
+    Project(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1)", kTypes,
+                                 [](int i) { return std::to_string(20000 + i) + ", 'T" + std::to_string(i) + "', 4, 3"; }) +
+            ruk_test::InsertRows(
+                "Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefLibrary)", kVariables,
+                [](int i) {
+                    return std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
+                           std::to_string(20000 + (i * 7) % kTypes) + ", 0";
+                }));
     Ruk_CObList list;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed =
+        ruk_test::ElapsedOf([&] { ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1); });
     size_t named = 0;
     for (auto* row : list.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
         if (row->m_Name == "v11999") {
@@ -422,8 +420,7 @@ TEST_F(Ruk_DsReadsTest, BrowserListNamesTypesInTimeOfTheListAndTheTypes) {
             ++named;
         }
     EXPECT_EQ(named, 1u);
-    EXPECT_LT(elapsed, std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    EXPECT_LT(elapsed, std::chrono::seconds(3)) << elapsed.count() << " ms";
 }
 
 // An instance names its block whether the block is the resource's own, a
@@ -625,26 +622,25 @@ TEST_F(Ruk_DsReadsTest, AllLibraryListsGrowWithTheirObjects) {
 // list grows with the variables and the types, not with their product.
 TEST_F(Ruk_DsReadsTest, UnwiredVariablesOfLibraryTypesGrowWithTheList) {
     constexpr int kTypes = 6000, kVariables = 12000;
-    std::string libTypes = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
     // The first array has two dimensions: its variables are not wirable.
-    std::string dims = "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
-                       "(3000, 0, 1, 2)";
-    for (int i = 0; i < kTypes; ++i) {
-        libTypes += std::string(i ? ", " : "") + "(" + std::to_string(3000 + i) + ", 'L" + std::to_string(i) + "', 4, 3)";
-        dims += ", (" + std::to_string(3000 + i) + ", 0, 7, 1)";
-    }
-    ServerTestInstall::Execute(lib1_, libTypes + ";" + dims + ";");
+    ServerTestInstall::Execute(
+        lib1_, ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1)", kTypes,
+                                    [](int i) { return std::to_string(3000 + i) + ", 'L" + std::to_string(i) + "', 4, 3"; }) +
+                   ruk_test::InsertRows("\"Array type dimension\" (RefDefType, Start, \"End\", \"Order\")", kTypes + 1,
+                                        [](int i) {
+                                            return i == kTypes ? std::string("3000, 0, 1, 2")
+                                                               : std::to_string(3000 + i) + ", 0, 7, 1";
+                                        }));
     auto server = Connect();
-    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-                          "RefLibrary, RefDirection, RefAttribute, Wiring) VALUES ";
-    for (int i = 0; i < kVariables; ++i)
-        symbols += std::string(i ? ", " : "") + "(" + std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
-                   std::to_string(3000 + i % kTypes) + ", " + std::to_string(ref1_) + ", 1, 1, '')";
-    Project(symbols + ";");
+    const std::string library = std::to_string(ref1_);
+    Project(ruk_test::InsertRows("Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                                 "RefLibrary, RefDirection, RefAttribute, Wiring)",
+                                 kVariables, [&library](int i) {
+                                     return std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
+                                            std::to_string(3000 + i % kTypes) + ", " + library + ", 1, 1, ''";
+                                 }));
     Ruk_CObList list;
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(server->DsGetUnWiredVariablesForResource(list, 1), 1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = ruk_test::ElapsedOf([&] { ASSERT_EQ(server->DsGetUnWiredVariablesForResource(list, 1), 1); });
     EXPECT_EQ(list.GetCount(), static_cast<size_t>(kVariables - 2));
     size_t checked = 0;
     for (const auto* row : list.OfType<Ruk_CSymbolsAndDimensionAndType>())
@@ -655,8 +651,7 @@ TEST_F(Ruk_DsReadsTest, UnwiredVariablesOfLibraryTypesGrowWithTheList) {
             ++checked;
         }
     EXPECT_EQ(checked, 1u);
-    EXPECT_LT(elapsed, std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    EXPECT_LT(elapsed, std::chrono::seconds(3)) << elapsed.count() << " ms";
 }
 
 // The tree of one resource takes the other resources' subtrees out of the

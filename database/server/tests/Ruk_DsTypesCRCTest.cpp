@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/server/Ruk_DataServerInternal.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
@@ -97,14 +98,10 @@ TEST_F(Ruk_DsTypesCRCTest, CanonicalTextsOfArraysStructuresAndBlocks) {
 // without reading the bounds of every array again.
 TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
     constexpr int kArrays = 2000;
-    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary) VALUES ";
-    std::string bounds = "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES ";
-    for (int i = 0; i < kArrays; ++i) {
-        const std::string key = std::to_string(5000 + i);
-        types += std::string(i ? ", " : "") + "(" + key + ", 'A" + std::to_string(i) + "', 4, 3, 0)";
-        bounds += std::string(i ? ", " : "") + "(" + key + ", 0, " + std::to_string(i % 50) + ", 1)";
-    }
-    Sql(types + ";" + bounds + ";");
+    Sql(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary)", kArrays,
+             [](int i) { return std::to_string(5000 + i) + ", 'A" + std::to_string(i) + "', 4, 3, 0"; }) +
+        ruk_test::InsertRows("\"Array type dimension\" (RefDefType, Start, \"End\", \"Order\")", kArrays,
+             [](int i) { return std::to_string(5000 + i) + ", 0, " + std::to_string(i % 50) + ", 1"; }));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -118,16 +115,12 @@ TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
 // pass each; each structure's fields are read once for all the passes.
 TEST_F(Ruk_DsTypesCRCTest, RebuildReadsEachStructuresFieldsOnce) {
     constexpr int kDepth = 400;
-    std::string types = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary) VALUES ";
-    std::string fields = "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES ";
     // S0 holds S1, which holds S2 ... the last holds a DINT (text B).
-    for (int i = 0; i < kDepth; ++i) {
-        const std::string key = std::to_string(8000 + i);
-        types += std::string(i ? ", " : "") + "(" + key + ", 'S" + std::to_string(i) + "', 5, 0, 0)";
-        fields += std::string(i ? ", " : "") + "(" + key + ", 'f', " +
-                  (i + 1 < kDepth ? std::to_string(8000 + i + 1) : std::string("3")) + ", 1)";
-    }
-    Sql(types + ";" + fields + ";");
+    Sql(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary)", kDepth,
+             [](int i) { return std::to_string(8000 + i) + ", 'S" + std::to_string(i) + "', 5, 0, 0"; }) +
+        ruk_test::InsertRows("Fields (RefDefType, Name, RefDefType1, \"Order\")", kDepth, [](int i) {
+            return std::to_string(8000 + i) + ", 'f', " + (i + 1 < kDepth ? std::to_string(8001 + i) : "3") + ", 1";
+        }));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
     const auto elapsed = std::chrono::steady_clock::now() - start;
