@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -42,6 +43,30 @@ template <class T>
 T* AsType(Zam_CNode* node, uint16_t type) {
     auto* element = dynamic_cast<Zam_CProjectElement*>(node);
     return (element && element->GetType() == type) ? static_cast<T*>(element) : nullptr;
+}
+
+// Configurations hang only under the project and resources only under
+// configurations: the ends of links and connections are found there, the
+// first one of a reference in tree order, without walking the programs.
+std::unordered_map<int32_t, Zam_CConfiguration*> IndexConfigurations(Zam_CProject& project) {
+    std::unordered_map<int32_t, Zam_CConfiguration*> index;
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION))
+        index.emplace(configuration->GetReference(), configuration);
+    return index;
+}
+
+std::unordered_map<int32_t, Zam_CResource*> IndexResources(Zam_CProject& project) {
+    std::unordered_map<int32_t, Zam_CResource*> index;
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION))
+        for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
+            index.emplace(resource->GetReference(), resource);
+    return index;
+}
+
+template <typename T>
+T* FindIn(int32_t reference, const std::unordered_map<int32_t, T*>& index) {
+    const auto found = index.find(reference);
+    return found == index.end() ? nullptr : found->second;
 }
 
 // The title of that section among the direct children of a resource.
@@ -548,8 +573,9 @@ void Zam_CProject::LoadConnections(Zam_CNetwork* network) {
     if (!network || !m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetConnectionsForZamNetwork(rows, network->GetReference());
+    const auto configurations = IndexConfigurations(*this);
     for (Ruk_CTConnections* row : rows.OfType<Ruk_CTConnections>()) {
-        Zam_CProjectElement* configuration = FindElement(row->m_RefConfiguration, ZAM_TYPE_CONFIGURATION);
+        Zam_CProjectElement* configuration = FindIn(row->m_RefConfiguration, configurations);
         if (!configuration) continue;
         auto* connection = new Zam_CConnection(network, configuration, 0);
         connection->SetReference(row->m_RefConnection);
@@ -565,14 +591,20 @@ void Zam_CProject::LoadResourceLinks() {
     if (!m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetResourceLinks(rows, m_lReference);
-    for (Ruk_CTResourceLinks* row : rows.OfType<Ruk_CTResourceLinks>()) LoadLink(row);
+    const auto resources = IndexResources(*this);
+    for (Ruk_CTResourceLinks* row : rows.OfType<Ruk_CTResourceLinks>())
+        _AddLink(row, FindIn(row->m_RefStartResource, resources), FindIn(row->m_RefDesResource, resources));
 }
 
 Zam_CResourceLink* Zam_CProject::LoadLink(Ruk_CTResourceLinks* row) {
     if (!row) return nullptr;
-    auto* start = AsType<Zam_CResource>(FindElement(row->m_RefStartResource, ZAM_TYPE_RESOURCE), ZAM_TYPE_RESOURCE);
-    auto* end = AsType<Zam_CResource>(FindElement(row->m_RefDesResource, ZAM_TYPE_RESOURCE), ZAM_TYPE_RESOURCE);
-    if (!start || !end) return nullptr;
+    const auto resources = IndexResources(*this);
+    return _AddLink(row, FindIn(row->m_RefStartResource, resources),
+                    FindIn(row->m_RefDesResource, resources));
+}
+
+Zam_CResourceLink* Zam_CProject::_AddLink(Ruk_CTResourceLinks* row, Zam_CResource* start, Zam_CResource* end) {
+    if (!row || !start || !end) return nullptr;
     auto* link = new Zam_CResourceLink(start, end, row->m_RefResourceLink);
     start->AddChildren(link);
     end->AddChildren(link);

@@ -250,6 +250,9 @@ protected:
     // tree and destroys them with the commands that name them or what they
     // hold. Other deleted elements stay for undo and for the next save.
     void _DestroyReadAgain(const std::vector<Zam_CProjectElement*>& elements);
+    // The link of a row between its two ends, added to both; null without
+    // both ends.
+    Zam_CResourceLink* _AddLink(Ruk_CTResourceLinks* row, Zam_CResource* start, Zam_CResource* end);
 
     Zam_CCopyPaste m_CopyPaste;  // added for undo
     int m_bCleanOnLoad = 0;

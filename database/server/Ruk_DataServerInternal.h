@@ -5,13 +5,18 @@
 // operation needs a helper (Internal()), it reads and changes the server's
 // state through `ds`.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
+
+// What one type-recursion check keeps between its walks (Ruk_DsTypesChecks.cpp).
+struct Ruk_STypeWalk;
 
 class Ruk_CDataServerInternal {
 public:
@@ -94,8 +99,16 @@ public:
     void _RefreshSymbolsForSimpleInstance(int32_t instance, int32_t index, int32_t boardPosition);
     int32_t _CalculSymbolDimensionCRC(int32_t symbol);
     // Canonical texts (1 and the text, or 0 when a part is not known yet).
-    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
-    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, std::string& text, int32_t& crc);
+    // The bounds of each array, in their order (null when they could not
+    // be read: no array is computable then).
+    using Ruk_SArrayBounds = std::unordered_map<int32_t, std::vector<const class Ruk_CTArrayDimension*>>;
+    int _CalcCRCOfArrayType(const class Ruk_CTDefinitionType& type, const Ruk_SArrayBounds* bounds,
+                            std::string& text, int32_t& crc);
+    // The fields read of each structure (and whether the read succeeded),
+    // kept for the passes of one rebuild.
+    using Ruk_SStructFields = std::unordered_map<int32_t, std::pair<bool, Ruk_CObList>>;
+    int _CalcCRCOfStructType(const class Ruk_CTDefinitionType& type, Ruk_SStructFields& read, std::string& text,
+                             int32_t& crc);
     // A block parameter as its canonical text needs it; `bounds` spells its
     // dimensions ("[1..3][0..1]", empty for a single value).
     struct Ruk_SCRCParameter {
@@ -122,10 +135,12 @@ public:
     void _FilterVmo3FunctionBlocksStd(Ruk_CObList& list);
     const Ruk_SKnownCRC* _FindKnownCRC(const Ruk_CKnownCRCs& list, int32_t reference,
                                        int32_t libraryReference) const;
-    int _CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop);
+    // The recursion walks: 1 when the type holds no recursion. `walk` and
+    // `free` carry what one check learnt about the types walked before.
+    int _CheckType(Ruk_STypeWalk& walk, int32_t type, int32_t libraryReference, int pop);
     int _CheckTypeOfLib(const std::map<int32_t, const class Ruk_CTDefinitionType*>& types,
-                        std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
-                        int pop);
+                        std::map<int32_t, bool>& visited, std::set<int32_t>& free, int32_t type,
+                        int32_t libraryReference, int pop);
     // The first row of a stored query with one long parameter, for the
     // clash checks (null when none or unreadable).
     template <class T>

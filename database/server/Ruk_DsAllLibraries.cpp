@@ -7,7 +7,10 @@
 // A library without the prepared query a list needs (one that could not be
 // linked) is passed over: the libraries after it are still searched.
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -36,21 +39,16 @@ void HandOut(const Ruk_CObList& cache, Ruk_CObList& list) {
 // Deletes the cached rows whose name is also the name of one of `project`.
 template <class Row>
 void RemoveProjectNames(Ruk_CObList& cache, const Ruk_CObList& project) {
+    std::unordered_set<std::string> names;
+    for (const auto* own : project.OfType<Row>()) names.insert(own->m_Name);
     auto& items = cache.Items();
-    for (size_t i = 0; i < items.size();) {
-        const auto* row = dynamic_cast<const Row*>(items[i].get());
-        bool found = false;
-        if (row)
-            for (const auto* own : project.OfType<Row>())
-                if (own->m_Name == row->m_Name) {
-                    found = true;
-                    break;
-                }
-        if (found)
-            cache.RemoveAt(i);
-        else
-            ++i;
+    std::vector<Ruk_CObList::Item> kept;
+    kept.reserve(items.size());
+    for (auto& item : items) {
+        const auto* row = dynamic_cast<const Row*>(item.get());
+        if (!row || names.count(row->m_Name) == 0) kept.push_back(std::move(item));
     }
+    items.swap(kept);
 }
 
 }  // namespace
@@ -67,6 +65,7 @@ int Ruk_CDataServer::DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::st
     }
     m_AllLibsPOUFunctions.RemoveAll();
     if (!_IsOpen()) return 1;
+    std::unordered_set<std::string> listedNames;
     for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
         dao::QueryDef* def = Internal()._GetLibraryDynamicQuery(15, library->m_RefLibrary);
         if (!def) continue;
@@ -81,13 +80,8 @@ int Ruk_CDataServer::DsGetPOUFunctionsOfAllLibs(Ruk_CObList& list, const std::st
             row->m_strLibraryName = library->m_FullPath;
             row->m_strLocation = LibraryLocation(library->m_FullPath, row->m_strLocation);
             // The first library to offer a name wins.
-            bool listed = false;
-            for (const auto* cached : m_AllLibsPOUFunctions.OfType<Ruk_CPOUFunctions>())
-                if (cached->m_Name == row->m_Name) {
-                    listed = true;
-                    break;
-                }
-            if (!listed) m_AllLibsPOUFunctions.AddTail(std::make_unique<Ruk_CPOUFunctions>(*row));
+            if (listedNames.insert(row->m_Name).second)
+                m_AllLibsPOUFunctions.AddTail(std::make_unique<Ruk_CPOUFunctions>(*row));
         }
     }
     Internal()._SortPOUFunctionsOfAllLibsList(resource);
@@ -140,6 +134,8 @@ int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const st
     }
     m_AllLibsPOUFunctionBlocks.RemoveAll();
     if (!_IsOpen()) return 1;
+    // The libraries of the blocks listed under each name.
+    std::unordered_map<std::string, std::set<int32_t>> listedNames;
     for (const auto* library : m_pLibraries.OfType<Ruk_CTLibraries>()) {
         const int32_t reference = library->m_RefLibrary;
         dao::QueryDef* targetBlocks = Internal()._GetLibraryDynamicQuery(17, reference);
@@ -160,14 +156,12 @@ int Ruk_CDataServer::DsGetPOUFunctionBlocksOfAllLibs(Ruk_CObList& list, const st
             row->m_strLocation = LibraryLocation(library->m_FullPath, row->m_strLocation);
             // Blocks of localization 2 clash only with blocks of their own
             // library; any other block with every block already listed.
-            bool listed = false;
-            for (const auto* cached : m_AllLibsPOUFunctionBlocks.OfType<Ruk_CPOUFunctionBlocks>())
-                if (cached->m_Name == row->m_Name &&
-                    (row->m_RefLocalization != 2 || cached->m_lRefLibrary == reference)) {
-                    listed = true;
-                    break;
-                }
-            if (!listed) m_AllLibsPOUFunctionBlocks.AddTail(std::make_unique<Ruk_CPOUFunctionBlocks>(*row));
+            std::set<int32_t>& libraries = listedNames[row->m_Name];
+            const bool listed = row->m_RefLocalization != 2 ? !libraries.empty() : libraries.count(reference) != 0;
+            if (!listed) {
+                libraries.insert(reference);
+                m_AllLibsPOUFunctionBlocks.AddTail(std::make_unique<Ruk_CPOUFunctionBlocks>(*row));
+            }
         }
     }
     Internal()._SortPOUFBOfAllLibsList(resource);
@@ -227,16 +221,13 @@ void Ruk_CDataServerInternal::_SortTypesOfAllLibsList() {
         if (ds.GetDatabase()) ds.DsGetTypes(own, nullptr);
         ds.m_bAddLibrariesObjectsInLists = saved;
     }
+    std::unordered_set<std::string> ownNames;
+    for (const auto* type : own.OfType<Ruk_CTDefinitionType>()) ownNames.insert(type->m_Name);
     Ruk_CObList arrays, structures;
     for (auto& item : ds.m_AllLibsTypes) {
         auto* row = dynamic_cast<Ruk_CTDefinitionType*>(item.get());
         if (!row) continue;
-        bool projectName = false;
-        for (const auto* type : own.OfType<Ruk_CTDefinitionType>())
-            if (type->m_Name == row->m_Name) {
-                projectName = true;
-                break;
-            }
+        const bool projectName = ownNames.count(row->m_Name) != 0;
         Ruk_CObList* group = nullptr;
         if (projectName)
             group = row->m_RefDefType > 6 ? &arrays : nullptr;

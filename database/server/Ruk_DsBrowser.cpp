@@ -66,25 +66,28 @@ int Ruk_CDataServer::DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, i
         DsGetPOUFunctionBlocksForTarget(blocks, target);
         DsGetPOUFunctionBlocksStd(0, blocks);
     }
+    // The blocks and types by (reference, library); the first one listed
+    // wins, as a walk of the lists would find it.
+    using Key = std::pair<int32_t, int32_t>;
+    std::map<Key, const Ruk_CPOUFunctionBlocks*> blockOf;
+    for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>())
+        blockOf.emplace(Key{block->m_RefPOUs, block->m_lRefLibrary}, block);
+    std::map<Key, const Ruk_CTDefinitionType*> typeOf;
+    for (const auto* type : types.OfType<Ruk_CTDefinitionType>())
+        typeOf.emplace(Key{type->m_RefDefType, type->m_lLibraryReference}, type);
     for (size_t i = first; i < list.GetCount(); ++i) {
         auto* row = list.GetAt<Ruk_CQVariableAndInstanceInfoForBrowser>(i);
         if (!row) continue;
+        const Key key{row->m_RefDefType, row->m_RefLibrary};
         if (row->m_RefVarInstance == 2) {
-            for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
-                if (block->m_RefPOUs == row->m_RefDefType && block->m_lRefLibrary == row->m_RefLibrary) {
-                    row->m_strTypeName = block->m_Name;
-                    break;
-                }
-            }
+            const auto found = blockOf.find(key);
+            if (found != blockOf.end()) row->m_strTypeName = found->second->m_Name;
             continue;
         }
-        for (const auto* type : types.OfType<Ruk_CTDefinitionType>()) {
-            if (type->m_RefDefType == row->m_RefDefType &&
-                type->m_lLibraryReference == row->m_RefLibrary) {
-                row->m_strTypeName = type->m_Name;
-                row->m_lTypeKind = type->m_RefDataType;
-                break;
-            }
+        const auto found = typeOf.find(key);
+        if (found != typeOf.end()) {
+            row->m_strTypeName = found->second->m_Name;
+            row->m_lTypeKind = found->second->m_RefDataType;
         }
     }
     return 1;

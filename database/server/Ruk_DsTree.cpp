@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -94,35 +95,60 @@ int TestAndRemove(Ruk_CNodeTree* node, Keep keep, Remove remove) {
 
 }  // namespace
 
+namespace {
+
+// Takes every node of the subtree of `node` (itself included) into
+// `doomed`, its links to its children undone.
+void CollectSubtree(Ruk_CNodeTree* node, std::unordered_set<const Ruk_CObject*>& doomed) {
+    if (!node || !doomed.insert(node).second) return;
+    const std::vector<Ruk_CNodeTree*> children = node->m_Children;
+    node->m_Children.clear();
+    for (auto* child : children) CollectSubtree(child, doomed);
+}
+
+// Takes the doomed nodes out of the list, which owns them (this destroys
+// them), in one pass over it.
+void EraseNodes(const std::unordered_set<const Ruk_CObject*>& doomed, Ruk_CObList& nodes) {
+    if (doomed.empty()) return;
+    auto& items = nodes.Items();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&doomed](const auto& item) { return doomed.count(item.get()) != 0; }),
+                items.end());
+}
+
+}  // namespace
+
+// The pruned subtrees are gathered during the walk and taken out of the
+// list together at its end: one pass over the list however many go.
 int Ruk_CDataServerInternal::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
                                         const std::string& configuration) {
-    return TestAndRemove(
+    std::unordered_set<const Ruk_CObject*> doomed;
+    const int result = TestAndRemove(
         node, [&](const Ruk_CNodeTree& n) { return n.m_strContextName == configuration; },
-        [&](Ruk_CNodeTree* n) { _DeleteNode(n, nodes); });
+        [&](Ruk_CNodeTree* n) { CollectSubtree(n, doomed); });
+    EraseNodes(doomed, nodes);
+    return result;
 }
 
 int Ruk_CDataServerInternal::_TestAndRemoveNode(Ruk_CNodeTree* node, Ruk_CObList& nodes,
                                         const std::string& configuration,
                                         const std::string& resource) {
-    return TestAndRemove(
+    std::unordered_set<const Ruk_CObject*> doomed;
+    const int result = TestAndRemove(
         node,
         [&](const Ruk_CNodeTree& n) {
             return ruk_ds::NamesEqualNoCase(n.m_strContextName, configuration) &&
                    ruk_ds::NamesEqualNoCase(n.m_strName, resource);
         },
-        [&](Ruk_CNodeTree* n) { _DeleteNode(n, nodes); });
+        [&](Ruk_CNodeTree* n) { CollectSubtree(n, doomed); });
+    EraseNodes(doomed, nodes);
+    return result;
 }
 
 void Ruk_CDataServerInternal::_DeleteNode(Ruk_CNodeTree* node, Ruk_CObList& nodes) {
-    if (!node) return;
-    const std::vector<Ruk_CNodeTree*> children = node->m_Children;
-    node->m_Children.clear();
-    for (auto* child : children) _DeleteNode(child, nodes);
-    // The list owns the node: taking it out destroys it.
-    auto& items = nodes.Items();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [node](const auto& item) { return item.get() == node; }),
-                items.end());
+    std::unordered_set<const Ruk_CObject*> doomed;
+    CollectSubtree(node, doomed);
+    EraseNodes(doomed, nodes);
 }
 
 int32_t Ruk_CDataServerInternal::_GetResourceNumber(Ruk_CNodeTree* node) {

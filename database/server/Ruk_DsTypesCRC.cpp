@@ -398,31 +398,31 @@ int Ruk_CDataServer::DsUpdateFunctionBlocksWithCRC(Ruk_CTFunctionBlocks& row) {
 
 // --- canonical texts ---------------------------------------------------------------------------------
 
-int Ruk_CDataServerInternal::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
+int Ruk_CDataServerInternal::_CalcCRCOfArrayType(const Ruk_CTDefinitionType& type, const Ruk_SArrayBounds* bounds,
+                                                 std::string& text, int32_t& crc) {
     const auto* element = _FindKnownCRC(ds.m_KnownTypesCRC, type.m_RefDefType1, type.m_RefLibrary);
-    if (!element) return 0;
-    // The bounds of the project's own array (the array's library reference
-    // names the library of its element type, not of its bounds).
-    Ruk_CObList dimensions;
-    {
-        const int32_t savedFlag = ds.m_bAddLibrariesObjectsInLists;
-        ds.m_bAddLibrariesObjectsInLists = 0;
-        const int read = ds.DsGetDimensionForArrays(dimensions);
-        ds.m_bAddLibrariesObjectsInLists = savedFlag;
-        if (!read) return 0;
-    }
+    if (!element || !bounds) return 0;
     text = type.m_Name + "=";
-    for (const auto* row : dimensions.OfType<Ruk_CTArrayDimension>())
-        if (row->m_RefDefType == type.m_RefDefType)
+    const auto own = bounds->find(type.m_RefDefType);
+    if (own != bounds->end())
+        for (const auto* row : own->second)
             text += "[" + std::to_string(row->m_Start) + ".." + std::to_string(row->m_End) + "]";
     text += "(" + element->text + ")";
     crc = Checksum(text);
     return 1;
 }
 
-int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, std::string& text, int32_t& crc) {
-    Ruk_CObList fields;
-    if (!ds.DsGetFieldsOfStructure(fields, type.m_RefDefType)) return 0;
+int Ruk_CDataServerInternal::_CalcCRCOfStructType(const Ruk_CTDefinitionType& type, Ruk_SStructFields& read,
+                                                  std::string& text, int32_t& crc) {
+    // The fields of a structure are read once for every pass of a rebuild.
+    auto found = read.find(type.m_RefDefType);
+    if (found == read.end()) {
+        Ruk_CObList rows;
+        const bool ok = ds.DsGetFieldsOfStructure(rows, type.m_RefDefType) != 0;
+        found = read.emplace(type.m_RefDefType, std::make_pair(ok, std::move(rows))).first;
+    }
+    if (!found->second.first) return 0;
+    const Ruk_CObList& fields = found->second.second;
     std::string result = type.m_Name + "=";
     bool first = true;
     for (const auto* field : fields.OfType<Ruk_CTFields>()) {
@@ -486,14 +486,33 @@ int Ruk_CDataServerInternal::_CalculateTypesCRC(int full, Ruk_CObList& types) {
     for (auto* row : types.OfType<Ruk_CTDefinitionType>())
         if (IsComposite(row->m_RefDataType) && (full || row->m_CRC == 0)) pending.push_back(row);
 
+    // The bounds of the project's own arrays, read once for every array of
+    // every pass (the array's library reference names the library of its
+    // element type, not of its bounds), in the order returned.
+    Ruk_CObList dimensions;
+    Ruk_SArrayBounds boundsByArray;
+    bool boundsRead = false;
+    for (const auto* row : pending)
+        if (row->m_RefDataType == RUK_DATATYPE_ARRAY) {
+            const int32_t savedFlag = ds.m_bAddLibrariesObjectsInLists;
+            ds.m_bAddLibrariesObjectsInLists = 0;
+            boundsRead = ds.DsGetDimensionForArrays(dimensions) != 0;
+            ds.m_bAddLibrariesObjectsInLists = savedFlag;
+            for (const auto* bound : dimensions.OfType<Ruk_CTArrayDimension>())
+                boundsByArray[bound->m_RefDefType].push_back(bound);
+            break;
+        }
+    const Ruk_SArrayBounds* bounds = boundsRead ? &boundsByArray : nullptr;
+    Ruk_SStructFields fieldsRead;
+
     size_t previous = std::numeric_limits<size_t>::max();
     while (!pending.empty()) {
         std::vector<Ruk_CTDefinitionType*> unresolved;
         for (auto* row : pending) {
             std::string text;
             int32_t crc = 0;
-            const int done = row->m_RefDataType == RUK_DATATYPE_ARRAY ? _CalcCRCOfArrayType(*row, text, crc)
-                                                                      : _CalcCRCOfStructType(*row, text, crc);
+            const int done = row->m_RefDataType == RUK_DATATYPE_ARRAY ? _CalcCRCOfArrayType(*row, bounds, text, crc)
+                                                                      : _CalcCRCOfStructType(*row, fieldsRead, text, crc);
             if (!done) {
                 unresolved.push_back(row);
                 continue;

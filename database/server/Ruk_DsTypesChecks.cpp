@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
@@ -37,41 +38,69 @@ int32_t CheckFields(const Ruk_CObList& fields, std::string& name) {
 
 // --- recursion in the project (library types included) ---------------------------------------
 
-int Ruk_CDataServerInternal::_CheckType(const Ruk_CObList& types, int32_t type, int32_t libraryReference, int pop) {
+// A type is identified by its reference and its library.
+using TypeKey = std::pair<int32_t, int32_t>;
+
+// What one recursion check keeps between the walks of its types: the rows
+// by type, the types on the path being walked, and the types already known
+// to hold no recursion (each is walked once, however many types hold it).
+struct Ruk_STypeWalk {
+    std::map<TypeKey, const Ruk_CTDefinitionType*> rows;
+    std::set<TypeKey> onPath;
+    std::set<TypeKey> free;
+};
+
+namespace {
+
+Ruk_STypeWalk IndexTypes(const Ruk_CObList& types) {
+    Ruk_STypeWalk walk;
+    // The first row of a type in list order is the one used.
+    for (const auto* row : types.OfType<Ruk_CTDefinitionType>())
+        walk.rows.emplace(TypeKey{row->m_RefDefType, row->m_lLibraryReference}, row);
+    return walk;
+}
+
+}  // namespace
+
+int Ruk_CDataServerInternal::_CheckType(Ruk_STypeWalk& walk, int32_t type, int32_t libraryReference, int pop) {
     if (type <= kLastBasicType) return 1;
-    for (size_t i = 0; i < ds.m_aVisitedTypes.size(); ++i)
-        if (ds.m_aVisitedTypes[i] == type && ds.m_aVisitedTypeLibraries[i] == libraryReference) return 0;
+    const TypeKey key{type, libraryReference};
+    if (walk.onPath.count(key)) return 0;
+    if (walk.free.count(key)) return 1;
     ds.m_aVisitedTypes.push_back(type);
     ds.m_aVisitedTypeLibraries.push_back(libraryReference);
+    walk.onPath.insert(key);
 
-    auto popEntries = [this](int32_t t, int32_t l) {
+    // The path holds each type once; its entry is the last or near it.
+    auto popEntry = [this, &walk](const TypeKey& entry) {
+        if (!walk.onPath.erase(entry)) return;
         for (size_t i = ds.m_aVisitedTypes.size(); i-- > 0;)
-            if (ds.m_aVisitedTypes[i] == t && ds.m_aVisitedTypeLibraries[i] == l) {
+            if (ds.m_aVisitedTypes[i] == entry.first && ds.m_aVisitedTypeLibraries[i] == entry.second) {
                 ds.m_aVisitedTypes.erase(ds.m_aVisitedTypes.begin() + static_cast<std::ptrdiff_t>(i));
                 ds.m_aVisitedTypeLibraries.erase(ds.m_aVisitedTypeLibraries.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
             }
     };
 
     int result = 1;
-    const Ruk_CTDefinitionType* row = nullptr;
-    for (const auto* candidate : types.OfType<Ruk_CTDefinitionType>())
-        if (candidate->m_RefDefType == type && candidate->m_lLibraryReference == libraryReference) {
-            row = candidate;
-            break;
-        }
+    const auto found = walk.rows.find(key);
+    const Ruk_CTDefinitionType* row = found == walk.rows.end() ? nullptr : found->second;
     if (row && row->m_RefDataType == RUK_DATATYPE_ARRAY) {
-        result = _CheckType(types, row->m_RefDefType1, row->m_RefLibrary, pop);
+        result = _CheckType(walk, row->m_RefDefType1, row->m_RefLibrary, pop);
     } else if (row && row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
         Ruk_CObList fields;
         ds.DsGetFieldsOfStructure(fields, type, libraryReference);
         for (const auto* field : fields.OfType<Ruk_CTFields>()) {
-            result = _CheckType(types, field->m_RefDefType1, field->m_RefLibrary, 1);
+            result = _CheckType(walk, field->m_RefDefType1, field->m_RefLibrary, 1);
             if (!result) break;
             // Two fields may share a type.
-            popEntries(field->m_RefDefType1, field->m_RefLibrary);
+            popEntry({field->m_RefDefType1, field->m_RefLibrary});
         }
     }
-    if (pop) popEntries(type, libraryReference);
+    // A type whose walk met no type of its path holds no recursion, whatever
+    // path leads to it later.
+    if (result) walk.free.insert(key);
+    if (pop) popEntry(key);
     return result;
 }
 
@@ -80,12 +109,14 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivity(std::string& name) {
     m_bAddLibrariesObjectsInLists = 1;
     Ruk_CObList types;
     if (!DsGetTypes(types, nullptr)) Internal()._ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivity, DsGetTypes not OK");
+    Ruk_STypeWalk walk = IndexTypes(types);
     int32_t answer = 0;
     for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
         if (!ChecksIsComposite(row->m_RefDataType)) continue;
-        const int free = Internal()._CheckType(types, row->m_RefDefType, row->m_lLibraryReference, 0);
+        const int free = Internal()._CheckType(walk, row->m_RefDefType, row->m_lLibraryReference, 0);
         m_aVisitedTypes.clear();
         m_aVisitedTypeLibraries.clear();
+        walk.onPath.clear();
         if (!free) {
             name = row->m_Name;
             answer = 81;
@@ -99,27 +130,30 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivity(std::string& name) {
 // --- recursion in one library ---------------------------------------------------------------------
 
 int Ruk_CDataServerInternal::_CheckTypeOfLib(const std::map<int32_t, const Ruk_CTDefinitionType*>& types,
-                                     std::map<int32_t, bool>& visited, int32_t type, int32_t libraryReference,
-                                     int pop) {
+                                     std::map<int32_t, bool>& visited, std::set<int32_t>& free, int32_t type,
+                                     int32_t libraryReference, int pop) {
     if (type <= kLastBasicType) return 1;
     if (visited[type]) return 0;
+    if (free.count(type)) return 1;
     visited[type] = true;
     int result = 1;
     const auto found = types.find(type);
     if (found != types.end()) {
         const Ruk_CTDefinitionType* row = found->second;
         if (row->m_RefDataType == RUK_DATATYPE_ARRAY) {
-            result = _CheckTypeOfLib(types, visited, row->m_RefDefType1, libraryReference, pop);
+            result = _CheckTypeOfLib(types, visited, free, row->m_RefDefType1, libraryReference, pop);
         } else if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
             Ruk_CObList fields;
             ds.DsGetFieldsOfStructureForLib(fields, libraryReference, type);
             for (const auto* field : fields.OfType<Ruk_CTFields>()) {
-                result = _CheckTypeOfLib(types, visited, field->m_RefDefType1, libraryReference, 1);
+                result = _CheckTypeOfLib(types, visited, free, field->m_RefDefType1, libraryReference, 1);
                 if (!result) break;
                 visited[field->m_RefDefType1] = false;
             }
         }
     }
+    // Known free, it is not walked again (see _CheckType).
+    if (result) free.insert(type);
     if (pop) visited[type] = false;
     return result;
 }
@@ -130,10 +164,11 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivityForLib(std::string& name, int32_t
         Internal()._ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivityForLib, DsGetTypesFor not OK");
     std::map<int32_t, const Ruk_CTDefinitionType*> types;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) types[row->m_RefDefType] = row;
+    std::set<int32_t> free;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) {
         if (!ChecksIsComposite(row->m_RefDataType)) continue;
         std::map<int32_t, bool> visited;
-        if (!Internal()._CheckTypeOfLib(types, visited, row->m_RefDefType, libraryReference, 0)) {
+        if (!Internal()._CheckTypeOfLib(types, visited, free, row->m_RefDefType, libraryReference, 0)) {
             name = row->m_Name;
             return 81;
         }

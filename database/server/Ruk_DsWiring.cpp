@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -121,24 +123,45 @@ void KeepWirableRows(Ruk_CDataServer& ds, Ruk_CObList& list, size_t from, int32_
         Ruk_CObList dimensions;
         ds.DsGetTypesOfAllLibs(types);
         ds.DsGetDimensionForArraysOfAllLibs(dimensions);
+        // The library types by (reference, library), the first listed
+        // winning; the bounds of each array reference as its first run of
+        // rows in the list (what _GetNbDimAndDimOfArrayInLib counts): each
+        // row then finds both at once.
+        std::map<std::pair<int32_t, int32_t>, const Ruk_CTDefinitionType*> typeOf;
+        for (const auto* candidate : types.OfType<Ruk_CTDefinitionType>())
+            typeOf.emplace(std::make_pair(candidate->m_RefDefType, candidate->m_RefLibrary), candidate);
+        struct Run {
+            const Ruk_CTArrayDimension* first = nullptr;
+            int32_t count = 0;
+        };
+        std::unordered_map<int32_t, Run> runOf;
+        Run* open = nullptr;
+        bool inRun = false;
+        int32_t runReference = 0;
+        for (const auto* dimension : dimensions.OfType<Ruk_CTArrayDimension>()) {
+            if (!inRun || dimension->m_RefDefType != runReference) {
+                inRun = true;
+                runReference = dimension->m_RefDefType;
+                const auto [entry, added] = runOf.emplace(runReference, Run{dimension, 0});
+                open = added ? &entry->second : nullptr;
+            }
+            if (open) ++open->count;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (remove[i]) continue;
             Row* row = list.GetAt<Row>(from + i);
             if (row == nullptr || row->m_RefLibrary <= 0) continue;
-            const Ruk_CTDefinitionType* type = nullptr;
-            for (const auto* candidate : types.OfType<Ruk_CTDefinitionType>())
-                if (candidate->m_RefDefType == row->m_RefDefType && candidate->m_RefLibrary == row->m_RefLibrary) {
-                    type = candidate;
-                    break;
-                }
-            if (type == nullptr) continue;
+            const auto found = typeOf.find(std::make_pair(row->m_RefDefType, row->m_RefLibrary));
+            if (found == typeOf.end()) continue;
+            const Ruk_CTDefinitionType* type = found->second;
             if (type->m_RefDataType != RUK_DATATYPE_ARRAY) {
                 row->m_RefDataType = type->m_RefDataType;
                 row->m_RefDefType1 = type->m_RefDefType1;
                 continue;
             }
-            const Ruk_CTArrayDimension* first = nullptr;
-            if (Ruk_CDataServerInternal::_GetNbDimAndDimOfArrayInLib(*type, 0, dimensions, &first) >= 2) {
+            const auto run = runOf.find(type->m_RefDefType);
+            const Ruk_CTArrayDimension* first = run != runOf.end() ? run->second.first : nullptr;
+            if (run != runOf.end() && run->second.count >= 2) {
                 remove[i] = true;
                 continue;
             }

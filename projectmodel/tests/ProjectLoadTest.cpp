@@ -2,6 +2,7 @@
 // tree, and the reload of parts of it after the database changed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "projectmodel/Zam_CVariableGroup.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 
 namespace {
@@ -332,6 +334,52 @@ TEST_F(ProjectLoadTest, RefreshLeavesTheUsersOtherDeletionsPending) {
     EXPECT_TRUE(kept->IsDeletedState());
     project->SaveProject(0, 0, 0, 1, 1, nullptr);
     EXPECT_EQ(groupRows(), 0u);
+}
+
+// Resource links and connections find their ends without walking the
+// programs: loading them grows with the links, not with links times POUs.
+TEST_F(ProjectLoadTest, LinksFindTheirEndsWithoutWalkingThePrograms) {
+    const std::string folder = MakeProject("Linked");
+    std::string sql =
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [SingleTextLine], [Comment],"
+        " [RefLanguage], [RefLocalization], [Order], [GenerateDebugInfo], [GenerateSymbMon], [Password],"
+        " [Encrypted], [UseResPassword], [VSCStatus], [Is1499], [GroupName], [RefPOUGroup]) VALUES";
+    constexpr int kPrograms = 12000;
+    for (int i = 1; i <= kPrograms; ++i)
+        sql += std::string(i > 1 ? "," : "") + " (" + std::to_string(10000 + i) + ", 'P" + std::to_string(i) +
+               "', 1, 1, '', '', 2, 0, " + std::to_string(i) + ", 0, 0, '', 0, 0, 'N', 0, '', 0)";
+    sql += ";INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [Address], [ResourceNb],"
+           " [SingleTextLine], [Comment], [LastModifDate], [NumVersionCompil], [GenerateDebugInfo], [Password],"
+           " [ReadOnly], [UseProjectPassword], [UserName], [VSCStatus]) VALUES";
+    constexpr int kResources = 60;
+    for (int r = 0; r < kResources; ++r)
+        sql += std::string(r ? "," : "") + " (" + std::to_string(100 + r) + ", 1, 'R" + std::to_string(r) +
+               "', '', " + std::to_string(2 + r) + ", '', '', 0, 0, 0, '', 0, 0, '', 'N')";
+    Sql(folder, sql + ";");
+    Zam_CProject* project = Open(folder);
+    ASSERT_NE(project, nullptr);
+
+    std::vector<Ruk_CTResourceLinks> rows;
+    for (int a = 0; a < kResources; ++a)
+        for (int b = a + 1; b < kResources; ++b) {
+            Ruk_CTResourceLinks row;
+            row.m_RefResourceLink = static_cast<int32_t>(rows.size()) + 1;
+            row.m_RefStartResource = 100 + a;
+            row.m_RefDesResource = 100 + b;
+            rows.push_back(row);
+        }
+    const auto start = std::chrono::steady_clock::now();
+    size_t loaded = 0;
+    for (auto& row : rows) loaded += project->LoadLink(&row) != nullptr;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(loaded, rows.size());
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms for " << rows.size()
+        << " links";
+    // The ends are the resources of the rows.
+    Zam_CResource* last = Resource("R59");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(ChildrenOfType(last, ZAM_TYPE_RESOURCE_LINK).size(), static_cast<size_t>(kResources - 1));
 }
 
 TEST(ProjectWithoutStructure, HoldsItsTitlesAndAnswersAlone) {

@@ -1566,24 +1566,28 @@ int INC_CCompileState::InvalidateUsersIn(const IcpMap& map, int32_t pouNumber,
 int INC_CCompileState::InvalidateUsersOf(const IcpMap& map, int32_t pouNumber,
                                          const std::string& resourceFolder, bool& cleared) {
     int ok = 1;
+    // The keys that hold an instance of each POU number, in map order and
+    // item order: one read of the uses, then each user is reached at once.
+    std::unordered_map<int32_t, std::vector<const std::string*>> holders;
+    for (const auto& [key, items] : map)
+        for (const INC_CIcpItem& item : items)
+            if (item.kind == "FB") holders[item.number].push_back(&key);
     std::deque<int32_t> work{pouNumber};
     // Each POU is cleared once, which also ends the walk should the uses
     // form a cycle after all.
     std::set<int32_t> seen{pouNumber};
     while (!work.empty()) {
-        const int32_t m = work.front();
-        for (const auto& [key, items] : map) {
-            for (const INC_CIcpItem& item : items) {
-                if (item.number != m || item.kind != "FB") continue;
-                int32_t user = ToNumber(INC_GetPouNumber(key, map, PouNumbers()));
-                if (user > 0 && seen.insert(user).second) {
-                    ok &= ClearPouStatesOnlyIn(resourceFolder, INC_NamePart(key));
-                    cleared = true;
-                    work.push_back(user);
-                }
+        const auto found = holders.find(work.front());
+        work.pop_front();
+        if (found == holders.end()) continue;
+        for (const std::string* key : found->second) {
+            int32_t user = ToNumber(INC_GetPouNumber(*key, map, PouNumbers()));
+            if (user > 0 && seen.insert(user).second) {
+                ok &= ClearPouStatesOnlyIn(resourceFolder, INC_NamePart(*key));
+                cleared = true;
+                work.push_back(user);
             }
         }
-        work.pop_front();
     }
     return ok;
 }

@@ -7,6 +7,8 @@
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -293,26 +295,47 @@ int DeleteBindingsOfResource(Ruk_IDataServerServices& server, int32_t resource) 
     return result;
 }
 
+// The keys (column `key`) of the rows of `table` whose column `match` holds
+// `value`, in table order; false (the error shown) when the table cannot be
+// read. Only the rows that name the value are read.
+bool KeysWhere(Ruk_CGrid& caller, dao::Database* db, const char* table, const char* key, const char* match,
+               int32_t value, std::vector<int32_t>& keys) {
+    if (db == nullptr) return false;
+    try {
+        dao::Recordset rs(db);
+        rs.OpenTable(table, std::string("[") + match + "] = " + dao::ParameterToken("Value"), "",
+                     {{"Value", dao::Value(value)}});
+        for (; !rs.IsEOF(); rs.MoveNext()) keys.push_back(rs.GetFieldValue(key).AsLong());
+        return true;
+    } catch (const dao::Exception& e) {
+        caller.ShowMessage(e.Description());
+        return false;
+    }
+}
+
 // The imported and exported binding variables that name variable `symbol`,
 // with the instances of exported var-net parameters of the exported ones,
 // deleted through the data server. 1 when every read and delete succeeded.
-int DeleteBindingVariablesOfSymbol(Ruk_IDataServerServices& server, int32_t symbol) {
-    Ruk_CObList importedVars, exportedVars, instances;
+// Each deleted variable reads only the binding rows that name it, so the
+// variables of a whole resource go in time of their number.
+int DeleteBindingVariablesOfSymbol(Ruk_CGrid& caller, dao::Database* db, Ruk_IDataServerServices& server,
+                                   int32_t symbol) {
     int result = 1;
-    if (server.DsGetImportedBindingVars(importedVars) != 1) result = 0;
-    if (server.DsGetExportedBindingVars(exportedVars) != 1) result = 0;
-    if (server.DsGetInstanceOfExportedVarNetPara(instances) != 1) result = 0;
-    for (const auto* var : importedVars.OfType<Ruk_CTImportedBindingVars>())
-        if (var->m_RefSymbolVarTo == symbol &&
-            server.DsDeleteImportedBindingVar(var->m_RefImportedBindingVar, 0) != 1)
+    std::vector<int32_t> imported, exported;
+    if (!KeysWhere(caller, db, "ImportedBindingVars", "RefImportedBindingVar", "RefSymbolVarTo", symbol, imported))
+        result = 0;
+    if (!KeysWhere(caller, db, "ExportedBindingVars", "RefExportedBindingVar", "RefSymbol", symbol, exported))
+        result = 0;
+    for (int32_t var : imported)
+        if (server.DsDeleteImportedBindingVar(var, 0) != 1) result = 0;
+    for (int32_t var : exported) {
+        std::vector<int32_t> instances;
+        if (!KeysWhere(caller, db, "Instance of Exported VarNetPara", "RefInstance", "RefExportedBindingVar", var,
+                       instances))
             result = 0;
-    for (const auto* var : exportedVars.OfType<Ruk_CTExportedBindingVars>()) {
-        if (var->m_RefSymbol != symbol) continue;
-        if (server.DsDeleteExportedBindingVar(var->m_RefExportedBindingVar, 0) != 1) result = 0;
-        for (const auto* inst : instances.OfType<Ruk_CTInstanceOfExportedVarNetPara>())
-            if (inst->m_RefExportedBindingVar == var->m_RefExportedBindingVar &&
-                server.DsDeleteInstanceOfExportedVarNetPara(inst->m_RefInstance, 0) != 1)
-                result = 0;
+        if (server.DsDeleteExportedBindingVar(var, 0) != 1) result = 0;
+        for (int32_t instance : instances)
+            if (server.DsDeleteInstanceOfExportedVarNetPara(instance, 0) != 1) result = 0;
     }
     return result;
 }
@@ -578,7 +601,8 @@ int DeleteExchangeDataFromSymbols(Ruk_CGrid& caller, int32_t symbol, Ruk_CQueryP
         transaction.Finish(true);
         return 0;
     }
-    const int variables = DeleteBindingVariablesOfSymbol(*caller.m_pDataServer, symbol);
+    const int variables =
+        DeleteBindingVariablesOfSymbol(caller, DatabaseFor(caller, qp), *caller.m_pDataServer, symbol);
     transaction.Finish(variables == 1);
     return variables;
 }

@@ -1,6 +1,8 @@
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -223,42 +225,75 @@ void Ruk_CTDefinitionType::ClearCheckValues(dao::Database* db, int32_t startKey,
         return forLibrary && rowLibrary == libraryReference;
     };
 
+    // What depends on each key, gathered in one read of the rows: the walk
+    // then reaches every dependant at once instead of reading all rows again
+    // for each key it clears.
+    std::unordered_map<int32_t, std::vector<int32_t>> typesOfType;   // arrays and structures built on a type
+    std::unordered_map<int32_t, std::vector<int32_t>> blocksOfType;  // blocks with a parameter of a type
+    std::unordered_map<int32_t, std::vector<int32_t>> blocksOfBlock; // blocks with an instance of a block
+    for (const auto* a : arrayRows) typesOfType[a->m_RefDefType1].push_back(a->m_RefDefType);
+    for (const auto* f : fieldRows) typesOfType[f->m_RefDefType1].push_back(f->m_RefDefType);
+    for (const auto* p : parameterRows) {
+        if (p->m_RefParamInstance == RUK_PARAM_TYPED) blocksOfType[p->m_RefDefType].push_back(p->m_RefPOUs);
+        if (p->m_RefParamInstance == RUK_PARAM_FB_INSTANCE) blocksOfBlock[p->m_RefDefType].push_back(p->m_RefPOUs);
+    }
+    auto markAll = [](const std::unordered_map<int32_t, std::vector<int32_t>>& index, int32_t key, auto mark) {
+        const auto found = index.find(key);
+        if (found != index.end())
+            for (int32_t dependant : found->second) mark(dependant);
+    };
+
     if (!forLibrary) types.insert(startKey);
     pending.emplace_back(startKey, true);
+    // The rows of the library are dependants wherever the walk stands: they
+    // are marked once, at its start.
+    if (forLibrary) {
+        for (const auto* a : arrayRows)
+            if (ofLibrary(a->m_RefLibrary)) markType(a->m_RefDefType);
+        for (const auto* f : fieldRows)
+            if (ofLibrary(f->m_RefLibrary)) markType(f->m_RefDefType);
+        for (const auto* p : parameterRows)
+            if (ofLibrary(p->m_RefLibrary)) markBlock(p->m_RefPOUs);
+    }
     while (!pending.empty()) {
         const auto [key, isType] = pending.back();
         pending.pop_back();
         if (isType) {
-            for (const auto* a : arrayRows)
-                if (a->m_RefDefType1 == key || ofLibrary(a->m_RefLibrary))
-                    markType(a->m_RefDefType);
-            for (const auto* f : fieldRows)
-                if (f->m_RefDefType1 == key || ofLibrary(f->m_RefLibrary))
-                    markType(f->m_RefDefType);
-            for (const auto* p : parameterRows)
-                if ((p->m_RefParamInstance == RUK_PARAM_TYPED && p->m_RefDefType == key) ||
-                    ofLibrary(p->m_RefLibrary))
-                    markBlock(p->m_RefPOUs);
+            markAll(typesOfType, key, markType);
+            markAll(blocksOfType, key, markBlock);
         } else {
-            for (const auto* p : parameterRows)
-                if ((p->m_RefParamInstance == RUK_PARAM_FB_INSTANCE && p->m_RefDefType == key) ||
-                    ofLibrary(p->m_RefLibrary))
-                    markBlock(p->m_RefPOUs);
+            markAll(blocksOfBlock, key, markBlock);
         }
     }
 
     Ruk_CObList allTypes;
     ReadList<Ruk_CTDefinitionType>(db, m_pDataServer, allTypes, "Definition type",
                                    RUK_SOURCE_TABLE);
-    for (const auto* t : allTypes.OfType<Ruk_CTDefinitionType>())
-        if (types.count(t->m_RefDefType) != 0) PutDefinitionTypeWithEmptyCRC(db, *t);
-
     Ruk_CObList allBlocks;
     ReadList<Ruk_CTFunctionBlocks>(db, m_pDataServer, allBlocks, "Function blocks",
                                    RUK_SOURCE_TABLE);
+    // The cleared values are written in one transaction, committed once
+    // (each write on its own would wait for the disk once). Where none can
+    // begin, each write still stands on its own.
+    std::optional<dao::Transaction> batch;
+    if (db) {
+        try {
+            batch.emplace(*db);
+        } catch (const dao::Exception&) {
+        }
+    }
+    for (const auto* t : allTypes.OfType<Ruk_CTDefinitionType>())
+        if (types.count(t->m_RefDefType) != 0) PutDefinitionTypeWithEmptyCRC(db, *t);
     Ruk_CTFunctionBlocks writer(db, m_pDataServer);
     for (const auto* b : allBlocks.OfType<Ruk_CTFunctionBlocks>())
         if (blocks.count(b->m_RefPOUs) != 0) writer.PutFunctionBlocksWithEmptyCRC(db, *b);
+    if (batch) {
+        try {
+            batch->Commit();
+        } catch (const dao::Exception& e) {
+            ShowMessageDirect(e.Description());
+        }
+    }
 }
 
 // --- cascade of a deleted type ----------------------------------------------------------

@@ -3,10 +3,12 @@
 // more, and the switch that keeps bindings when a resource is deleted.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/cascade/Ruk_Cascade.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -256,4 +258,42 @@ TEST_F(Ruk_DsBindingsTest, NothingHappensWithoutAnOpenDatabase) {
     EXPECT_TRUE(list.IsEmpty());
     ASSERT_EQ(Server().DsConnect(project_, Ruk_CConnection::kProjectDatabase, 0, nullptr, nullptr, 0), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 1);
+}
+
+// Deleting the variables of a resource reads, for each variable, only the
+// binding rows that name it: the time grows with the variables, not with
+// the variables times the bindings of the project. The bindings of the
+// deleted variables go, with their parameter values; the others stay.
+TEST_F(Ruk_DsBindingsTest, DeletedVariablesReadOnlyTheirOwnBindings) {
+    constexpr int kVariables = 2000;
+    constexpr int kBindings = 2000;
+    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                          "RefLibrary) VALUES ";
+    for (int i = 0; i < kVariables; ++i)
+        symbols += std::string(i ? ", " : "") + "(" + std::to_string(50000 + i) + ", 'v" + std::to_string(i) +
+                   "', 1, 2, 1, 3, 0)";
+    // Bindings of variables of other projects, and one of each kind naming
+    // a variable deleted here.
+    std::string exported = "INSERT INTO ExportedBindingVars (RefExportedBindingVar, RefExportedBindingGroup, RefSymbol) "
+                           "VALUES (1, 999, 50007)";
+    for (int i = 1; i < kBindings; ++i)
+        exported += ", (" + std::to_string(1 + i) + ", 999, " + std::to_string(90000 + i) + ")";
+    Sql(symbols + ";" + exported +
+        ";INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, RefSymbolVarTo) VALUES "
+        "(1, 998, 50011), (2, 998, 91111);"
+        "INSERT INTO \"Instance of Exported VarNetPara\" (RefInstance, RefExportedBindingVar) VALUES (1, 1), (2, 2);");
+
+    Ruk_CTSymbols rs(&Db(), &Server());
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = &Db();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ruk_Cascade::DeleteSymbolsFromResource(rs, 2, qp, 0), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefResourcePOU = 2"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ExportedBindingVars"), kBindings - 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ExportedBindingVars WHERE RefSymbol = 50007"), 0);
+    EXPECT_EQ(Column("SELECT RefImportedBindingVar FROM ImportedBindingVars"), "2");
+    EXPECT_EQ(Column("SELECT RefInstance FROM \"Instance of Exported VarNetPara\""), "2");
+    EXPECT_LT(elapsed, std::chrono::seconds(8))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }

@@ -3,6 +3,7 @@
 // texts in order, and writes its begin and end lines to the trace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -554,4 +555,34 @@ TEST_F(Ruk_DsGlobalCheckLibraryTest, LibraryTypeRulesUseTheNameAloneAndAnUnknown
     texts.clear();
     EXPECT_EQ(server.DsCheckGlobalDatabaseForLib(texts, reference + 50), 109);
     EXPECT_EQ(texts, Texts{""});
+}
+
+// The recursion check of a library walks each of its types once: a ladder
+// whose every rung holds the next one twice is checked in a moment, and a
+// cycle at its bottom is still found.
+TEST_F(Ruk_DsGlobalCheckLibraryTest, TypeRecursionOfALibraryWalksEachTypeOnce) {
+    std::string sql = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
+    std::string fields = "INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES ";
+    for (int i = 0; i <= 20; ++i) {
+        const std::string rung = std::to_string(1000 + i);
+        sql += std::string(i ? ", " : "") + "(" + rung + ", 'Rung" + std::to_string(i) + "', 5, 0)";
+        if (i < 20) {
+            const std::string next = std::to_string(1001 + i);
+            fields += std::string(i ? ", " : "") + "(" + rung + ", 'left', " + next + ", 1), (" + rung +
+                      ", 'right', " + next + ", 2)";
+        }
+    }
+    LibrarySql(sql + ";" + fields + ", (1020, 'v', 3, 1);");
+    const int32_t reference = List();
+    Ruk_CDataServer& server = Connect();
+    std::string name;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.DsCheckTypeRecursivityForLib(name, reference), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+
+    LibrarySql("INSERT INTO Fields (RefDefType, Name, RefDefType1, \"Order\") VALUES (1020, 'back', 1000, 2);");
+    EXPECT_EQ(server.DsCheckTypeRecursivityForLib(name, reference), 81);
+    EXPECT_EQ(name, "Rung0");
 }

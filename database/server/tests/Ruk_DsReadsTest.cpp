@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CSymbolsAndDimensionAndType.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
 #include "platform/modules/Module.h"
@@ -393,6 +395,34 @@ TEST_F(Ruk_DsReadsTest, BrowserListNamesTheTypesOfTwoLibraries) {
     }
 }
 
+// Naming the types of the browser list grows with the variables and the
+// types, not with their product.
+TEST_F(Ruk_DsReadsTest, BrowserListNamesTypesInTimeOfTheListAndTheTypes) {
+    auto server = Connect();
+    constexpr int kTypes = 6000;
+    constexpr int kVariables = 12000;
+    Project(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1)", kTypes,
+                                 [](int i) { return std::to_string(20000 + i) + ", 'T" + std::to_string(i) + "', 4, 3"; }) +
+            ruk_test::InsertRows(
+                "Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefLibrary)", kVariables,
+                [](int i) {
+                    return std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
+                           std::to_string(20000 + (i * 7) % kTypes) + ", 0";
+                }));
+    Ruk_CObList list;
+    const auto elapsed =
+        ruk_test::ElapsedOf([&] { ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1); });
+    size_t named = 0;
+    for (auto* row : list.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+        if (row->m_Name == "v11999") {
+            EXPECT_EQ(row->m_strTypeName, "T" + std::to_string((11999 * 7) % kTypes));
+            EXPECT_EQ(row->m_lTypeKind, 4);
+            ++named;
+        }
+    EXPECT_EQ(named, 1u);
+    EXPECT_LT(elapsed, std::chrono::seconds(3)) << elapsed.count() << " ms";
+}
+
 // An instance names its block whether the block is the resource's own, a
 // block of the target or a standard one; the resource's block wins over
 // an outside one of the same reference.
@@ -546,3 +576,117 @@ TEST_F(Ruk_DsReadsTest, ObjectsOfAllLibrariesAreFilteredAndCached) {
 }
 
 }  // namespace
+
+// The lists of the objects of all libraries grow with the objects: a
+// library of 8000 types and 8000 blocks beside 8000 project types is
+// listed at once, each name compared with the others through an index.
+TEST_F(Ruk_DsReadsTest, AllLibraryListsGrowWithTheirObjects) {
+    constexpr int kObjects = 8000;
+    std::string libTypes = "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES ";
+    std::string projTypes = libTypes;
+    std::string pous = "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLocalization) VALUES ";
+    std::string blocks = "INSERT INTO \"Function blocks\" (RefPOUs) VALUES ";
+    for (int i = 0; i < kObjects; ++i) {
+        const std::string n = std::to_string(i);
+        // Every tenth library type is named like a project type.
+        libTypes += std::string(i ? ", " : "") + "(" + std::to_string(3000 + i) + ", '" + (i % 10 ? "L" : "P") + n +
+                    "', 4, 3)";
+        projTypes += std::string(i ? ", " : "") + "(" + std::to_string(20000 + i) + ", 'P" + n + "', 4, 3)";
+        pous += std::string(i ? ", " : "") + "(" + std::to_string(30000 + i) + ", 'FB" + n + "', 1, 3, 3)";
+        blocks += std::string(i ? ", " : "") + "(" + std::to_string(30000 + i) + ")";
+    }
+    ServerTestInstall::Execute(lib1_, libTypes + ";" + pous + ";" + blocks + ";");
+    auto server = Connect();
+    Project(projTypes + ";");
+
+    auto timed = [](auto read, size_t& count) {
+        Ruk_CObList list;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(read(list), 1);
+        count = list.GetCount();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    size_t types = 0, fbs = 0;
+    const auto typesTime = timed([&](Ruk_CObList& list) { return server->DsGetTypesOfAllLibs(list); }, types);
+    const auto blocksTime =
+        timed([&](Ruk_CObList& list) { return server->DsGetPOUFunctionBlocksOfAllLibs(list, 1, 1); }, fbs);
+    // The arrays named like project types stay (they are arrays); the others too.
+    EXPECT_GE(types, static_cast<size_t>(kObjects));
+    EXPECT_EQ(fbs, static_cast<size_t>(kObjects));
+    EXPECT_LT(typesTime, std::chrono::milliseconds(1500)) << typesTime.count() << " ms";
+    EXPECT_LT(blocksTime, std::chrono::milliseconds(1500)) << blocksTime.count() << " ms";
+}
+
+// The unwired variables of library types take their library type's columns
+// through an index of the library types and of the bounds' first runs: the
+// list grows with the variables and the types, not with their product.
+TEST_F(Ruk_DsReadsTest, UnwiredVariablesOfLibraryTypesGrowWithTheList) {
+    constexpr int kTypes = 6000, kVariables = 12000;
+    // The first array has two dimensions: its variables are not wirable.
+    ServerTestInstall::Execute(
+        lib1_, ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1)", kTypes,
+                                    [](int i) { return std::to_string(3000 + i) + ", 'L" + std::to_string(i) + "', 4, 3"; }) +
+                   ruk_test::InsertRows("\"Array type dimension\" (RefDefType, Start, \"End\", \"Order\")", kTypes + 1,
+                                        [](int i) {
+                                            return i == kTypes ? std::string("3000, 0, 1, 2")
+                                                               : std::to_string(3000 + i) + ", 0, 7, 1";
+                                        }));
+    auto server = Connect();
+    const std::string library = std::to_string(ref1_);
+    Project(ruk_test::InsertRows("Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                                 "RefLibrary, RefDirection, RefAttribute, Wiring)",
+                                 kVariables, [&library](int i) {
+                                     return std::to_string(40000 + i) + ", 'v" + std::to_string(i) + "', 1, 1, 1, " +
+                                            std::to_string(3000 + i % kTypes) + ", " + library + ", 1, 1, ''";
+                                 }));
+    Ruk_CObList list;
+    const auto elapsed = ruk_test::ElapsedOf([&] { ASSERT_EQ(server->DsGetUnWiredVariablesForResource(list, 1), 1); });
+    EXPECT_EQ(list.GetCount(), static_cast<size_t>(kVariables - 2));
+    size_t checked = 0;
+    for (const auto* row : list.OfType<Ruk_CSymbolsAndDimensionAndType>())
+        if (row->m_Name == "v11999") {
+            EXPECT_EQ(row->m_RefDataType, 4);
+            EXPECT_EQ(row->m_RefDefType1, 3);
+            EXPECT_EQ(row->m_ArrayTypeDimensionEnd, 7);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 1u);
+    EXPECT_LT(elapsed, std::chrono::seconds(3)) << elapsed.count() << " ms";
+}
+
+// The tree of one resource takes the other resources' subtrees out of the
+// flat list in one pass: 30 resources of 300 POUs each are pruned at once.
+TEST_F(Ruk_DsReadsTest, PrunedTreeGrowsWithTheTree) {
+    std::string resources = "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES ";
+    std::string properties = "INSERT INTO \"Resource properties\" (RefResource) VALUES ";
+    std::string pous = "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES ";
+    int k = 0;
+    for (int r = 0; r < 30; ++r) {
+        const std::string ref = std::to_string(100 + r);
+        resources += std::string(r ? ", " : "") + "(" + ref + ", 1, 'R" + std::to_string(r) + "', " +
+                     std::to_string(10 + r) + ")";
+        properties += std::string(r ? ", " : "") + "(" + ref + ")";
+        for (int p = 0; p < 300; ++p, ++k)
+            pous += std::string(k ? ", " : "") + "(" + std::to_string(100000 + k) + ", 'P" + std::to_string(k) + "', " +
+                    ref + ", " + std::to_string(1 + p % 3) + ", 2)";
+    }
+    Project(resources + ";" + properties + ";" + pous + ";");
+    auto server = Connect();
+    Ruk_CObList full, pruned;
+    ASSERT_EQ(server->DsGetTree(full), 1);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(server->DsGetTree(pruned, "Config1", "Resource1"), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::vector<std::string> kept;
+    for (auto* node : WithKey(pruned, "11111")) kept.push_back(node->m_strName);
+    EXPECT_EQ(kept, std::vector<std::string>{"Resource1"});
+    EXPECT_GT(full.GetCount(), 9000u);
+    EXPECT_LT(pruned.GetCount(), 100u);
+    // What stays never leads to a removed node.
+    std::set<const Ruk_CNodeTree*> present;
+    for (auto* node : pruned.OfType<Ruk_CNodeTree>()) present.insert(node);
+    for (auto* node : pruned.OfType<Ruk_CNodeTree>())
+        for (auto* child : node->m_Children) EXPECT_TRUE(present.count(child));
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}

@@ -2,9 +2,11 @@
 // rebuild after a change, and the initial-value check of variables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/server/Ruk_DataServerInternal.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
@@ -90,6 +92,44 @@ TEST_F(Ruk_DsTypesCRCTest, CanonicalTextsOfArraysStructuresAndBlocks) {
     EXPECT_NE(StoredCrc(t), StoredCrc(t2));
     // An elementary type answers what is stored with it (its text here).
     EXPECT_EQ(Server().GetCRCOfATypeOrFB(4, 0, 1), Crc("A"));
+}
+
+// A full rebuild grows with the types: each array finds its bounds
+// without reading the bounds of every array again.
+TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
+    constexpr int kArrays = 2000;
+    Sql(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary)", kArrays,
+             [](int i) { return std::to_string(5000 + i) + ", 'A" + std::to_string(i) + "', 4, 3, 0"; }) +
+        ruk_test::InsertRows("\"Array type dimension\" (RefDefType, Start, \"End\", \"Order\")", kArrays,
+             [](int i) { return std::to_string(5000 + i) + ", 0, " + std::to_string(i % 50) + ", 1"; }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(StoredText(5000), "A0=[0..0](B)");
+    EXPECT_EQ(StoredText(5000 + kArrays - 1), "A1999=[0..49](B)");
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
+// Structures nested in one another and listed outermost first take one
+// pass each; each structure's fields are read once for all the passes.
+TEST_F(Ruk_DsTypesCRCTest, RebuildReadsEachStructuresFieldsOnce) {
+    constexpr int kDepth = 400;
+    // S0 holds S1, which holds S2 ... the last holds a DINT (text B).
+    Sql(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary)", kDepth,
+             [](int i) { return std::to_string(8000 + i) + ", 'S" + std::to_string(i) + "', 5, 0, 0"; }) +
+        ruk_test::InsertRows("Fields (RefDefType, Name, RefDefType1, \"Order\")", kDepth, [](int i) {
+            return std::to_string(8000 + i) + ", 'f', " + (i + 1 < kDepth ? std::to_string(8001 + i) : "3") + ", 1";
+        }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(StoredText(8000 + kDepth - 1), "S" + std::to_string(kDepth - 1) + "=(f=(B))");
+    EXPECT_EQ(StoredText(8000 + kDepth - 2),
+              "S" + std::to_string(kDepth - 2) + "=(f=(S" + std::to_string(kDepth - 1) + "=(f=(B))))");
+    EXPECT_NE(StoredCrc(8000), 0);
+    EXPECT_LT(elapsed, std::chrono::seconds(4))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST_F(Ruk_DsTypesCRCTest, InitialValueCheckFailsOnceTheTypeOrTheBoundsChange) {

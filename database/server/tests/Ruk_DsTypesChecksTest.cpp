@@ -1,6 +1,7 @@
 // Type recursion, array and structure-field checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,4 +104,42 @@ TEST_F(Ruk_DsTypesTest, ArrayWithoutElementTypeIsRefused) {
     EXPECT_EQ(Server().DsCheckArrayType(), 0);
     AddType("Bad", 4, 0);
     EXPECT_EQ(Server().DsCheckArrayType(), 85);
+}
+
+// The recursion check runs after every edit of the types: each type is
+// walked once, however many types hold it and however many fields share it.
+TEST_F(Ruk_DsTypesTest, RecursionCheckWalksEachTypeOnce) {
+    // A ladder: every rung holds the next one twice (2^20 paths to the last).
+    int32_t below = AddType("Rung20", 5);
+    AddField(below, "v", 3, 1);
+    for (int i = 19; i >= 0; --i) {
+        const int32_t rung = AddType("Rung" + std::to_string(i), 5);
+        AddField(rung, "left", below, 1);
+        AddField(rung, "right", below, 2);
+        below = rung;
+    }
+    // A chain of 1500 structures, each holding the one made before it.
+    int32_t previous = AddType("Link0", 5);
+    AddField(previous, "v", 4, 1);
+    for (int i = 1; i < 1500; ++i) {
+        const int32_t link = AddType("Link" + std::to_string(i), 5);
+        AddField(link, "next", previous, 1);
+        previous = link;
+    }
+    std::string name;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Server().DsCheckTypeRecursivity(name), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(name, "");
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+
+    // A cycle at the bottom of the ladder is still found, from the first
+    // type that reaches it.
+    const int32_t top = static_cast<int32_t>(Scalar("SELECT RefDefType FROM \"Definition type\" WHERE Name = 'Rung0'"));
+    const int32_t bottom = static_cast<int32_t>(Scalar("SELECT RefDefType FROM \"Definition type\" WHERE Name = 'Rung20'"));
+    AddField(bottom, "back", top, 2);
+    EXPECT_EQ(Server().DsCheckTypeRecursivity(name), 81);
+    EXPECT_EQ(name, "Rung20");
+    EXPECT_TRUE(Server().m_aVisitedTypes.empty());
 }

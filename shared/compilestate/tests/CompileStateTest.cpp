@@ -738,6 +738,25 @@ TEST_F(CompileStateTest, ChangeInvalidatesUsersTransitively) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+// Invalidating the users of a block grows with the uses, not with the
+// users times the uses: 8000 POUs that each hold the block are found at once.
+TEST_F(CompileStateTest, InvalidationGrowsWithTheUses) {
+    constexpr int kUsers = 8000;
+    std::string uses = "Base(1):FB,TON(9);\n";
+    for (int i = 0; i < kUsers; ++i) {
+        const std::string n = std::to_string(i + 2);
+        uses += "P" + n + "(" + n + "):FB,Base(1);VAR,INT(0);\n";
+    }
+    Uses(uses, {"P2", "P8001"});
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(state.MarkPouChanged("CONF1", "RES1", "Base", 1), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(Compiled("P2"));
+    EXPECT_FALSE(Compiled("P8001"));
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
 // One pass of the up-to-date test reads the uses once for all the POUs it
 // marks changed, and invalidates each one's users as a mark of its own does.
 TEST_F(CompileStateTest, OnePassMarksEachChangedPousUsers) {

@@ -3,6 +3,7 @@
 // deleted type and the library reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,37 @@ TEST(TypesCheckValues, StructuresHoldingEachOtherEndTheWalk) {
     EXPECT_EQ(t.TypeCRC(34), 0);
     EXPECT_EQ(t.TypeCRC(35), 0);
     EXPECT_EQ(t.TypeCRC(30), 11);
+}
+
+// The clearing grows with the types and blocks, not with what it clears
+// times all of them: a chain of 3000 structures, each holding the one
+// before, beside 30000 fields of other structures, is cleared at once.
+TEST(TypesCheckValues, ClearingGrowsWithTheTypesNotWithTheirSquare) {
+    Ruk_TypesDatabase t;
+    constexpr int kChain = 3000;
+    constexpr int kOthers = 30000;
+    std::string types = "INSERT INTO [Definition type] ([RefDefType], [Name], [RefDataType], [RefDefType1], [CRC], "
+                        "[strCRC]) VALUES ";
+    std::string fields = "INSERT INTO [Fields] ([RefDefType], [Name], [RefDefType1], [Order]) VALUES ";
+    for (int i = 0; i < kChain; ++i) {
+        const std::string key = std::to_string(100000 + i);
+        types += std::string(i ? ", " : "") + "(" + key + ", 'C" + std::to_string(i) + "', 5, 0, 7, 'x')";
+        fields += std::string(i ? ", " : "") + "(" + key + ", 'f', " + (i ? std::to_string(100000 + i - 1) : "3") +
+                  ", 1)";
+    }
+    types += ", (200000, 'Other', 5, 0, 9, 'y')";
+    for (int i = 0; i < kOthers; ++i) fields += ", (200000, 'g" + std::to_string(i) + "', 4, " + std::to_string(i + 2) + ")";
+    t.Db().Execute(types + ";" + fields + ";");
+    Ruk_CTDefinitionType rs(&t.Db());
+    const auto start = std::chrono::steady_clock::now();
+    rs.RAZCRCOfDependingTypesAndFBs(&t.Db(), 100000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(t.TypeCRC(100000), 0);
+    EXPECT_EQ(t.TypeCRC(100000 + kChain - 1), 0);
+    EXPECT_EQ(t.TypeCRC(200000), 9);
+    EXPECT_EQ(t.TypeCRC(30), 11);
+    EXPECT_LT(elapsed, std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST(TypesCheckValues, LibraryClearingTakesEverythingOfTheLibraryAndItsDependants) {

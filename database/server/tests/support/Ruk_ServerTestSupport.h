@@ -6,6 +6,8 @@
 // hooks module.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,5 +91,20 @@ protected:
     ServerTestInstall install_{env_};
     std::string project_ = install_.MakeProject("Projects/P1");
 };
+
+// An INSERT of `count` rows into `head` (the table and its columns), the
+// values of row i as `row` (i) gives them, for the tests of large tables.
+inline std::string InsertRows(const std::string& head, int count, const std::function<std::string(int)>& row) {
+    std::string sql = "INSERT INTO " + head + " VALUES ";
+    for (int i = 0; i < count; ++i) sql += std::string(i ? ", (" : "(") + row(i) + ")";
+    return sql + ";";
+}
+
+// How long `run` takes.
+inline std::chrono::milliseconds ElapsedOf(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
 
 }  // namespace ruk_test
