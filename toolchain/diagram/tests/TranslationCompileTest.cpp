@@ -75,8 +75,8 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
                      El("VAR", 4, 0, 48, 0, 1, "A") + El("BOX", 5, 48, 48, 1, 1, "NEG") +
                      El("VAR", 6, 96, 48, 1, 1, "B") + El("VAR", 7, 96, 72, 1, 1, "C"),
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0) + Arc(5, 0, 7, 0)),
-         "M := (X & NOT(__MEMOX));\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n__GL __LG0000;\n"
-         "__MEMOX := X;\n"},
+         "M := (X & NOT(__MEMOX_2));\n__MEMOX_2 := X;\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n"
+         "__GL __LG0000;\n"},
         {Diagram(3, El("VAR", 1, 0, 24, 0, 1, "T") + El("BOX", 2, 48, 0, 2, 1, "TMR") + El("VAR", 3, 96, 0, 1, 1, "M"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)),
          "__INST2TMR(__EDTMPB1,T);\n__EDTMPB1 := __INST2TMR.Q;\nM := __EDTMPB1;\n__GL __LG0000;\n"},
@@ -97,7 +97,7 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
         sink.lines.clear();
     }
     // The variables the translation declared are sized by their types.
-    for (const char* name : {"__EDTMPI1", "__MEMOX"}) {
+    for (const char* name : {"__EDTMPI1", "__MEMOX_2"}) {
         const cls_gclb0smb* made = symbols.FindByName(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->GetSize(), made->GetTypeSymbol()->GetSize()) << name;
@@ -106,7 +106,7 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
     // Temporaries live for one cycle; the edge memory keeps its value as a local.
     EXPECT_EQ(symbols.FindByName("__EDTMPI1")->GetStorage(), gclb::STO_T);
     EXPECT_EQ(symbols.FindByName("__EDTMPB1")->GetStorage(), gclb::STO_T);
-    EXPECT_EQ(symbols.FindByName("__MEMOX")->GetStorage(), gclb::STO_L);
+    EXPECT_EQ(symbols.FindByName("__MEMOX_2")->GetStorage(), gclb::STO_L);
 }
 
 }  // namespace translation_compile_test
