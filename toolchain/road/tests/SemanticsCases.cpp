@@ -973,6 +973,23 @@ e();
 END_PROGRAM
 )",
          {{"e.r", "TRUE"}, {"e.f", "TRUE"}, {"e.q", "TRUE"}}},
+        // The same in textual LD: the third rung sets x after both pulse
+        // contacts read it. Cycle 1 sees x FALSE; cycle 2 sees TRUE after
+        // FALSE: r set, p TRUE for that cycle; cycle 3 sees no change: p
+        // FALSE.
+        {"textual LD pulse contacts see the change of a variable written after them", "ladder edges", 3, R"(
+PROGRAM LdTextEdge
+VAR x, r, p : BOOL; END_VAR
+#info= RVL
+BOF
+(*r1*) SOR [0,0] (**) (**) XIP [1,0] (*x*) (**) OTS [2,0] (*r*) (**) EOR [3,0]
+(*r2*) SOR [0,1] (**) (**) XIP [1,1] (*x*) (**) OTE [2,1] (*p*) (**) EOR [3,1]
+(*r3*) SOR [0,2] (**) (**) OTE [2,2] (*x*) (**) EOR [3,2]
+EOF
+#end_info
+END_PROGRAM
+)",
+         {{"x", "TRUE"}, {"r", "TRUE"}, {"p", "FALSE"}}},
         // --- charts ------------------------------------------------------
         // A cycle evaluates the transitions whose steps are all active, then
         // runs the P0 actions of the steps left, the P1 actions of the steps
@@ -2667,6 +2684,10 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
+        {"textual LD pulse contacts see the change of a variable written after them",
+         "the textual LD compiler keeps one edge memory per variable and updates it at the end of the "
+         "program, so a pulse contact compares with the value at the end of the cycle before, not at its "
+         "own evaluation (r stays FALSE)"},
     };
     return faults;
 }
