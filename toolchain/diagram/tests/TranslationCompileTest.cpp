@@ -77,6 +77,15 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0) + Arc(5, 0, 7, 0)),
          "M := (X & NOT(__MEMOX_2));\n__MEMOX_2 := X;\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n"
          "__GL __LG0000;\n"},
+        // An edge contact's memory is updated also when its jump or return is taken.
+        {Diagram(7,
+                 rail + El("CTP", 2, 16, 0, 1, 1, "X") + El("JMP", 3, 48, 0, 1, 0, "L1") +
+                     El("LPR", 4, 0, 24, 0, 1) + El("CTN", 5, 16, 24, 1, 1, "X") + El("RET", 6, 48, 24, 1, 0) +
+                     El("LAB", 7, 0, 48, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0)),
+         "if (X & NOT(__MEMOX_2)) then __MEMOX_2 := X; __GJ __LG_L1; end_if;\n__MEMOX_2 := X;\n"
+         "if (NOT(X) & (__MEMOX_5)) then __MEMOX_5 := X; __GJ __LG0000; end_if;\n__MEMOX_5 := X;\n"
+         "__GL __LG_L1;\n__GL __LG0000;\n"},
         {Diagram(3, El("VAR", 1, 0, 24, 0, 1, "T") + El("BOX", 2, 48, 0, 2, 1, "TMR") + El("VAR", 3, 96, 0, 1, 1, "M"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)),
          "__INST2TMR(__EDTMPB1,T);\n__EDTMPB1 := __INST2TMR.Q;\nM := __EDTMPB1;\n__GL __LG0000;\n"},
