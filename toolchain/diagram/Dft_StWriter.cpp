@@ -235,22 +235,23 @@ std::string Dft_CStWriter::MakeInstanceName(Dft_CElement* box) {
     return name;
 }
 
-// "__MEMO" and the contact's name with "." and "[" made "_" and "]" dropped,
-// in upper case. Every memory the translation uses takes the contact's value
-// after the last network, also one an earlier build declared already (a
-// block's member): without that update the edge would be seen every cycle.
+// "__MEMO", the contact's name with "." and "[" made "_" and "]" dropped, in
+// upper case, "_" and the contact's number: every edge contact keeps the
+// value it read at its own evaluation before, so two contacts on one
+// variable each see its change. The memory takes that value right after the
+// last statement that reads the contact (EmitNetworks), also one an earlier
+// build declared already (a block's member).
 std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
     std::string memo = "__MEMO";
     for (char c : ToUpperAscii(contact->name)) {
         if (c == ']') continue;
         memo += (c == '.' || c == '[') ? '_' : c;
     }
-    if (m_memos.insert(memo).second) {
-        m_closing += memo + " := " + contact->name + ";\n";
-        if (!m_orderMode && m_symbols.VariableType(memo).empty() && !m_symbols.DeclareVariable(memo, "BOOLEAN")) {
-            m_reporter.Report(dft_msg::NOT_DECLARED, memo, contact->x, contact->y);
-            ++m_warnings;
-        }
+    memo += "_" + std::to_string(contact->number);
+    if (m_memos.emplace(memo, contact->name).second && !m_orderMode &&
+        m_symbols.VariableType(memo).empty() && !m_symbols.DeclareVariable(memo, "BOOLEAN")) {
+        m_reporter.Report(dft_msg::NOT_DECLARED, memo, contact->x, contact->y);
+        ++m_warnings;
     }
     return memo;
 }
@@ -421,6 +422,41 @@ bool IsOrderedElement(const Dft_CElement* e) {
 
 }  // namespace
 
+std::vector<std::string> Dft_CStWriter::MemoUpdates(const std::vector<Dft_CElement*>& work) const {
+    std::vector<std::string> updates(work.size());
+    if (m_memos.empty()) return updates;
+    // A contact's text holds its memory as "NOT(m)" or "(m)".
+    std::vector<std::string> met;
+    std::unordered_map<std::string, size_t> last;
+    for (size_t i = 0; i < work.size(); ++i) {
+        const std::string& text = work[i]->text;
+        for (size_t at = text.find("__MEMO"); at != std::string::npos;
+             at = text.find("__MEMO", at + 1)) {
+            const size_t end = text.find(')', at);
+            if (end == std::string::npos) break;
+            std::string memo = text.substr(at, end - at);
+            if (m_memos.count(memo) == 0) continue;
+            if (last.count(memo) == 0) met.push_back(memo);
+            last[memo] = i;
+        }
+    }
+    for (const std::string& memo : met)
+        updates[last[memo]] += memo + " := " + m_memos.at(memo) + ";\n";
+    return updates;
+}
+
+void Dft_CStWriter::EmitStatement(const Dft_CElement& e, const std::string& updates) {
+    std::string text = e.text;
+    const size_t jump = text.find(" then __GJ ");
+    if (!updates.empty() && (e.kind == DFT_JMP || e.kind == DFT_RET) && jump != std::string::npos) {
+        std::string inside = updates;
+        std::replace(inside.begin(), inside.end(), '\n', ' ');
+        text.insert(jump + 6, inside);
+    }
+    if (!text.empty()) m_text += text + ";\n";
+    m_text += e.trailer + updates;
+}
+
 int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, int32_t* otherArray) {
     m_executed.clear();
     m_notExecuted.clear();
@@ -438,11 +474,11 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
         }
         // The statements in the order they run; the same walk lists the
         // elements executed, so the order shown is the order compiled.
-        for (Dft_CElement* e : work) {
-            if (!m_orderMode) {
-                if (!e->text.empty()) m_text += e->text + ";\n";
-                m_text += e->trailer;
-            }
+        const std::vector<std::string> updates =
+            m_orderMode ? std::vector<std::string>() : MemoUpdates(work);
+        for (size_t i = 0; i < work.size(); ++i) {
+            Dft_CElement* e = work[i];
+            if (!m_orderMode) EmitStatement(*e, updates[i]);
             seen.insert(e->number);
             if (e->number == 0) continue;
             const uint16_t k = e->translationKind;

@@ -12,9 +12,10 @@
 // network. Every element gets a sequence number when nothing feeds it any
 // more; the elements left carry statements, written in the order of their
 // sequence numbers. Loops are cut before the walk by feedback variables.
-// Every body ends with the end label "__GL __LG0000;" and the edge memory
-// updates. In order mode nothing is written: the numbers of the elements in
-// execution order are reported instead.
+// An edge contact's memory takes the variable's value right after the last
+// statement that reads the contact. Every body ends with the end label
+// "__GL __LG0000;". In order mode nothing is written: the numbers of the
+// elements in execution order are reported instead.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -203,6 +204,12 @@ private:
     void ClassifyBlock(Dft_CElement* box);
     std::string MakeInstanceName(Dft_CElement* box);
     std::string MakeMemo(const Dft_CElement* contact);
+    // For each statement of a network in the order written, the updates of
+    // the edge memories it is the last to read ("" for most).
+    std::vector<std::string> MemoUpdates(const std::vector<Dft_CElement*>& work) const;
+    // Appends e's statement, its trailer and then the memory updates; a
+    // conditional jump or return takes them also before it jumps.
+    void EmitStatement(const Dft_CElement& e, const std::string& updates);
     std::string OutputReference(Dft_CElement* source, const Dft_CElement* target);
     bool WrapConstantOperation(Dft_CElement* e);
     void SintCheck(Dft_CElement* q);
@@ -284,7 +291,8 @@ private:
     const dft_msg::Reporter& m_reporter;
     std::string m_text;
     std::string m_closing = "__GL __LG0000;\n";
-    std::set<std::string> m_memos;
+    // The edge memories, each with the name of the variable its contact reads.
+    std::map<std::string, std::string> m_memos;
     std::set<std::string> m_instances;
     std::set<std::string> m_declared;
     std::vector<Dft_CConstant> m_constants;

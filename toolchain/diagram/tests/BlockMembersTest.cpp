@@ -91,12 +91,12 @@ TEST_F(DiagramInBlock, EdgeMemoriesInstancesAndTemporariesBecomeMembers) {
                     Arc(8, 0, 10, 0) + Arc(9, 0, 10, 1) + Arc(10, 0, 11, 0) + Arc(12, 0, 13, 0));
     ASSERT_EQ(Translate(diagram), 0) << (sink.lines.empty() ? "" : sink.lines[0].text) << sink.lines.size();
     EXPECT_EQ(st,
-              "M := (X & NOT(__MEMOX));\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n"
-              "__INST10TMR(X,T);\nY := __INST10TMR.Q;\nK := A;\n__GL __LG0000;\n__MEMOX := X;\n");
+              "M := (X & NOT(__MEMOX_2));\n__MEMOX_2 := X;\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n"
+              "__INST10TMR(X,T);\nY := __INST10TMR.Q;\nK := A;\n__GL __LG0000;\n");
 
-    const cls_gclb0smb* memory = Member("__MEMOX");
+    const cls_gclb0smb* memory = Member("__MEMOX_2");
     ASSERT_NE(memory, nullptr);
-    EXPECT_EQ(memory->GetName(), "FB1.__MEMOX");
+    EXPECT_EQ(memory->GetName(), "FB1.__MEMOX_2");
     EXPECT_EQ(memory->GetType(), T_BOOL);
     const cls_gclb0smb* temporary = Member("__EDTMPI1");
     ASSERT_NE(temporary, nullptr);
@@ -105,7 +105,7 @@ TEST_F(DiagramInBlock, EdgeMemoriesInstancesAndTemporariesBecomeMembers) {
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->GetObject(), OBJ_O);
     EXPECT_EQ(instance->GetBlockType(), symbols.FindByName("TMR"));
-    for (const char* name : {"__MEMOX", "__EDTMPI1", "__INST10TMR"})
+    for (const char* name : {"__MEMOX_2", "__EDTMPI1", "__INST10TMR"})
         EXPECT_EQ(symbols.FindByName(name), nullptr) << name << " is no symbol of the POU's own";
     EXPECT_EQ(pou->GetLocalCount(), 4);
     // The layout was computed again and the block's symbol took the new size.
@@ -117,6 +117,30 @@ TEST_F(DiagramInBlock, EdgeMemoriesInstancesAndTemporariesBecomeMembers) {
     sink.lines.clear();
     ASSERT_EQ(Translate(diagram), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
     EXPECT_EQ(pou->GetLocalCount(), 4);
+}
+
+// Each edge contact of the block keeps a member of its own. A member an
+// earlier build declared for the variable's contacts together ("__MEMOX")
+// is left as it is, read by nothing, and the block still translates and
+// compiles.
+TEST_F(DiagramInBlock, EachEdgeContactGetsItsOwnMemberBesideAnEarlierBuildsMemory) {
+    Dft_CCompilerNames names(ctx);
+    ASSERT_TRUE(names.DeclareVariable("__MEMOX", "BOOLEAN"));
+    const std::string diagram =
+        Diagram(6,
+                El("LPR", 1, 0, 0, 0, 1) + El("CTP", 2, 16, 0, 1, 1, "X") + El("RLD", 3, 48, 0, 1, 1, "M") +
+                    El("LPR", 4, 0, 24, 0, 1) + El("CTN", 5, 16, 24, 1, 1, "X") + El("RLD", 6, 48, 24, 1, 1, "M"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0));
+    ASSERT_EQ(Translate(diagram), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(st,
+              "M := (X & NOT(__MEMOX_2));\n__MEMOX_2 := X;\nM := (NOT(X) & (__MEMOX_5));\n__MEMOX_5 := X;\n"
+              "__GL __LG0000;\n");
+    for (const char* name : {"__MEMOX", "__MEMOX_2", "__MEMOX_5"}) {
+        const cls_gclb0smb* member = Member(name);
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->GetType(), T_BOOL) << name;
+    }
+    ExpectCompiles(st);
 }
 
 // A fan-out of an array output becomes a member of the output's shape.

@@ -75,8 +75,17 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
                      El("VAR", 4, 0, 48, 0, 1, "A") + El("BOX", 5, 48, 48, 1, 1, "NEG") +
                      El("VAR", 6, 96, 48, 1, 1, "B") + El("VAR", 7, 96, 72, 1, 1, "C"),
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0) + Arc(5, 0, 7, 0)),
-         "M := (X & NOT(__MEMOX));\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n__GL __LG0000;\n"
-         "__MEMOX := X;\n"},
+         "M := (X & NOT(__MEMOX_2));\n__MEMOX_2 := X;\n__EDTMPI1 := -(A);\nB := __EDTMPI1;\nC := __EDTMPI1;\n"
+         "__GL __LG0000;\n"},
+        // An edge contact's memory is updated also when its jump or return is taken.
+        {Diagram(7,
+                 rail + El("CTP", 2, 16, 0, 1, 1, "X") + El("JMP", 3, 48, 0, 1, 0, "L1") +
+                     El("LPR", 4, 0, 24, 0, 1) + El("CTN", 5, 16, 24, 1, 1, "X") + El("RET", 6, 48, 24, 1, 0) +
+                     El("LAB", 7, 0, 48, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(4, 0, 5, 0) + Arc(5, 0, 6, 0)),
+         "if (X & NOT(__MEMOX_2)) then __MEMOX_2 := X; __GJ __LG_L1; end_if;\n__MEMOX_2 := X;\n"
+         "if (NOT(X) & (__MEMOX_5)) then __MEMOX_5 := X; __GJ __LG0000; end_if;\n__MEMOX_5 := X;\n"
+         "__GL __LG_L1;\n__GL __LG0000;\n"},
         {Diagram(3, El("VAR", 1, 0, 24, 0, 1, "T") + El("BOX", 2, 48, 0, 2, 1, "TMR") + El("VAR", 3, 96, 0, 1, 1, "M"),
                  Arc(2, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 0, 3, 0)),
          "__INST2TMR(__EDTMPB1,T);\n__EDTMPB1 := __INST2TMR.Q;\nM := __EDTMPB1;\n__GL __LG0000;\n"},
@@ -97,7 +106,7 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
         sink.lines.clear();
     }
     // The variables the translation declared are sized by their types.
-    for (const char* name : {"__EDTMPI1", "__MEMOX"}) {
+    for (const char* name : {"__EDTMPI1", "__MEMOX_2"}) {
         const cls_gclb0smb* made = symbols.FindByName(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->GetSize(), made->GetTypeSymbol()->GetSize()) << name;
@@ -106,7 +115,7 @@ TEST_F(TranslationCompile, GeneratedStCompiles) {
     // Temporaries live for one cycle; the edge memory keeps its value as a local.
     EXPECT_EQ(symbols.FindByName("__EDTMPI1")->GetStorage(), gclb::STO_T);
     EXPECT_EQ(symbols.FindByName("__EDTMPB1")->GetStorage(), gclb::STO_T);
-    EXPECT_EQ(symbols.FindByName("__MEMOX")->GetStorage(), gclb::STO_L);
+    EXPECT_EQ(symbols.FindByName("__MEMOX_2")->GetStorage(), gclb::STO_L);
 }
 
 }  // namespace translation_compile_test

@@ -164,10 +164,27 @@ std::vector<Case> Cases() {
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0) + Arc(4, 0, 5, 0) + Arc(1, 0, 6, 0) +
                      Arc(6, 0, 7, 0) + Arc(7, 0, 5, 1) + Arc(1, 0, 8, 0) + Arc(1, 0, 9, 0) + Arc(8, 0, 10, 0) +
                      Arc(9, 0, 10, 1) + Arc(10, 0, 11, 0) + Arc(11, 0, 5, 2)),
-         "if (a & (b & NOT(__MEMOB))) then c := TRUE; end_if;\n"
-         "if (NOT(d) & (__MEMOD)) then e := FALSE; end_if;\n"
+         "if (a & (b & NOT(__MEMOB_3))) then c := TRUE; end_if;\n__MEMOB_3 := b;\n"
+         "if (NOT(d) & (__MEMOD_6)) then e := FALSE; end_if;\n__MEMOD_6 := d;\n"
          "f := (a OR NOT(b));\n"
-         "__GL __LG0000;\n__MEMOB := b;\n__MEMOD := d;\n"},
+         "__GL __LG0000;\n"},
+        // Each edge contact keeps its own memory, which takes the variable's
+        // value after the last statement that reads the contact: after both
+        // coils of a branch, after a coil's pass-through, inside a jump taken
+        // and after it.
+        {"edge contacts on one variable: own memories, each updated after its last reader",
+         Diagram(12,
+                 El("LPR", 1, 0, 0, 0, 1) + El("CTP", 2, 16, 0, 1, 1, "a") + El("RLS", 3, 48, 0, 1, 1, "c") +
+                     El("RLD", 4, 48, 12, 1, 1, "d") + El("LPR", 5, 0, 36, 0, 1) + El("CTN", 6, 16, 36, 1, 1, "a") +
+                     El("RLD", 7, 48, 36, 1, 1, "e") + El("RLD", 8, 80, 36, 1, 1, "f") +
+                     El("LPR", 9, 0, 60, 0, 1) + El("CTP", 10, 16, 60, 1, 1, "a") +
+                     El("JMP", 11, 48, 60, 1, 0, "L1") + El("LAB", 12, 0, 84, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0) + Arc(5, 0, 6, 0) + Arc(6, 0, 7, 0) +
+                     Arc(7, 0, 8, 0) + Arc(9, 0, 10, 0) + Arc(10, 0, 11, 0)),
+         "if (a & NOT(__MEMOA_2)) then c := TRUE; end_if;\nd := (a & NOT(__MEMOA_2));\n__MEMOA_2 := a;\n"
+         "e := (NOT(a) & (__MEMOA_6));\nf := (NOT(a) & (__MEMOA_6));\n__MEMOA_6 := a;\n"
+         "if (a & NOT(__MEMOA_10)) then __MEMOA_10 := a; __GJ __LG_L1; end_if;\n__MEMOA_10 := a;\n"
+         "__GL __LG_L1;\n__GL __LG0000;\n"},
         {"coils in series and inverted coil on the rail",
          Diagram(5,
                  El("LPR", 1, 0, 0, 0, 2) + El("CTD", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "c") +

@@ -37,6 +37,30 @@ std::string StActions(std::initializer_list<std::pair<const char*, const char*>>
     return text;
 }
 
+// An LD body of rungs one below the other, each a left rail, one contact
+// and one coil: {contact kind, its variable, coil kind, its variable}.
+struct Rung {
+    const char* contact;
+    const char* variable;
+    const char* coil;
+    const char* target;
+};
+
+std::string LdRungs(std::initializer_list<Rung> rungs) {
+    std::string elements, arcs;
+    int n = 0;
+    for (const Rung& r : rungs) {
+        const std::string y = std::to_string(24 * (n / 3));
+        const std::string rail = std::to_string(++n), contact = std::to_string(++n), coil = std::to_string(++n);
+        elements += "@LPR:" + rail + ",P=(0," + y + "),S=(16,12),C=(0,1)\n@" + r.contact + ":" + contact + ",P=(16," +
+                    y + "),S=(16,12),C=(1,1),X=" + r.variable + "\n@" + r.coil + ":" + coil + ",P=(48," + y +
+                    "),S=(16,12),C=(1,1),X=" + r.target + "\n";
+        arcs += "@ARC:D=0,Z=(0,0),F=(" + rail + ",0),T=(" + contact + ",0)\n@ARC:D=0,Z=(0,0),F=(" + contact +
+                ",0),T=(" + coil + ",0)\n";
+    }
+    return "#info= LD\n@@NBID=" + std::to_string(n) + "\n" + elements + arcs + "#end_info\n";
+}
+
 }  // namespace
 
 // clang-format off
@@ -898,27 +922,74 @@ END_PROGRAM
         {"edge contacts see the change of a variable written after them", "ladder edges", 3, R"(
 PROGRAM LdEdgeLate
 VAR a, r, f : BOOL; END_VAR
+)" + LdRungs({{"CTP", "a", "RLS", "r"}, {"CTN", "a", "RLS", "f"}, {"CTI", "a", "RLD", "a"}}) + "END_PROGRAM\n",
+         {{"a", "TRUE"}, {"r", "TRUE"}, {"f", "TRUE"}}},
+        // Each contact keeps its own previous value: the second rung sets a
+        // in cycle 1, between the two rising-edge contacts on it. The third
+        // rung's contact sees the rise in cycle 1 (r2 set, p2 TRUE for that
+        // cycle alone); the first rung's contact sees it in cycle 2, and both
+        // coils its branch feeds take the edge (r1 and s1 set). Cycle 3 sees
+        // no edge: p2 FALSE.
+        {"two edge contacts on one variable each see its rise once", "ladder edges", 3, R"(
+PROGRAM LdEdgeTwo
+VAR a, r1, s1, r2, p2 : BOOL; END_VAR
 #info= LD
-@@NBID=9
+@@NBID=10
 @LPR:1,P=(0,0),S=(16,12),C=(0,1)
 @CTP:2,P=(16,0),S=(16,12),C=(1,1),X=a
-@RLS:3,P=(48,0),S=(16,12),C=(1,1),X=r
-@LPR:4,P=(0,24),S=(16,12),C=(0,1)
-@CTN:5,P=(16,24),S=(16,12),C=(1,1),X=a
-@RLS:6,P=(48,24),S=(16,12),C=(1,1),X=f
-@LPR:7,P=(0,48),S=(16,12),C=(0,1)
-@CTI:8,P=(16,48),S=(16,12),C=(1,1),X=a
-@RLD:9,P=(48,48),S=(16,12),C=(1,1),X=a
+@RLS:3,P=(48,0),S=(16,12),C=(1,1),X=r1
+@RLS:4,P=(48,12),S=(16,12),C=(1,1),X=s1
+@LPR:5,P=(0,36),S=(16,12),C=(0,1)
+@RLD:6,P=(48,36),S=(16,12),C=(1,1),X=a
+@LPR:7,P=(0,60),S=(16,12),C=(0,1)
+@CTP:8,P=(16,60),S=(16,12),C=(1,1),X=a
+@RLS:9,P=(48,60),S=(16,12),C=(1,1),X=r2
+@RLD:10,P=(48,72),S=(16,12),C=(1,1),X=p2
 @ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)
 @ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)
-@ARC:D=0,Z=(0,0),F=(4,0),T=(5,0)
+@ARC:D=0,Z=(0,0),F=(2,0),T=(4,0)
 @ARC:D=0,Z=(0,0),F=(5,0),T=(6,0)
 @ARC:D=0,Z=(0,0),F=(7,0),T=(8,0)
 @ARC:D=0,Z=(0,0),F=(8,0),T=(9,0)
+@ARC:D=0,Z=(0,0),F=(8,0),T=(10,0)
 #end_info
 END_PROGRAM
 )",
-         {{"a", "TRUE"}, {"r", "TRUE"}, {"f", "TRUE"}}},
+         {{"a", "TRUE"}, {"r1", "TRUE"}, {"s1", "TRUE"}, {"r2", "TRUE"}, {"p2", "FALSE"}}},
+        // The same inside a function block, whose contacts keep their
+        // previous values in its instance: v toggles in the third rung, after
+        // the first two contacts and before the fourth. Cycle 1 sees v FALSE
+        // first, then TRUE (q TRUE); cycle 2 sees TRUE first (r set), then
+        // FALSE (q FALSE); cycle 3 sees FALSE first (f set), then TRUE (q
+        // TRUE).
+        {"edge contacts in a function block see the change of a member written after them", "ladder edges", 3, R"(
+FUNCTION_BLOCK LdEdgeBlock
+VAR_OUTPUT r, f, q : BOOL; END_VAR
+VAR v : BOOL; END_VAR
+)" + LdRungs({{"CTP", "v", "RLS", "r"}, {"CTN", "v", "RLS", "f"}, {"CTI", "v", "RLD", "v"}, {"CTP", "v", "RLD", "q"}}) + R"(END_FUNCTION_BLOCK
+PROGRAM LdEdgeBlockUse
+VAR e : LdEdgeBlock; END_VAR
+e();
+END_PROGRAM
+)",
+         {{"e.r", "TRUE"}, {"e.f", "TRUE"}, {"e.q", "TRUE"}}},
+        // The same in textual LD: the third rung sets x after both pulse
+        // contacts read it. Cycle 1 sees x FALSE; cycle 2 sees TRUE after
+        // FALSE: r set, p TRUE for that cycle; cycle 3 sees no change: p
+        // FALSE.
+        {"textual LD pulse contacts see the change of a variable written after them", "ladder edges", 3, R"(
+PROGRAM LdTextEdge
+VAR x, r, p : BOOL; END_VAR
+#info= RVL
+BOF
+(*r1*) SOR [0,0] (**) (**) XIP [1,0] (*x*) (**) OTS [2,0] (*r*) (**) EOR [3,0]
+(*r2*) SOR [0,1] (**) (**) XIP [1,1] (*x*) (**) OTE [2,1] (*p*) (**) EOR [3,1]
+(*r3*) SOR [0,2] (**) (**) OTE [2,2] (*x*) (**) EOR [3,2]
+EOF
+#end_info
+END_PROGRAM
+)",
+         {{"x", "TRUE"}, {"r", "TRUE"}, {"p", "FALSE"}}},
         // --- charts ------------------------------------------------------
         // A cycle evaluates the transitions whose steps are all active, then
         // runs the P0 actions of the steps left, the P1 actions of the steps
@@ -2613,10 +2684,10 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"edge contacts see the change of a variable written after them",
-         "the diagram translation keeps one edge memory per variable and updates it after the last network, "
-         "so a contact compares with the value at the end of the cycle before, not at its own evaluation "
-         "(r and f stay FALSE); exact contacts need a memory of their own per contact, updated where it is read"},
+        {"textual LD pulse contacts see the change of a variable written after them",
+         "the textual LD compiler keeps one edge memory per variable and updates it at the end of the "
+         "program, so a pulse contact compares with the value at the end of the cycle before, not at its "
+         "own evaluation (r stays FALSE)"},
     };
     return faults;
 }
