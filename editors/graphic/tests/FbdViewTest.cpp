@@ -1861,6 +1861,58 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     EXPECT_EQ(doc->GetElements().size(), 3u);
 }
 
+// The context menu's editing entries are the menu's commands and are on
+// exactly when those are: Insert/Set Identifier takes one selected element,
+// Copy an editable POU.
+TEST_F(FbdViewInFrame, ContextMenuEditingEntriesFollowTheCommandsRules) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    QWidget* port = view->viewport();
+    QApplication::clipboard()->setText("FBD_COPY\nFBD_COPY_END\n");
+    const int ids[] = {57635, 57634, 57637, 771, 764};
+    const auto rightClick = [&](QPoint at) {
+        QTest::mousePress(port, Qt::RightButton, {}, at);
+        QTest::mouseRelease(port, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+        QCoreApplication::sendEvent(port, &menuEvent);
+        QMenu* menu = view->OpenContextMenu();
+        std::vector<std::pair<bool, bool>> states;  // entry, command
+        for (int i = 0; i < 5; ++i)
+            states.emplace_back(menu->actions()[i]->isEnabled(), Frame()->IsCommandEnabled(ids[i]));
+        menu->close();
+        return states;
+    };
+    const auto agree = [](const std::vector<std::pair<bool, bool>>& states) {
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i].first != states[i].second) return static_cast<int>(i);
+        return -1;
+    };
+    // An empty place: nothing selected.
+    const auto empty = rightClick({400, 400});
+    EXPECT_TRUE(view->Context().GetSelection().empty());
+    EXPECT_EQ(agree(empty), -1);
+    EXPECT_FALSE(empty[4].first);  // Insert/Set Identifier
+    // All selected (two variables, a block, links): still no identifier.
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_GT(view->Context().GetSelection().size(), 1u);
+    const auto all = rightClick({400, 400});
+    EXPECT_EQ(agree(all), -1);
+    EXPECT_FALSE(all[4].first);
+    // Start alone: the identifier opens.
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    const auto one = rightClick({7 * 3 + 1, 13 * 5 + 2});
+    EXPECT_EQ(agree(one), -1);
+    EXPECT_TRUE(one[4].first);
+    EXPECT_TRUE(one[1].first);
+    // Read-only: nothing of the editing entries, Copy included.
+    view->SetReadOnly(true);
+    const auto locked = rightClick({7 * 3 + 1, 13 * 5 + 2});
+    Screenshot("fbd_context_menu_read_only.png");
+    view->SetReadOnly(false);
+    EXPECT_EQ(agree(locked), -1);
+    for (const auto& [entry, command] : locked) EXPECT_FALSE(entry);
+}
+
 // Ctrl+W shows on every element the place the build library gives it in the
 // execution order; the numbers are worked out by hand from the data flow: a
 // block runs after the blocks and assigned variables it reads, a variable
