@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QScreen>
 #include <QTimer>
@@ -778,8 +779,27 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
 void Vek_CMainFrame::CreateDebugger() {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app) return;
+    // A change of a resource's locked variables comes on the link's thread.
+    m_debugger.SetLockListHandler([frame = QPointer<Vek_CMainFrame>(this)](int32_t resource) {
+        if (Vek_CMainFrame* target = frame.data())
+            QMetaObject::invokeMethod(
+                target, [frame, resource] { if (frame) frame->OnLockListChanged(resource); },
+                Qt::QueuedConnection);
+    });
     m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pOutputBar, m_bSimulating ? 1 : 0,
                      reinterpret_cast<intptr_t>(this), app->m_nSingleResource != 0, app->m_lSpyResource);
+}
+
+void Vek_CMainFrame::OnLockListChanged(int32_t resource) {
+    Wib_CDebug* debugger = GetDebugger();
+    if (!debugger) return;
+    Wib_CStringList locked;
+    debugger->GetVarLockList(&locked);
+    // The LD and FBD views of the resource's POUs mark what is locked now.
+    for (Vek_IDebugView* view : GetDebugViews())
+        if ((view->GetViewKind() == Vek_IDebugView::kLD || view->GetViewKind() == Vek_IDebugView::kFBD) &&
+            view->GetDocumentRefs().resourceNumber == resource)
+            view->OnLockedVariables(locked);
 }
 
 void Vek_CMainFrame::DestroyDebugger() {

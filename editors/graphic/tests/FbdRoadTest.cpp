@@ -881,6 +881,40 @@ TEST_F(FbdRoad, OnLineADoubleClickOrTheMenuWritesLocksAndSpiesAVariable) {
     doc->GetMonitor()->Stop();
 }
 
+// The resource's list of locked variables that the data server tells the
+// editor's debugger (asked by a window of the session, here through the
+// debugger itself) reaches the diagram, without the view's own look every
+// few seconds (switched off here).
+TEST_F(FbdRoad, OnLineALockToldByTheDataServerMarksTheVariableAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Wib_CDebug* debugger = Frame()->GetDebugger();
+    ASSERT_NE(debugger, nullptr);
+    // The editor's debugger reads the resource's list once, so that it
+    // follows the resource.
+    Wib_CStringList names;
+    ASSERT_NE(debugger->GetIOLockVarList("Config1", "Res1", &names, 0), 22);
+    EXPECT_TRUE(names.empty());
+    doc->GetMonitor()->SetLockedListHook([] {});
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    auto* shownStart = dynamic_cast<EDFB_CEltVariable*>(start);
+    ASSERT_NE(shownStart, nullptr);
+    EXPECT_EQ(shownStart->GetLocked(), 0);
+    ASSERT_EQ(debugger->GetLockVarListA("Config1", "Res1"), 20);
+    EXPECT_TRUE(Until([&] { return shownStart->GetLocked() == 1; }));
+    auto* shownLamp = dynamic_cast<EDFB_CEltVariable*>(lamp);
+    ASSERT_NE(shownLamp, nullptr);
+    EXPECT_EQ(shownLamp->GetLocked(), 0);
+    Screenshot("fbd-on-line-lock-told-by-the-server.png");
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(debugger->GetLockVarListA("Config1", "Res1"), 20);
+    EXPECT_TRUE(Until([&] { return shownStart->GetLocked() == 0; }));
+    doc->GetMonitor()->Stop();
+}
+
 // A right click on a variable selects it before its menu opens: with Start
 // selected, the menu of Lamp right-clicked spies Lamp, not Start, and a
 // right click on the selection keeps it whole.
