@@ -41,6 +41,7 @@
 #include "platform/paths/Paths.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -50,6 +51,8 @@ namespace {
 constexpr int kSavingTimer = 1000;
 // The options module's settings changed: the display options are read again.
 constexpr uint32_t kMsgOptionsChanged = 1090;
+// The workbench would exit while documents are open here.
+constexpr uint32_t kMsgRestoreForExit = 1043;
 
 // The frame's own commands and the modules they need that this
 // installation does not have (their commands are disabled and say why).
@@ -554,6 +557,13 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             // Chosen in the workbench's Window menu.
             if (isMinimized()) showNormal();
             BringToForeground();
+            return 1;
+        case kMsgRestoreForExit:
+            // The window comes back for the user to close its documents.
+            showMinimized();
+            showNormal();
+            plat::usermsg::MessageBox(Vek_Str(VEK_IDS_CLOSE_DOCUMENTS), Vek_Str(VEK_IDS_APP_NAME),
+                                      plat::usermsg::MB_OK);
             return 1;
         case kMsgOptionsChanged:
             LoadOptions();
