@@ -80,6 +80,15 @@ void EDFB_CDoc::SetDisplayFormats(int32_t dintBase, int32_t realFormat) {
     if (m_pMonitor && m_pMonitor->IsMonitoring()) m_pMonitor->SetDisplayFormats(dintBase, realFormat);
 }
 
+void EDFB_CDoc::RereadForMonitoring() {
+    LoadPOUListVar(m_listVar);
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || !m_pPOU) return;
+    Ruk_CObList rows;
+    if (!app->GetDataServer().DsGetAPOU(rows, m_lRefPOU, m_lRefLibrary)) return;
+    if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) m_pPOU->m_GenerateSymbMon = row->m_GenerateSymbMon;
+}
+
 void EDFB_CDoc::SetResourceState(int32_t state, int32_t resourceNumber) {
     if (m_pResource && m_pResource->m_ResourceNb == resourceNumber) m_nResourceState = state;
 }

@@ -112,6 +112,10 @@ public:
     int32_t GetDintBase() const { return m_nDintBase; }
     int32_t GetRealFormat() const { return m_nRealFormat; }
     void SetDisplayFormats(int32_t dintBase, int32_t realFormat);
+    // Going on line: the variables the POU sees and its symbol-monitoring
+    // option are read again, since the workbench may have changed them
+    // while the POU was open here.
+    void RereadForMonitoring();
     // The state of the document's resource, as the program last heard it.
     int32_t GetResourceState() const { return m_nResourceState; }
     // A resource changed state: taken when it is the document's resource.

@@ -88,6 +88,7 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     m_view->Context().SetPouName(m_doc.GetPOUName());
     m_view->SelectTool();
     m_pReader->PutFormat(static_cast<uint16_t>(m_doc.GetDintBase()), static_cast<uint16_t>(m_doc.GetRealFormat()));
+    m_doc.RereadForMonitoring();
     NameBlockOutputs();
     RegisterVisibleVariables();
     m_lastLockRequest = 0;

@@ -454,6 +454,30 @@ TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
     monitor.Stop();
 }
 
+// What the workbench changed while the POU was open counts once the
+// window goes on line: a variable declared since then is read as the POU's
+// local variable, and with symbol monitoring switched on since then an
+// unnamed block output is read under the name the compiler keeps it by.
+TEST_F(FbdRoad, GoingOnLineReadsTheDeclarationsAndTheMonitoringOptionAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Later', 1, 103, 2, 1, 3, 3, '', 9);"
+        "UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    doc->GetElements().push_back(new EDFB_CEltVariable(0, "Later", 10, 10, 25, 5));
+    doc->GetElements().push_back(
+        new EDFB_CEltFB(7, "AND", 60, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction, "Main", 0, 0));
+    view->Context().UpdateExtents();
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
+    std::set<std::string> names;
+    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"LATER@MAIN", "__MO_7@MAIN"}));
+    Screenshot("fbd-on-line-reads-the-declarations-again.png");
+    monitor.Stop();
+}
+
 // A variable that names a visible IEC 61499 block of the document's
 // resource is read on that block's resource, and after the POU when the
 // block instance of that name is local to a POU of the resource; a block of
