@@ -65,6 +65,18 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
+    // The window shown with the elements put into the diagram and gone on
+    // line: the names its monitor registered.
+    std::multiset<std::string> GoOnLine() {
+        view->Context().UpdateExtents();
+        Frame()->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+        EXPECT_TRUE(monitor.Start(install_->SampleProject()));
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    }
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
     QWidget* Port() { return view->viewport(); }
@@ -466,16 +478,9 @@ TEST_F(FbdRoad, GoingOnLineReadsTheDeclarationsAndTheMonitoringOptionAgain) {
     doc->GetElements().push_back(new EDFB_CEltVariable(0, "Later", 10, 10, 25, 5));
     doc->GetElements().push_back(
         new EDFB_CEltFB(7, "AND", 60, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction, "Main", 0, 0));
-    view->Context().UpdateExtents();
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    EDFB_CViewMonitor& monitor = *doc->GetMonitor();
-    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
-    std::set<std::string> names;
-    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"LATER@MAIN", "__MO_7@MAIN"}));
+    EXPECT_EQ(GoOnLine(), (std::multiset<std::string>{"LATER@MAIN", "__MO_7@MAIN"}));
     Screenshot("fbd-on-line-reads-the-declarations-again.png");
-    monitor.Stop();
+    doc->GetMonitor()->Stop();
 }
 
 // A variable that names a visible IEC 61499 block of the document's
@@ -509,14 +514,8 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
         block->SetResourceReference(resource);
         doc->GetElements().push_back(block);
     }
-    view->Context().UpdateExtents();
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(GoOnLine(), (std::multiset<std::string>{"PUMP@MAIN", "VALVE"}));
     EDFB_CViewMonitor& monitor = *doc->GetMonitor();
-    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
-    std::multiset<std::string> names;
-    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
-    EXPECT_EQ(names, (std::multiset<std::string>{"PUMP@MAIN", "VALVE"}));
     EXPECT_EQ(pump->GetResourceNumber(), own);
     EXPECT_EQ(pump->GetResourceName(), "Res1");
     monitor.Stop();
