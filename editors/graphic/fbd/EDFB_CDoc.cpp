@@ -117,6 +117,13 @@ bool EDFB_CDoc::OnOpenDocument(const std::string& path) {
     if (!Vek_CSourceDocument::OnOpenDocument(path)) return false;
     // The program sets the kind after the open; until then the POU row's.
     if (m_nPOUKind == 0 && m_pPOU) m_nPOUKind = m_pPOU->m_RefPOUtype;
+    // The blocks the diagram's names are resolved against: a list that
+    // cannot be read is said and reading goes on; a generation-3 target
+    // has only its own standard blocks.
+    m_listVar.SetReadFailureReport([](const std::string& request) {
+        um::MessageBox(request + " failed!", Vek_Str(VEK_IDS_APP_NAME), um::MB_OK);
+    });
+    m_listVar.SetGeneration3StandardBlocks(IsGeneration3Target());
     LoadPOUListVar(m_listVar);
     return LoadSourceFile(GetSourceFilePath());
 }

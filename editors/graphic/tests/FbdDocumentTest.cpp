@@ -411,6 +411,48 @@ TEST_F(FbdDocumentTest, Iec61499BlockIsWrittenAsTheProjectNamesItsInstanceAndRes
     EXPECT_EQ(zamtest::ReadText(main), source("T=E_CYCLE R=Config1\\Nowhere"));
 }
 
+// The block lists the diagram's names are resolved against: one that
+// cannot be read is said, and the diagram is read all the same.
+TEST_F(FbdDocumentTest, BlockListsThatCannotBeReadAreSaidAndTheDiagramIsReadAllTheSame) {
+    const std::string main = AddMain();
+    Sql("ALTER TABLE [Function blocks] RENAME TO [Function blocks gone];");
+    ASSERT_TRUE(Start(Counter()));
+    messages_.Clear();
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    EXPECT_EQ(doc.GetElements().size(), 5u);
+    // (The record sets say their own reasons besides.)
+    std::vector<std::string> said;
+    for (const auto& entry : messages_.Entries())
+        if (entry.text.size() > 8 && entry.text.compare(entry.text.size() - 8, 8, " failed!") == 0)
+            said.push_back(entry.text);
+    EXPECT_EQ(said, (std::vector<std::string>{"DsGetPOUFunctionBlocksForTarget failed!",
+                                              "DsGetPOUFunctionBlocksStd failed!"}));
+}
+
+// A generation-3 target has only its own standard blocks: LN, a standard
+// function the other targets have, names no block there.
+TEST_F(FbdDocumentTest, AGeneration3TargetResolvesOnlyItsOwnStandardBlocks) {
+    const std::string main = AddMain();
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2\r\n"
+                       "@BOX:1,P=(20,10),S=(10,8),C=(1,1),X=LN\r\nT=0\r\n"
+                       "@BOX:2,P=(40,10),S=(10,8),C=(1,1),X=SQRT\r\nT=0\r\n"
+                       "#end_info\r\n#info= ID_MAX\r\nNextId=2\r\n#end_info\r\nEND_PROGRAM");
+    const auto categories = [&] {
+        EDFB_CDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(main));
+        std::vector<int32_t> found;
+        for (EDFB_CElt* element : doc.GetElements())
+            if (auto* block = dynamic_cast<EDFB_CEltFB*>(element)) found.push_back(block->GetCategory());
+        return found;
+    };
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(categories(), (std::vector<int32_t>{EDFB_CEltFB::kFunction, EDFB_CEltFB::kFunction}));
+    Sql("UPDATE Target SET IsVelmora3 = 1 WHERE RefTarget = 1;");
+    EXPECT_EQ(categories(), (std::vector<int32_t>{0, EDFB_CEltFB::kFunction}));
+}
+
 TEST_F(FbdDocumentTest, PouUnknownToTheProjectDoesNotOpenEvenWithAnIec61499Copy) {
     const std::string ghost = Sample("Config1/Res1/Ghost.stf");
     zamtest::WriteText(ghost, Golden());
