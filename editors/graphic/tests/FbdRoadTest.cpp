@@ -58,6 +58,10 @@ protected:
     // That program opened in the editor: its document and view.
     void OpenMain() {
         ASSERT_NO_FATAL_FAILURE(AddMain());
+        ASSERT_NO_FATAL_FAILURE(OpenAdded());
+    }
+    // Main, added and declared as a test wants it, opened in the editor.
+    void OpenAdded() {
         ASSERT_TRUE(Start(main));
         doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
@@ -483,6 +487,30 @@ TEST_F(FbdRoad, GoingOnLineReadsTheDeclarationsAndTheMonitoringOptionAgain) {
     doc->GetMonitor()->Stop();
 }
 
+// A function block shown for one of its instances writes its parameters
+// as members of that instance: a parameter IN of the block opened for
+// Inst1@Prog is written as INST1.IN (here the target does not answer, and
+// the output window names the variable asked for).
+TEST_F(FbdRoad, AParameterOfABlockShownForAnInstanceIsWrittenAsThatInstancesMember) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql("UPDATE POUs SET RefPOUtype = 3 WHERE RefPOUs = 103;"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+        "RefParamInstance) VALUES (103, 'IN', 1, 1, 1, 1);");
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
+    doc->m_strInstance = "Inst1@Prog";
+    auto* in = new EDFB_CEltVariable(0, "IN", 10, 10, 25, 5);
+    doc->GetElements().push_back(in);
+    ASSERT_NO_FATAL_FAILURE(GoOnLine());
+    view->ForceVariable(*in);
+    QApplication::processEvents();
+    CTraceList* lines = Frame()->GetOutputBar()->GetTraceList();
+    ASSERT_GE(lines->count(), 1);
+    const std::string said = lines->item(lines->count() - 1)->text().toStdString();
+    EXPECT_NE(said.find("The variable INST1.IN "), std::string::npos) << said;
+    doc->GetMonitor()->Stop();
+}
+
 // A variable that names a visible IEC 61499 block of the document's
 // resource is read on that block's resource, and after the POU when the
 // block instance of that name is local to a POU of the resource; a block of
@@ -495,11 +523,7 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 1, 0);"
         "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
         "RefDirection, \"Order\") VALUES ('Pump', 2, 104, 2, 103, 3, 3, 1), ('Valve', 2, 104, 2, 103, 3, 3, 2);");
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
     const int32_t own = doc->m_lRefResource;
     auto* pump = new EDFB_CEltVariable(0, "Pump", 10, 10, 25, 5);
     auto* valve = new EDFB_CEltVariable(0, "Valve", 10, 20, 25, 5);
@@ -1131,11 +1155,7 @@ TEST_F(FbdRoad, OnLineAnLdVerticalConnectionAndItsLinksShowThePowerFlow) {
                        "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\r\nP=(51.15;67.15)\r\n"
                        "@ARC:D=0,Z=(0,0),F=(4,0),T=(5,0)\r\nP=(77.15;100.15)\r\n"
                        "#end_info\r\n#info= ID_MAX\r\nNextId=5\r\n#end_info\r\nEND_PROGRAM\r\n");
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
     EDFB_CElt* vertical = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
     ASSERT_NE(vertical, nullptr);
     ASSERT_EQ(vertical->GetKind(), EDFB_KIND_VERTICAL);
