@@ -254,6 +254,8 @@ struct Bosk_CListVar::Lists {
     int32_t library = 0;
     int32_t resource = 0;
     int32_t pou = 0;
+    std::function<void(const std::string&)> reportFailure;
+    bool generation3 = false;
 };
 
 namespace {
@@ -343,34 +345,47 @@ const Ruk_CTDefines* Bosk_CListVar::GetDefinedWord(const std::string& name) cons
 size_t Bosk_CListVar::GetLocalCount() const { return m_pLists->locals.GetCount(); }
 size_t Bosk_CListVar::GetGlobalCount() const { return m_pLists->globals.GetCount(); }
 
+void Bosk_CListVar::SetReadFailureReport(std::function<void(const std::string& request)> report) {
+    m_pLists->reportFailure = std::move(report);
+}
+
+void Bosk_CListVar::SetGeneration3StandardBlocks(bool generation3) { m_pLists->generation3 = generation3; }
+
 void Bosk_CListVar::LoadBlocks() {
     Lists& l = *m_pLists;
     if (l.blocksLoaded || !l.server) return;
     l.blocksLoaded = true;
     Ruk_CDataServer& server = *l.server;
+    // A list that cannot be read stays empty; the look-ups go on.
+    const auto read = [&l](int result, const char* request) {
+        if (!result && l.reportFailure) l.reportFailure(request);
+    };
     Ruk_CObList rows;
     if (l.library == 0) {
-        server.DsGetPOUFunctionBlocks(rows, l.resource);
+        read(server.DsGetPOUFunctionBlocks(rows, l.resource), "DsGetPOUFunctionBlocksForTarget");
         AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, false);
         rows.RemoveAll();
-        server.DsGetPOUFunctions(rows, l.resource);
+        read(server.DsGetPOUFunctions(rows, l.resource), "DsGetPOUFunctionsForTarget");
         AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, false);
         rows.RemoveAll();
     }
-    server.DsGetPOUFunctionBlocksStd(0, rows);
+    const int generation3 = l.generation3 ? 1 : 0;
+    read(server.DsGetPOUFunctionBlocksStd(generation3, rows), "DsGetPOUFunctionBlocksStd");
     AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, false);
     rows.RemoveAll();
-    server.DsGetPOUFunctionsStd(0, rows);
+    read(server.DsGetPOUFunctionsStd(generation3, rows), "DsGetPOUFunctionsStd");
     AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, false);
     rows.RemoveAll();
     // The libraries offer the blocks of the POU's target.
     Ruk_CObList targets;
     server.DsGetTargetFromPOU(targets, l.pou);
     if (const Ruk_CTTarget* target = targets.GetAt<Ruk_CTTarget>(0)) {
-        server.DsGetPOUFunctionBlocksOfAllLibs(rows, target->m_RefTarget, l.resource);
+        read(server.DsGetPOUFunctionBlocksOfAllLibs(rows, target->m_RefTarget, l.resource),
+             "DsGetPOUFunctionBlocksOfAllLibs");
         AddBlocks<Ruk_CPOUFunctionBlocks>(rows, l.functionBlocks, true);
         rows.RemoveAll();
-        server.DsGetPOUFunctionsOfAllLibs(rows, target->m_RefTarget, l.resource);
+        read(server.DsGetPOUFunctionsOfAllLibs(rows, target->m_RefTarget, l.resource),
+             "DsGetPOUFunctionsOfAllLibs");
         AddBlocks<Ruk_CPOUFunctions>(rows, l.functions, true);
     }
 }

@@ -220,6 +220,12 @@ public:
     // library POU has no resource globals here). False when nothing could
     // be read. The server is kept for the block look-ups that follow.
     bool GetVarFromAPOU(Ruk_CDataServer& server, int32_t library, int32_t resource, int32_t pou);
+    // Who hears of a block list the first block look-up could not read
+    // (the name of the request); nobody unless set. Kept through Remove.
+    void SetReadFailureReport(std::function<void(const std::string& request)> report);
+    // The standard blocks asked as a generation-3 target has them; off
+    // unless set. Kept through Remove.
+    void SetGeneration3StandardBlocks(bool generation3);
     void Remove();
     void DeleteList() { Remove(); }
     // The variable of that name, or nullptr.

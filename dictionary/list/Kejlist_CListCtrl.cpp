@@ -122,10 +122,16 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     _FillColumns();
     _SetColOrder();
     if (!_m_bDebug && !m_bReadOnly) _AddSpecialEmptyRow();
+    if (m_nListKind == KEJLIST_VARIABLES) list->SetNoUserOrder(GetSortParameters());
     GetRows();
     SetRedraw(true);
     Reselect();
     _UpdateDebugVariables();
+}
+
+int Kejlist_CListCtrl::GetSortParameters() const {
+    if (m_sSettingsFile.empty()) return 0;
+    return plat::profile::GetString(m_sSettingsFile, "DIC", "NoUserOrder", "0") == "1" ? 1 : 0;
 }
 
 void Kejlist_CListCtrl::EmptyList(int listKind) {

@@ -39,6 +39,9 @@ public:
 
     // --- what the dictionary window calls ---------------------------------
     void Init(int listKind, Kejdata_CList* list);
+    // Whether the settings turn the user order of the variables off ("DIC",
+    // "NoUserOrder" "1" in the settings file).
+    int GetSortParameters() const;
     void EmptyList(int listKind);
     void AddRow(int dataLine, Ruk_CRowInfo* row);
     void AddRowNoSelect(int dataLine, Ruk_CRowInfo* row);

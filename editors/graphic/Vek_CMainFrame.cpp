@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <QScreen>
 #include <QTimer>
@@ -41,6 +42,7 @@
 #include "platform/paths/Paths.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -50,6 +52,8 @@ namespace {
 constexpr int kSavingTimer = 1000;
 // The options module's settings changed: the display options are read again.
 constexpr uint32_t kMsgOptionsChanged = 1090;
+// The workbench would exit while documents are open here.
+constexpr uint32_t kMsgRestoreForExit = 1043;
 
 // The frame's own commands and the modules they need that this
 // installation does not have (their commands are disabled and say why).
@@ -560,6 +564,13 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             if (isMinimized()) showNormal();
             BringToForeground();
             return 1;
+        case kMsgRestoreForExit:
+            // The window comes back for the user to close its documents.
+            showMinimized();
+            showNormal();
+            plat::usermsg::MessageBox(Vek_Str(VEK_IDS_CLOSE_DOCUMENTS), Vek_Str(VEK_IDS_APP_NAME),
+                                      plat::usermsg::MB_OK);
+            return 1;
         case kMsgOptionsChanged:
             LoadOptions();
             RefreshViews();
@@ -784,8 +795,27 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
 void Vek_CMainFrame::CreateDebugger() {
     Vek_CApp* app = Vek_CApp::Get();
     if (!app) return;
+    // A change of a resource's locked variables comes on the link's thread.
+    m_debugger.SetLockListHandler([frame = QPointer<Vek_CMainFrame>(this)](int32_t resource) {
+        if (Vek_CMainFrame* target = frame.data())
+            QMetaObject::invokeMethod(
+                target, [frame, resource] { if (frame) frame->OnLockListChanged(resource); },
+                Qt::QueuedConnection);
+    });
     m_debugger.Start(app->GetDataServer(), app->m_strProjectFolder, m_pOutputBar, m_bSimulating ? 1 : 0,
                      reinterpret_cast<intptr_t>(this), app->m_nSingleResource != 0, app->m_lSpyResource);
+}
+
+void Vek_CMainFrame::OnLockListChanged(int32_t resource) {
+    Wib_CDebug* debugger = GetDebugger();
+    if (!debugger) return;
+    Wib_CStringList locked;
+    debugger->GetVarLockList(&locked);
+    // The LD and FBD views of the resource's POUs mark what is locked now.
+    for (Vek_IDebugView* view : GetDebugViews())
+        if ((view->GetViewKind() == Vek_IDebugView::kLD || view->GetViewKind() == Vek_IDebugView::kFBD) &&
+            view->GetDocumentRefs().resourceNumber == resource)
+            view->OnLockedVariables(locked);
 }
 
 void Vek_CMainFrame::DestroyDebugger() {

@@ -208,6 +208,9 @@ protected:
     void UpdateModeCommands();
     void CreateDebugger();
     void DestroyDebugger();
+    // The debugger told that the locked variables of the resource of that
+    // number changed: its LD and FBD views take the debugger's list.
+    void OnLockListChanged(int32_t resource);
     void InitSpyList();
     // Shows the spy list after the wanted flag in test mode, hides it
     // otherwise.

@@ -26,6 +26,9 @@ public:
     // views take the whole answer.
     virtual void SetDocumentDebugState(int32_t state) {}
     virtual void OnResourceState(const void* data, size_t size) {}
+    // The locked variables of the document's resource changed (LD and FBD
+    // views mark them).
+    virtual void OnLockedVariables(const std::vector<std::string>& locked) {}
 };
 
 // What the answers need of the main frame.

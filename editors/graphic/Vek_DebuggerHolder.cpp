@@ -26,7 +26,7 @@ void Vek_CDebuggerHolder::Start(Ruk_CDataServer& server, const std::string& proj
             if (list->item(row)->text() == ended) delete list->takeItem(row);
     }
     m_pOutput = std::make_unique<Vek_CDebugOutput>(
-        output, [this](const std::string& line) { OnLinkEnded(line); });
+        output, [this](const std::string& line) { OnLinkEnded(line); }, owner, m_lockListHandler);
     m_pDebug = std::make_unique<Wib_CDebug>();
     m_pDebug->PutDataServer(&server);
     m_pDebug->PutPrjPath(projectPath);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,12 @@ public:
     // one goes.
     void Start(Ruk_CDataServer& server, const std::string& projectPath, CBuildBar* output, int32_t realOrSimulation,
                intptr_t owner, bool singleResource, int32_t resource);
+    // Where the changes of a resource's locked variables that the object
+    // tells `owner` go (with the resource's number, on the link's thread);
+    // taken by the next Start.
+    void SetLockListHandler(std::function<void(int32_t resource)> handler) {
+        m_lockListHandler = std::move(handler);
+    }
     // Deletes the object once `owner` is unregistered; true when it was
     // deleted.
     bool Stop(intptr_t owner);
@@ -50,4 +57,5 @@ private:
     int m_nWaits = 0;
     QPointer<CBuildBar> m_pBar;
     std::string m_strPendingEnd;
+    std::function<void(int32_t)> m_lockListHandler;
 };

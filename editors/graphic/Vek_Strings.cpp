@@ -12,6 +12,7 @@ struct Text {
 const Text kTexts[] = {
     {VEK_IDS_CANNOT_OPEN_POU, "Cannot open the POU. It was not created with this workbench."},
     {VEK_IDS_SAVE_CURRENT, "Save current modifications?"},
+    {VEK_IDS_CLOSE_DOCUMENTS, "Please close all documents before exit."},
     {VEK_IDS_LOCKED, "The editor can't open %s.\n\n%s is locked by %s."},
     {VEK_IDS_READ_ONLY, "read only"},
     {VEK_IDS_SAVE_FAILED,

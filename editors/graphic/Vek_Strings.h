@@ -5,6 +5,7 @@
 enum Vek_EString : int {
     VEK_IDS_CANNOT_OPEN_POU = 257,
     VEK_IDS_SAVE_CURRENT = 259,
+    VEK_IDS_CLOSE_DOCUMENTS = 260,
     VEK_IDS_LOCKED = 264,
     VEK_IDS_READ_ONLY = 268,
     // Our own texts, numbered apart from the editor's numbered texts.

@@ -1015,6 +1015,26 @@ TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {
     for (CDicRowObj* row : list_.GetDataRows()) EXPECT_EQ(list_.FindRowInfo(row->GetRowInfo()), row);
 }
 
+// "DIC"/"NoUserOrder" "1" in the settings turns the user order of the
+// variables off: a save keeps their stored order numbers; without it the
+// first save numbers them 100, 200, ...
+TEST_F(ListCtrlTest, TheSettingsCanTurnTheVariablesUserOrderOff) {
+    const std::string settings = project_ + "/Zam.ini";
+    const auto order = [&] { return Query("SELECT [Order] FROM Symbols WHERE Name = 'Count'"); };
+    ASSERT_EQ(order(), "1");
+    plat::profile::WriteString(settings, "DIC", "NoUserOrder", "1");
+    list_.SetPaths(settings, project_);
+    Open("Counter");
+    EXPECT_EQ(list_.GetSortParameters(), 1);
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(order(), "1");
+    plat::profile::WriteString(settings, "DIC", "NoUserOrder", "0");
+    Open("Counter");
+    EXPECT_EQ(list_.GetSortParameters(), 0);
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(order(), "100");
+}
+
 TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     const std::string file = project_ + "/DDCconf.ini";
     // A stored width of 3 is no width: 60.

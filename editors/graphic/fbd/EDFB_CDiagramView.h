@@ -11,6 +11,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
+#include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 
 class EDFB_CDiagramView : public EDFB_CView, public Vek_IDiagramView, public Vek_IDebugView {
@@ -78,6 +79,9 @@ public:
     void OnResourceState(const void* data, size_t size) override {
         const auto state = vek_debug::ParseResourceState(data, size);
         if (state && m_pDoc) m_pDoc->SetResourceState(state->state, GetDocumentRefs().resourceNumber);
+    }
+    void OnLockedVariables(const std::vector<std::string>& locked) override {
+        if (m_pDoc && m_pDoc->GetMonitor()) m_pDoc->GetMonitor()->UpdateLockedVariables(locked);
     }
     static constexpr int kCmdFindDialog = 57641;
     void SetFindDialogHook(std::function<void(const std::string&)> hook) { m_findDialog = std::move(hook); }

@@ -9,9 +9,11 @@
 #include <thread>
 #include <unordered_map>
 
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CApp.h"
@@ -45,6 +47,9 @@ constexpr int kPending1499PauseMs = 2000;
 // The document's commands.
 constexpr int kSave = 57603, kUndo = 57643, kRedo = 57644;
 
+// The project's own row in the project database.
+constexpr int32_t kProjectReference = 1;
+
 // The text with its one "%s" replaced.
 std::string Format(const std::string& pattern, const std::string& value) {
     const std::size_t at = pattern.find("%s");
@@ -75,6 +80,15 @@ void EDFB_CDoc::SetDisplayFormats(int32_t dintBase, int32_t realFormat) {
     if (m_pMonitor && m_pMonitor->IsMonitoring()) m_pMonitor->SetDisplayFormats(dintBase, realFormat);
 }
 
+void EDFB_CDoc::RereadForMonitoring() {
+    LoadPOUListVar(m_listVar);
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || !m_pPOU) return;
+    Ruk_CObList rows;
+    if (!app->GetDataServer().DsGetAPOU(rows, m_lRefPOU, m_lRefLibrary)) return;
+    if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) m_pPOU->m_GenerateSymbMon = row->m_GenerateSymbMon;
+}
+
 void EDFB_CDoc::SetResourceState(int32_t state, int32_t resourceNumber) {
     if (m_pResource && m_pResource->m_ResourceNb == resourceNumber) m_nResourceState = state;
 }
@@ -103,6 +117,13 @@ bool EDFB_CDoc::OnOpenDocument(const std::string& path) {
     if (!Vek_CSourceDocument::OnOpenDocument(path)) return false;
     // The program sets the kind after the open; until then the POU row's.
     if (m_nPOUKind == 0 && m_pPOU) m_nPOUKind = m_pPOU->m_RefPOUtype;
+    // The blocks the diagram's names are resolved against: a list that
+    // cannot be read is said and reading goes on; a generation-3 target
+    // has only its own standard blocks.
+    m_listVar.SetReadFailureReport([](const std::string& request) {
+        um::MessageBox(request + " failed!", Vek_Str(VEK_IDS_APP_NAME), um::MB_OK);
+    });
+    m_listVar.SetGeneration3StandardBlocks(IsGeneration3Target());
     LoadPOUListVar(m_listVar);
     return LoadSourceFile(GetSourceFilePath());
 }
@@ -136,7 +157,13 @@ bool EDFB_CDoc::LoadSourceFile(const std::string& path) {
 
 std::string EDFB_CDoc::GetSourceText() {
     std::vector<EDFB_CElt*> owners;
-    EDFB_SSource source{m_nPOUKind, m_strPOUName, ToRecords(m_elements, owners), m_nNumberCounter};
+    std::vector<std::string> misses;
+    EDFB_SSource source{m_nPOUKind, m_strPOUName, ToRecords(m_elements, owners, &misses),
+                        m_nNumberCounter};
+    // "WARNING: CONFIG\RESOURCE\TYPE not found when saving POU"
+    for (const std::string& miss : misses)
+        PostOutputMessage(Format(Vek_Str(VEK_IDS_WARNING_NOT_FOUND), miss) + " " +
+                          Format(Vek_Str(VEK_IDS_WHEN_SAVING), m_strPOUName));
     std::string text = EDFB_FormatSource(source);
     TakeNumbers(source.records, owners);
     m_nNumberCounter = source.nextId;
@@ -219,14 +246,21 @@ int32_t EDFB_CDoc::GetConnectionIndex(const EDFB_CElt* point, const Lyrsf_CNode:
 }
 
 std::vector<EDFB_SRecord> EDFB_CDoc::ToRecords(const EDFB_CEltList& elements,
-                                               std::vector<EDFB_CElt*>& owners) const {
+                                               std::vector<EDFB_CElt*>& owners,
+                                               std::vector<std::string>* misses) {
     std::vector<EDFB_SRecord> records;
     std::unordered_map<const EDFB_CElt*, int32_t> index;
     records.reserve(elements.size());
     owners.clear();
+    m_instancesOfResource.clear();
     for (EDFB_CElt* element : elements) {
         EDFB_SRecord record;
         if (!DescribeElement(*element, record)) continue;
+        if (const auto* block = dynamic_cast<const EDFB_CEltFB1499*>(element);
+            block && record.kind == EDFB_ERecord::Block1499 && !IsIec61499CompositeBlock() &&
+            !PlaceBlock1499(*block, record) && misses)
+            misses->push_back(record.configuration + "\\" + record.resource + "\\" +
+                              record.instance);
         index.emplace(element, static_cast<int32_t>(records.size()));
         records.push_back(std::move(record));
         owners.push_back(element);
@@ -595,6 +629,10 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
             block->SetTypeName(record.instance);
             block->SetConfigurationName(record.configuration);
             block->SetResourceName(record.resource);
+            int32_t configuration = -1, resource = -1;
+            FindPlaceOfBlock1499(record, type, configuration, resource);
+            block->SetConfigurationReference(configuration);
+            block->SetResourceReference(resource);
             for (const EDFB_SHiddenParameter& parameter : record.hidden)
                 block->HiddenParams().push_back({parameter.value, parameter.parameter});
             return block;
@@ -602,6 +640,87 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
         default:
             return nullptr;
     }
+}
+
+void EDFB_CDoc::FindPlaceOfBlock1499(const EDFB_SRecord& record, const std::string& type,
+                                     int32_t& configuration, int32_t& resource) const {
+    configuration = resource = -1;
+    if (IsIec61499CompositeBlock() || (record.configuration.empty() && record.resource.empty()) ||
+        plat::text::ToUpperAscii(record.name) == plat::text::ToUpperAscii(type)) {
+        configuration = m_lRefConfiguration;
+        resource = m_lRefResource;
+        return;
+    }
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    Ruk_CDataServer& server = app->GetDataServer();
+    const std::string wantedConfiguration = plat::text::ToUpperAscii(record.configuration);
+    const std::string wantedResource = plat::text::ToUpperAscii(record.resource);
+    Ruk_CObList configurations;
+    if (!server.DsGetConfigurations(configurations, kProjectReference)) return;
+    for (const auto* row : configurations.OfType<Ruk_CTConfiguration>()) {
+        if (plat::text::ToUpperAscii(row->m_Name) != wantedConfiguration) continue;
+        configuration = row->m_RefConfiguration;
+        Ruk_CObList resources;
+        if (server.DsGetResources(resources, configuration))
+            for (const auto* place : resources.OfType<Ruk_CTResource>())
+                if (plat::text::ToUpperAscii(place->m_Name) == wantedResource) {
+                    resource = place->m_RefResource;
+                    break;
+                }
+        return;
+    }
+}
+
+bool EDFB_CDoc::PlaceBlock1499(const EDFB_CEltFB1499& block, EDFB_SRecord& record) {
+    Vek_CApp* app = Vek_CApp::Get();
+    Ruk_CDataServer* server = app ? &app->GetDataServer() : nullptr;
+    bool found = true;
+    // The type: that of the instance of the block's name in its resource.
+    const int32_t resource = block.GetResourceReference();
+    const Ruk_SymbolMembers* instance = nullptr;
+    if (server && resource != -1) {
+        auto cached = m_instancesOfResource.find(resource);
+        if (cached == m_instancesOfResource.end()) {
+            auto& rows = m_instancesOfResource[resource];
+            server->DsGetVariablesInstanceOfResource(rows, resource);
+            cached = m_instancesOfResource.find(resource);
+        }
+        const std::string name = plat::text::ToUpperAscii(block.GetName());
+        for (const auto* row : cached->second.OfType<Ruk_CTSymbols>())
+            if (plat::text::ToUpperAscii(row->m_Name) == name) {
+                instance = row;
+                break;
+            }
+    }
+    const std::string type = instance ? GetPOUName(instance->m_RefLibrary, instance->m_RefDefType)
+                                      : std::string();
+    if (type.empty()) found = false;
+    else record.instance = type;
+    // The configuration and the resource by their references.
+    const int32_t configuration = block.GetConfigurationReference();
+    if (configuration != -1 && configuration == m_lRefConfiguration) {
+        record.configuration = m_strConfigurationName;
+    } else {
+        Ruk_CObList rows;
+        std::string name;
+        if (server && configuration != -1 &&
+            server->DsGetAConfiguration(rows, configuration, m_lRefLibrary))
+            for (const auto* row : rows.OfType<Ruk_CTConfiguration>()) name = row->m_Name;
+        if (name.empty()) found = false;
+        else record.configuration = name;
+    }
+    if (resource != -1 && resource == m_lRefResource && m_pResource) {
+        record.resource = m_pResource->m_Name;
+    } else {
+        Ruk_CObList rows;
+        std::string name;
+        if (server && resource != -1 && server->DsGetAResource(rows, resource, m_lRefLibrary))
+            for (const auto* row : rows.OfType<Ruk_CTResource>()) name = row->m_Name;
+        if (name.empty()) found = false;
+        else record.resource = name;
+    }
+    return found;
 }
 
 void EDFB_CDoc::SetMonitor(std::unique_ptr<EDFB_CViewMonitor> monitor) { m_pMonitor = std::move(monitor); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/Bosk/BoskEditor.h"
+#include "database/recordsets/base/Ruk_Object.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/fbd/EDFB_CElt.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
@@ -111,6 +112,10 @@ public:
     int32_t GetDintBase() const { return m_nDintBase; }
     int32_t GetRealFormat() const { return m_nRealFormat; }
     void SetDisplayFormats(int32_t dintBase, int32_t realFormat);
+    // Going on line: the variables the POU sees and its symbol-monitoring
+    // option are read again, since the workbench may have changed them
+    // while the POU was open here.
+    void RereadForMonitoring();
     // The state of the document's resource, as the program last heard it.
     int32_t GetResourceState() const { return m_nResourceState; }
     // A resource changed state: taken when it is the document's resource.
@@ -137,8 +142,23 @@ public:
 private:
     // The diagram as records, in element-list order; `owners` gives the
     // element of each record.
+    // `misses`, when given, gets one text per IEC 61499 block whose type,
+    // configuration or resource had to be written from the names the block
+    // keeps because the project no longer has them.
     std::vector<EDFB_SRecord> ToRecords(const EDFB_CEltList& elements,
-                                        std::vector<EDFB_CElt*>& owners) const;
+                                        std::vector<EDFB_CElt*>& owners,
+                                        std::vector<std::string>* misses = nullptr);
+    // The instance line of an IEC 61499 block as the project names it now:
+    // the type of the instance of the block's name in the block's resource,
+    // the names of the configuration and resource it refers to. False when
+    // a part came from the block's own names.
+    bool PlaceBlock1499(const EDFB_CEltFB1499& block, EDFB_SRecord& record);
+    // The configuration and resource an IEC 61499 block read from the
+    // source refers to: the document's for a composite block, for a block
+    // named as its type and for an R without a backslash; else the ones of
+    // those names (any case), -1 when the project has none.
+    void FindPlaceOfBlock1499(const EDFB_SRecord& record, const std::string& type,
+                              int32_t& configuration, int32_t& resource) const;
     // The record numbers written back to the elements; the pins that name
     // a block's instance or result take the block's number.
     void TakeNumbers(const std::vector<EDFB_SRecord>& records,
@@ -171,4 +191,7 @@ private:
     int32_t m_nDintBase = 10;
     int32_t m_nRealFormat = 3;
     int32_t m_nResourceState = 0;
+    // The variable instances of the resources IEC 61499 blocks refer to,
+    // read once for each write of the diagram.
+    std::map<int32_t, Ruk_CObList> m_instancesOfResource;
 };

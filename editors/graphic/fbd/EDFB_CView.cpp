@@ -395,7 +395,6 @@ QMenu* EDFB_CView::BuildContextMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = !m_bReadOnly;
-    const bool selected = m_ctx.HasSelection();
     // The comment entries take a selection with a variable, contact, coil
     // or block in it, and are checked by the modes those elements have.
     bool commented = false;
@@ -420,11 +419,13 @@ QMenu* EDFB_CView::BuildContextMenu() {
         m_ctx.IsDebugMode() && one &&
         (one->GetKind() == EDFB_KIND_VARIABLE || one->GetKind() == EDFB_KIND_CONTACT);
     const std::pair<const char*, std::function<void()>> entries[] = {
-        {"Cu&t", when(editable && selected, [this] { Cut(); })},
-        {"&Copy", when(selected, [this] { Copy(); })},
+        // The editing entries are the menu's commands, on as those are.
+        {"Cu&t", when(IsCommandAllowed(57635), [this] { Cut(); })},
+        {"&Copy", when(IsCommandAllowed(57634), [this] { Copy(); })},
         {"&Paste", when(editable && EDFB_CPAPaste::CanPaste(), [this] { Paste(); })},
-        {"&Delete", when(editable && selected, [this] { DeleteSelection(); })},
-        {"Insert/Set Identifier", when(editable, [this] { m_choise.OnEditCommand(m_ctx); })},
+        {"&Delete", when(IsCommandAllowed(771), [this] { DeleteSelection(); })},
+        {"Insert/Set Identifier",
+         when(IsCommandAllowed(kCmdInsertSetIdentifier), [this] { m_choise.OnEditCommand(m_ctx); })},
         {"Sh&ow Comment", when(editable && commented, [this] { SetCommentOverride("S"); })},
         {"&Hide Comment", when(editable && commented, [this] { SetCommentOverride("H"); })},
         {"R&eset Default", when(editable && commented, [this] { SetCommentOverride(""); })},

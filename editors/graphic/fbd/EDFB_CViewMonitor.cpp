@@ -84,10 +84,13 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     m_bViewWasReadOnly = m_view->IsReadOnly();
     m_view->SetReadOnly(true);
     m_view->Context().SetDebugMode(1);
-    // Forcing names a local variable after its POU.
+    // Forcing names a local variable after its POU, and a parameter after
+    // the instance the POU is shown for.
     m_view->Context().SetPouName(m_doc.GetPOUName());
+    m_view->Context().SetInstancePath(m_doc.m_strInstance);
     m_view->SelectTool();
     m_pReader->PutFormat(static_cast<uint16_t>(m_doc.GetDintBase()), static_cast<uint16_t>(m_doc.GetRealFormat()));
+    m_doc.RereadForMonitoring();
     NameBlockOutputs();
     RegisterVisibleVariables();
     m_lastLockRequest = 0;

@@ -472,6 +472,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     view->SetAnnounceHook([doc] { doc->AddPending1499Programs(); });
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
+    // Inside a composite IEC 61499 block its interface rules decide the
+    // links, and its blocks need not name their resource.
+    view->Context().SetComposite1499(doc->IsIec61499CompositeBlock() ? 1 : 0);
     view->SetPasteAction(PasteAction(mainFrame));
     view->SetStatusHook([frame = QPointer<Vek_CMainFrame>(mainFrame)](const std::string& text) {
         if (frame) frame->SetPaneText(1, QString::fromStdString(text));

@@ -116,6 +116,7 @@ public:
     bool DropValueChange();
     // The locked-variable list of the debugger (the main frame's 1059).
     void UpdateLockedVariables(const std::vector<std::string>& list);
+    void OnLockedVariables(const std::vector<std::string>& locked) override { UpdateLockedVariables(locked); }
     // Timer 999 (every second, asks every five) and 998 (at once).
     void OnLockTimer(int id);
     const std::vector<std::string>& MonitoredNames() const { return m_monitored; }

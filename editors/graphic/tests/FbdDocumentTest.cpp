@@ -355,6 +355,104 @@ TEST_F(FbdDocumentTest, Iec61499BlockOfAnUnknownTypeIsKeptWithAWarning) {
     EXPECT_EQ(zamtest::ReadText(main), text);
 }
 
+// An IEC 61499 block keeps the configuration and resource its source line
+// names (in any case) and is written as the project names them now: the
+// type of the instance of its name in that resource, the configuration and
+// resource as they are called; what the project no longer has is written
+// as the block was read, with a warning.
+TEST_F(FbdDocumentTest, Iec61499BlockIsWrittenAsTheProjectNamesItsInstanceAndResource) {
+    const std::string main = AddMain();
+    Sql("UPDATE POUs SET Is1499 = 1 WHERE RefPOUs = 103;"
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, "
+        "\"Order\", Is1499) VALUES (104, 'E_CYCLE', 2, 3, 5, 4, 3, 1);"
+        "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+        "RefAttribute, RefDirection, InitialValue, \"Order\") "
+        "VALUES ('Cycle1', 2, 2, 1, 104, 3, 3, '', 1);");
+    const auto source = [](const std::string& instanceLine) {
+        return "PROGRAM Main\r\n#info= FBD\r\n@@NBID=1\r\n"
+               "@BOX:1,P=(10,10),S=(30,45),C=(0,0,0,0),X=Cycle1\r\n" +
+               instanceLine + "\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM";
+    };
+    zamtest::WriteText(main, source("T=E_OLD R=CONFIG1\\RES2"));
+    ASSERT_TRUE(Start(Counter()));
+    CTraceList* lines = Frame()->GetOutputBar()->GetTraceList();
+    {
+        EDFB_CDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(main));
+        ASSERT_EQ(doc.GetElements().size(), 1u);
+        EXPECT_EQ(doc.GetElements()[0]->GetConfigurationReference(), 1);
+        EXPECT_EQ(doc.GetElements()[0]->GetResourceReference(), 2);
+        QApplication::processEvents();
+        const int before = lines->count();
+        doc.SetModifiedFlag(true);
+        ASSERT_TRUE(doc.OnSaveDocument(main));
+        EXPECT_EQ(zamtest::ReadText(main), source("T=E_CYCLE R=Config1\\Res2"));
+        QApplication::processEvents();
+        EXPECT_EQ(lines->count(), before);
+        // The resource renamed: the block goes with it.
+        Sql("UPDATE Resources SET Name = 'Res3' WHERE RefResource = 2;");
+        ASSERT_TRUE(doc.OnSaveDocument(main));
+        EXPECT_EQ(zamtest::ReadText(main), source("T=E_CYCLE R=Config1\\Res3"));
+        // The instance gone: the type the block was read with, and a warning.
+        Sql("DELETE FROM Symbols WHERE Name = 'Cycle1';");
+        ASSERT_TRUE(doc.OnSaveDocument(main));
+        EXPECT_EQ(zamtest::ReadText(main), source("T=E_OLD R=Config1\\Res3"));
+        QApplication::processEvents();
+        ASSERT_GE(lines->count(), 1);
+        EXPECT_EQ(lines->item(lines->count() - 1)->text().toStdString(),
+                  "Vek:WARNING: Config1\\Res3\\E_OLD not found when saving Main");
+    }
+    // A resource the project does not have is kept by its name.
+    zamtest::WriteText(main, source("T=E_CYCLE R=Config1\\Nowhere"));
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    EXPECT_EQ(doc.GetElements()[0]->GetResourceReference(), -1);
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_EQ(zamtest::ReadText(main), source("T=E_CYCLE R=Config1\\Nowhere"));
+}
+
+// The block lists the diagram's names are resolved against: one that
+// cannot be read is said, and the diagram is read all the same.
+TEST_F(FbdDocumentTest, BlockListsThatCannotBeReadAreSaidAndTheDiagramIsReadAllTheSame) {
+    const std::string main = AddMain();
+    Sql("ALTER TABLE [Function blocks] RENAME TO [Function blocks gone];");
+    ASSERT_TRUE(Start(Counter()));
+    messages_.Clear();
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    EXPECT_EQ(doc.GetElements().size(), 5u);
+    // (The record sets say their own reasons besides.)
+    std::vector<std::string> said;
+    for (const auto& entry : messages_.Entries())
+        if (entry.text.size() > 8 && entry.text.compare(entry.text.size() - 8, 8, " failed!") == 0)
+            said.push_back(entry.text);
+    EXPECT_EQ(said, (std::vector<std::string>{"DsGetPOUFunctionBlocksForTarget failed!",
+                                              "DsGetPOUFunctionBlocksStd failed!"}));
+}
+
+// A generation-3 target has only its own standard blocks: LN, a standard
+// function the other targets have, names no block there.
+TEST_F(FbdDocumentTest, AGeneration3TargetResolvesOnlyItsOwnStandardBlocks) {
+    const std::string main = AddMain();
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2\r\n"
+                       "@BOX:1,P=(20,10),S=(10,8),C=(1,1),X=LN\r\nT=0\r\n"
+                       "@BOX:2,P=(40,10),S=(10,8),C=(1,1),X=SQRT\r\nT=0\r\n"
+                       "#end_info\r\n#info= ID_MAX\r\nNextId=2\r\n#end_info\r\nEND_PROGRAM");
+    const auto categories = [&] {
+        EDFB_CDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(main));
+        std::vector<int32_t> found;
+        for (EDFB_CElt* element : doc.GetElements())
+            if (auto* block = dynamic_cast<EDFB_CEltFB*>(element)) found.push_back(block->GetCategory());
+        return found;
+    };
+    ASSERT_TRUE(Start(Counter()));
+    EXPECT_EQ(categories(), (std::vector<int32_t>{EDFB_CEltFB::kFunction, EDFB_CEltFB::kFunction}));
+    Sql("UPDATE Target SET IsVelmora3 = 1 WHERE RefTarget = 1;");
+    EXPECT_EQ(categories(), (std::vector<int32_t>{0, EDFB_CEltFB::kFunction}));
+}
+
 TEST_F(FbdDocumentTest, PouUnknownToTheProjectDoesNotOpenEvenWithAnIec61499Copy) {
     const std::string ghost = Sample("Config1/Res1/Ghost.stf");
     zamtest::WriteText(ghost, Golden());

@@ -58,6 +58,10 @@ protected:
     // That program opened in the editor: its document and view.
     void OpenMain() {
         ASSERT_NO_FATAL_FAILURE(AddMain());
+        ASSERT_NO_FATAL_FAILURE(OpenAdded());
+    }
+    // Main, added and declared as a test wants it, opened in the editor.
+    void OpenAdded() {
         ASSERT_TRUE(Start(main));
         doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
@@ -65,6 +69,18 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
+    // The window shown with the elements put into the diagram and gone on
+    // line: the names its monitor registered.
+    std::multiset<std::string> GoOnLine() {
+        view->Context().UpdateExtents();
+        Frame()->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+        EDFB_CViewMonitor& monitor = *doc->GetMonitor();
+        EXPECT_TRUE(monitor.Start(install_->SampleProject()));
+        std::multiset<std::string> names;
+        for (const auto& [name, element] : monitor.Registered()) names.insert(name);
+        return names;
+    }
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
     QWidget* Port() { return view->viewport(); }
@@ -454,6 +470,47 @@ TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
     monitor.Stop();
 }
 
+// What the workbench changed while the POU was open counts once the
+// window goes on line: a variable declared since then is read as the POU's
+// local variable, and with symbol monitoring switched on since then an
+// unnamed block output is read under the name the compiler keeps it by.
+TEST_F(FbdRoad, GoingOnLineReadsTheDeclarationsAndTheMonitoringOptionAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES ('Later', 1, 103, 2, 1, 3, 3, '', 9);"
+        "UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    doc->GetElements().push_back(new EDFB_CEltVariable(0, "Later", 10, 10, 25, 5));
+    doc->GetElements().push_back(
+        new EDFB_CEltFB(7, "AND", 60, 10, 15, 10, 2, 1, {}, EDFB_CEltFB::kStandardFunction, "Main", 0, 0));
+    EXPECT_EQ(GoOnLine(), (std::multiset<std::string>{"LATER@MAIN", "__MO_7@MAIN"}));
+    Screenshot("fbd-on-line-reads-the-declarations-again.png");
+    doc->GetMonitor()->Stop();
+}
+
+// A function block shown for one of its instances writes its parameters
+// as members of that instance: a parameter IN of the block opened for
+// Inst1@Prog is written as INST1.IN (here the target does not answer, and
+// the output window names the variable asked for).
+TEST_F(FbdRoad, AParameterOfABlockShownForAnInstanceIsWrittenAsThatInstancesMember) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    Sql("UPDATE POUs SET RefPOUtype = 3 WHERE RefPOUs = 103;"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+        "RefParamInstance) VALUES (103, 'IN', 1, 1, 1, 1);");
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
+    doc->m_strInstance = "Inst1@Prog";
+    auto* in = new EDFB_CEltVariable(0, "IN", 10, 10, 25, 5);
+    doc->GetElements().push_back(in);
+    ASSERT_NO_FATAL_FAILURE(GoOnLine());
+    view->ForceVariable(*in);
+    QApplication::processEvents();
+    CTraceList* lines = Frame()->GetOutputBar()->GetTraceList();
+    ASSERT_GE(lines->count(), 1);
+    const std::string said = lines->item(lines->count() - 1)->text().toStdString();
+    EXPECT_NE(said.find("The variable INST1.IN "), std::string::npos) << said;
+    doc->GetMonitor()->Stop();
+}
+
 // A variable that names a visible IEC 61499 block of the document's
 // resource is read on that block's resource, and after the POU when the
 // block instance of that name is local to a POU of the resource; a block of
@@ -466,11 +523,7 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (104, 1, 0);"
         "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
         "RefDirection, \"Order\") VALUES ('Pump', 2, 104, 2, 103, 3, 3, 1), ('Valve', 2, 104, 2, 103, 3, 3, 2);");
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
     const int32_t own = doc->m_lRefResource;
     auto* pump = new EDFB_CEltVariable(0, "Pump", 10, 10, 25, 5);
     auto* valve = new EDFB_CEltVariable(0, "Valve", 10, 20, 25, 5);
@@ -485,14 +538,8 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
         block->SetResourceReference(resource);
         doc->GetElements().push_back(block);
     }
-    view->Context().UpdateExtents();
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(GoOnLine(), (std::multiset<std::string>{"PUMP@MAIN", "VALVE"}));
     EDFB_CViewMonitor& monitor = *doc->GetMonitor();
-    ASSERT_TRUE(monitor.Start(install_->SampleProject()));
-    std::multiset<std::string> names;
-    for (const auto& [name, element] : monitor.Registered()) names.insert(name);
-    EXPECT_EQ(names, (std::multiset<std::string>{"PUMP@MAIN", "VALVE"}));
     EXPECT_EQ(pump->GetResourceNumber(), own);
     EXPECT_EQ(pump->GetResourceName(), "Res1");
     monitor.Stop();
@@ -881,6 +928,40 @@ TEST_F(FbdRoad, OnLineADoubleClickOrTheMenuWritesLocksAndSpiesAVariable) {
     doc->GetMonitor()->Stop();
 }
 
+// The resource's list of locked variables that the data server tells the
+// editor's debugger (asked by a window of the session, here through the
+// debugger itself) reaches the diagram, without the view's own look every
+// few seconds (switched off here).
+TEST_F(FbdRoad, OnLineALockToldByTheDataServerMarksTheVariableAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Wib_CDebug* debugger = Frame()->GetDebugger();
+    ASSERT_NE(debugger, nullptr);
+    // The editor's debugger reads the resource's list once, so that it
+    // follows the resource.
+    Wib_CStringList names;
+    ASSERT_NE(debugger->GetIOLockVarList("Config1", "Res1", &names, 0), 22);
+    EXPECT_TRUE(names.empty());
+    doc->GetMonitor()->SetLockedListHook([] {});
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    auto* shownStart = dynamic_cast<EDFB_CEltVariable*>(start);
+    ASSERT_NE(shownStart, nullptr);
+    EXPECT_EQ(shownStart->GetLocked(), 0);
+    ASSERT_EQ(debugger->GetLockVarListA("Config1", "Res1"), 20);
+    EXPECT_TRUE(Until([&] { return shownStart->GetLocked() == 1; }));
+    auto* shownLamp = dynamic_cast<EDFB_CEltVariable*>(lamp);
+    ASSERT_NE(shownLamp, nullptr);
+    EXPECT_EQ(shownLamp->GetLocked(), 0);
+    Screenshot("fbd-on-line-lock-told-by-the-server.png");
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    view->ForceVariable(*start);
+    ASSERT_EQ(debugger->GetLockVarListA("Config1", "Res1"), 20);
+    EXPECT_TRUE(Until([&] { return shownStart->GetLocked() == 0; }));
+    doc->GetMonitor()->Stop();
+}
+
 // A right click on a variable selects it before its menu opens: with Start
 // selected, the menu of Lamp right-clicked spies Lamp, not Start, and a
 // right click on the selection keeps it whole.
@@ -1074,11 +1155,7 @@ TEST_F(FbdRoad, OnLineAnLdVerticalConnectionAndItsLinksShowThePowerFlow) {
                        "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\r\nP=(51.15;67.15)\r\n"
                        "@ARC:D=0,Z=(0,0),F=(4,0),T=(5,0)\r\nP=(77.15;100.15)\r\n"
                        "#end_info\r\n#info= ID_MAX\r\nNextId=5\r\n#end_info\r\nEND_PROGRAM\r\n");
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenAdded());
     EDFB_CElt* vertical = EDFB_CDoc::FindElementByNumber(3, doc->GetElements());
     ASSERT_NE(vertical, nullptr);
     ASSERT_EQ(vertical->GetKind(), EDFB_KIND_VERTICAL);

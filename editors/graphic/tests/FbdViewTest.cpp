@@ -1048,6 +1048,55 @@ TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeN
     }
 }
 
+// Main made a composite IEC 61499 function block with the input GO and the
+// output DONE, both BOOL: drawn as a person would, a link from GO into an
+// inner block's input is taken, one from the output DONE is refused by the
+// IEC 61499 interface rules, though both are BOOL.
+TEST_F(FbdViewInFrame, InACompositeBlockTheInterfaceDirectionDecidesTheLink) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(
+        "UPDATE POUs SET Is1499 = 1, RefPOUtype = 3 WHERE RefPOUs = 103;"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
+        "RefParamInstance) VALUES (103, 'GO', 1, 1, 1, 1), (103, 'DONE', 1, 3, 2, 1);",
+        "FUNCTION_BLOCK Main\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\n"
+        "END_FUNCTION_BLOCK"));
+    ASSERT_TRUE(doc->IsIec61499CompositeBlock());
+    EDFB_CEltFB* gate = OneInOneOut("AND", kBool, kBool);
+    gate->SetPosition({60, 8});
+    doc->GetElements().push_back(gate);
+    view->Context().UpdateExtents();
+    Frame()->m_bManualInput = 1;
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CElt* in = gate->InputPins()[0];
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    struct Case {
+        const char* name;
+        bool accepted;
+    } const cases[] = {{"DONE", false}, {"GO", true}};
+    int row = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = doc->GetElements().size();
+        view->InsertElementTemplate(new EDFB_CEltVariable(0, c.name, 0, 0, 8, 2));
+        QTest::mouseClick(port, Qt::LeftButton, {}, px({5, row}));
+        row += 20;
+        ASSERT_EQ(doc->GetElements().size(), before + 1);
+        EDFB_CElt* out = doc->GetElements().back()->FirstOutputPin();
+        ASSERT_NE(out, nullptr);
+        view->LinkTool(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, px({out->x(), out->y()}));
+        QTest::mouseMove(port, px({(out->x() + in->x()) / 2, in->y()}));
+        QTest::mouseMove(port, px({in->x(), in->y()}));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, px({in->x(), in->y()}));
+        EXPECT_EQ(doc->GetElements().size(), before + (c.accepted ? 2 : 1));
+        if (!c.accepted) Screenshot("fbd_composite_link_refused.png");
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
+}
+
 namespace fbdview {
 
 void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -1859,6 +1908,58 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     EXPECT_EQ(doc->GetElements().size(), 5u);
     doc->OnEditRedo();
     EXPECT_EQ(doc->GetElements().size(), 3u);
+}
+
+// The context menu's editing entries are the menu's commands and are on
+// exactly when those are: Insert/Set Identifier takes one selected element,
+// Copy an editable POU.
+TEST_F(FbdViewInFrame, ContextMenuEditingEntriesFollowTheCommandsRules) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    QWidget* port = view->viewport();
+    QApplication::clipboard()->setText("FBD_COPY\nFBD_COPY_END\n");
+    const int ids[] = {57635, 57634, 57637, 771, 764};
+    const auto rightClick = [&](QPoint at) {
+        QTest::mousePress(port, Qt::RightButton, {}, at);
+        QTest::mouseRelease(port, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+        QCoreApplication::sendEvent(port, &menuEvent);
+        QMenu* menu = view->OpenContextMenu();
+        std::vector<std::pair<bool, bool>> states;  // entry, command
+        for (int i = 0; i < 5; ++i)
+            states.emplace_back(menu->actions()[i]->isEnabled(), Frame()->IsCommandEnabled(ids[i]));
+        menu->close();
+        return states;
+    };
+    const auto agree = [](const std::vector<std::pair<bool, bool>>& states) {
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i].first != states[i].second) return static_cast<int>(i);
+        return -1;
+    };
+    // An empty place: nothing selected.
+    const auto empty = rightClick({400, 400});
+    EXPECT_TRUE(view->Context().GetSelection().empty());
+    EXPECT_EQ(agree(empty), -1);
+    EXPECT_FALSE(empty[4].first);  // Insert/Set Identifier
+    // All selected (two variables, a block, links): still no identifier.
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_GT(view->Context().GetSelection().size(), 1u);
+    const auto all = rightClick({400, 400});
+    EXPECT_EQ(agree(all), -1);
+    EXPECT_FALSE(all[4].first);
+    // Start alone: the identifier opens.
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    const auto one = rightClick({7 * 3 + 1, 13 * 5 + 2});
+    EXPECT_EQ(agree(one), -1);
+    EXPECT_TRUE(one[4].first);
+    EXPECT_TRUE(one[1].first);
+    // Read-only: nothing of the editing entries, Copy included.
+    view->SetReadOnly(true);
+    const auto locked = rightClick({7 * 3 + 1, 13 * 5 + 2});
+    Screenshot("fbd_context_menu_read_only.png");
+    view->SetReadOnly(false);
+    EXPECT_EQ(agree(locked), -1);
+    for (const auto& [entry, command] : locked) EXPECT_FALSE(entry);
 }
 
 // Ctrl+W shows on every element the place the build library gives it in the

@@ -456,6 +456,24 @@ TEST_F(VekFrameTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
 }
 
+// The workbench about to exit while documents are open here: the window,
+// minimised, comes back and says to close them.
+TEST_F(VekFrameTest, TheWorkbenchsExitBringsTheWindowBackToCloseItsDocuments) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    messages_.Clear();
+    QeshNotification n{};
+    n.message = 1043;
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame()->isMinimized());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before exit.");
+    Screenshot("vek-restored-for-exit.png", Frame());
+}
+
 // The workbench's "save all" before each of its builds: the editor leaves
 // its windows as they are when nothing needs saving; with a change, the
 // document with it is shown for its question, and the window active
