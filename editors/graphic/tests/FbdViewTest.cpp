@@ -540,6 +540,30 @@ TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     EXPECT_EQ(view.Context().GetZoom(), 300);
 }
 
+// While the zoom tool's button is held, a box of 60 by 40 pixels follows the
+// pointer; the box at the press goes when the pointer moves on.
+TEST_F(FbdView, ZoomToolShowsItsBoxAroundThePointerWhileTheButtonIsHeld) {
+    view.ZoomTool();
+    const QImage before = Port()->grab().toImage();
+    QTest::mousePress(Port(), Qt::LeftButton, {}, {150, 100});
+    const QImage pressed = Port()->grab().toImage();
+    // The press box's right and top sides.
+    EXPECT_NE(pressed.pixel(180, 85), before.pixel(180, 85));
+    EXPECT_NE(pressed.pixel(160, 80), before.pixel(160, 80));
+    EXPECT_EQ(pressed.pixel(150, 100), before.pixel(150, 100));
+    QTest::mouseMove(Port(), {160, 110});
+    const QImage moved = Port()->grab().toImage();
+    EXPECT_NE(moved.pixel(190, 110), before.pixel(190, 110));
+    EXPECT_NE(moved.pixel(170, 90), before.pixel(170, 90));
+    EXPECT_EQ(moved.pixel(180, 85), before.pixel(180, 85));
+    EXPECT_EQ(moved.pixel(160, 80), before.pixel(160, 80));
+    Shot("fbd-zoom-box.png");
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, {160, 110});
+    EXPECT_EQ(view.Context().GetZoom(), 120);
+    const QImage released = Port()->grab().toImage();
+    EXPECT_EQ(released.pixel(190, 110), released.pixel(200, 110));
+}
+
 TEST_F(FbdView, InsertKeysPlaceTheirElementsAndLadderOnesStayOutOfIec61499Pous) {
     struct Case {
         Qt::Key key;
