@@ -259,6 +259,13 @@ int EDFB_CPAChoise::OnMouseMove(EDFBCtx& ctx) {
     return 1;
 }
 
+// The rectangle on the screen: from the press to the last point a move
+// recorded (none before the first move).
+void EDFB_CPAChoise::ToggleFeedback(EDFBCtx& ctx) {
+    const Gesture g(ctx);
+    if (ctx.IsButtonDown() && g.currentEvent != EDFB_CMse::kButtonDown) XorFocusRect(ctx, g.press, g.current);
+}
+
 int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
     EDFB_CPA::OnButtonUp(ctx);
     const Gesture g(ctx);

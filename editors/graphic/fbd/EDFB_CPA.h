@@ -114,6 +114,7 @@ public:
     int OnDebugCommand(EDFBCtx& ctx) override;
     int OnMouseMove(EDFBCtx& ctx) override;
     int OnButtonUp(EDFBCtx& ctx) override;
+    void ToggleFeedback(EDFBCtx& ctx) override;
     void OnSymbolSelected(EDFBCtx& ctx, Gwi_CInterface* selector) override;
     // Multi-selection (Ctrl or Shift held) toggles instead of replacing.
     void SetToggle(bool on) { m_bToggle = on; }

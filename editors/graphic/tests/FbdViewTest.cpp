@@ -540,6 +540,37 @@ TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     EXPECT_EQ(view.Context().GetZoom(), 300);
 }
 
+// The selection rectangle dragged below the window scrolls the view and
+// keeps following the pointer: one rectangle, from the press to the pointer,
+// and none of the one from before the scroll.
+TEST_F(FbdView, SelectionRectangleDraggedOutOfTheWindowScrollsAndStaysOne) {
+    PlaceAt(new EDFB_CEltVariable(0, "FAR", 0, 0, 25, 5), {10, 300});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    view.verticalScrollBar()->setValue(0);
+    QTest::mousePress(Port(), Qt::LeftButton, {}, {100, 150});
+    QTest::mouseMove(Port(), {200, 300});
+    QTest::mouseMove(Port(), {200, Port()->height() + 30});
+    QTRY_VERIFY_WITH_TIMEOUT(view.verticalScrollBar()->value() > 0, 2000);
+    QTest::mouseMove(Port(), {210, 300});
+    const int scrolled = view.verticalScrollBar()->value();
+    const QImage held = Port()->grab().toImage();
+    Shot("fbd-selection-rectangle-after-scroll.png");
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, {210, 300});
+    ASSERT_EQ(view.verticalScrollBar()->value(), scrolled);
+    const QImage after = Port()->grab().toImage();
+    // Rows of the rectangle's sides in the columns 150 to 153 (dotted).
+    std::vector<int> rows;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 150; x < 154; ++x)
+            if (held.pixel(x, y) != after.pixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+    const std::vector<int> expected = {150 - scrolled, 300};
+    EXPECT_EQ(rows, expected) << "scrolled by " << scrolled;
+}
+
 // While the zoom tool's button is held, a box of 60 by 40 pixels follows the
 // pointer; the box at the press goes when the pointer moves on.
 TEST_F(FbdView, ZoomToolShowsItsBoxAroundThePointerWhileTheButtonIsHeld) {
