@@ -259,6 +259,13 @@ int EDFB_CPAChoise::OnMouseMove(EDFBCtx& ctx) {
     return 1;
 }
 
+// The rectangle on the screen: from the press to the last point a move
+// recorded (none before the first move).
+void EDFB_CPAChoise::ToggleFeedback(EDFBCtx& ctx) {
+    const Gesture g(ctx);
+    if (ctx.IsButtonDown() && g.currentEvent != EDFB_CMse::kButtonDown) XorFocusRect(ctx, g.press, g.current);
+}
+
 int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
     EDFB_CPA::OnButtonUp(ctx);
     const Gesture g(ctx);
@@ -292,10 +299,33 @@ int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
 
 // ------------------------------------------------------------------- zoom
 
-int EDFB_CPAZoom::OnButtonDown(EDFBCtx& ctx) { return EDFB_CPA::OnButtonDown(ctx); }
+void EDFB_CPAZoom::DrawZoomBox(EDFBCtx& ctx, QPoint at) {
+    if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->XorBox(ctx, ZoomBox(at));
+}
+
+void EDFB_CPAZoom::ToggleFeedback(EDFBCtx& ctx) {
+    if (ctx.IsButtonDown()) DrawZoomBox(ctx, Gesture(ctx).current);
+}
+
+int EDFB_CPAZoom::OnButtonDown(EDFBCtx& ctx) {
+    SetCursorIfChanged(ctx, GetCursor());
+    DrawZoomBox(ctx, Gesture(ctx).current);
+    return EDFB_CPA::OnButtonDown(ctx);
+}
+
+int EDFB_CPAZoom::OnMouseMove(EDFBCtx& ctx) {
+    if (!ctx.IsButtonDown() && !ctx.IsSecondFlag()) return 1;
+    const Gesture g(ctx);
+    DrawZoomBox(ctx, g.previous);
+    CheckAutoScroll(ctx);
+    DrawZoomBox(ctx, g.current);
+    return 1;
+}
 
 int EDFB_CPAZoom::OnButtonUp(EDFBCtx& ctx) {
     SetCursorIfChanged(ctx, GetCursor());
+    // The last box drawn stands where the pointer was before the release.
+    DrawZoomBox(ctx, Gesture(ctx).previous);
     const QPoint cell = ctx.GetMouseCell();
     ctx.SetZoom(ctx.GetZoom() + 20);
     ctx.CenterOnCell(cell.x(), cell.y());

@@ -28,7 +28,10 @@ public:
     // Draws the elements once in exclusive-or mode over the window (drawing
     // the same elements at the same place twice leaves the window as it was).
     virtual void XorElements(EDFBCtx&, const EDFB_CEltList&) {}
+    // A dotted outline (the selection rectangle) and a solid white one (the
+    // zoom box), both in window pixels, exclusive-or as the elements.
     virtual void XorRectangle(EDFBCtx&, const EDFB_SRect& /*pixels*/) {}
+    virtual void XorBox(EDFBCtx&, const EDFB_SRect& /*pixels*/) {}
     // A message tool tip that goes away by itself after three seconds; the
     // text names the project's types, 8-bit text.
     virtual void ShowMessageTip(const std::string&) {}
@@ -111,6 +114,7 @@ public:
     int OnDebugCommand(EDFBCtx& ctx) override;
     int OnMouseMove(EDFBCtx& ctx) override;
     int OnButtonUp(EDFBCtx& ctx) override;
+    void ToggleFeedback(EDFBCtx& ctx) override;
     void OnSymbolSelected(EDFBCtx& ctx, Gwi_CInterface* selector) override;
     // Multi-selection (Ctrl or Shift held) toggles instead of replacing.
     void SetToggle(bool on) { m_bToggle = on; }
@@ -123,9 +127,17 @@ private:
 class EDFB_CPAZoom : public EDFB_CPA {
 public:
     EDFB_CPAZoom() : EDFB_CPA(EDFB_CUR_ZOOM) {}
-    int OnMouseMove(EDFBCtx&) override { return 1; }
+    int OnMouseMove(EDFBCtx& ctx) override;
     int OnButtonDown(EDFBCtx& ctx) override;
     int OnButtonUp(EDFBCtx& ctx) override;
+    void ToggleFeedback(EDFBCtx& ctx) override;
+    void RedrawFeedback(EDFBCtx& ctx) override { ToggleFeedback(ctx); }
+    // The box that shows where the click zooms: 60 by 40 pixels around the
+    // window point.
+    static EDFB_SRect ZoomBox(QPoint at) { return {at.x() - 30, at.y() - 20, at.x() + 30, at.y() + 20}; }
+
+private:
+    void DrawZoomBox(EDFBCtx& ctx, QPoint at);
 };
 
 // Moving the selection.

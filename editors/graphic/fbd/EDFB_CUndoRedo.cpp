@@ -148,10 +148,12 @@ void EDFB_CCommand::Exchange() {
                 element.GetSize(size);
                 copy.GetPosition(copyPosition);
                 copy.GetSize(copySize);
-                element.SetPosition(copyPosition);
+                // The size first: placing the element lays its pins out
+                // for the size it has then.
                 element.SetSize(copySize);
-                copy.SetPosition(position);
+                element.SetPosition(copyPosition);
                 copy.SetSize(size);
+                copy.SetPosition(position);
                 if (ctx) element.UpdateLinks(*ctx);
                 break;
             }

@@ -621,14 +621,20 @@ void EDFB_CView::XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) {
     RepaintKeepingIndex();
 }
 
-void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
+void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) { XorOutline(ctx, r, Qt::DotLine); }
+
+void EDFB_CView::XorBox(EDFBCtx& ctx, const EDFB_SRect& r) { XorOutline(ctx, r, Qt::SolidLine); }
+
+void EDFB_CView::XorOutline(EDFBCtx& ctx, const EDFB_SRect& r, Qt::PenStyle style) {
     if (m_overlay.size() != viewport()->size()) ResetOverlay();
     QPainter painter(&m_overlay);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.translate(-ctx.GetScrollPosition());
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setPen(QPen(Qt::white, 1, style));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    // The outline's right and bottom sides on the rectangle's right and
+    // bottom coordinates.
+    painter.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     RepaintKeepingIndex();
 }
 

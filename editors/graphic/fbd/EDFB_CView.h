@@ -341,6 +341,7 @@ public:
     void CapturePointer(bool on) override;
     void XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) override;
     void XorRectangle(EDFBCtx& ctx, const EDFB_SRect& pixels) override;
+    void XorBox(EDFBCtx& ctx, const EDFB_SRect& pixels) override;
     void ShowMessageTip(const std::string& text) override;
     void Beep() override;
     void RecordStep(int kind, const EDFB_CEltList& list, QPoint a, QPoint b) override;
@@ -375,6 +376,7 @@ private:
     // The message tool tip with a text of ours or one already converted.
     void ShowTip(const QString& text);
     void ResetOverlay();
+    void XorOutline(EDFBCtx& ctx, const EDFB_SRect& pixels, Qt::PenStyle style);
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();
     // The elements whose redraw rectangles meet the window or a margin

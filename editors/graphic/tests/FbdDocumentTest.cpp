@@ -661,6 +661,31 @@ TEST_F(FbdUndoTest, ResizeAndRenameAreExchangedBackAndForth) {
     EXPECT_FALSE(doc_.CanRedo());
 }
 
+// Undoing a resize by the right edge puts the block's output back where it
+// was, and the link from it starts there again; Redo takes both out again.
+TEST_F(FbdUndoTest, UndoingAResizeLaysThePinsOutForTheSizeItGivesBack) {
+    QPoint before, widened;
+    ton_->FirstOutputPin()->GetConnectionPoint(lampLink_, before);
+    QSize size;
+    ton_->GetSize(size);
+    ton_->SetSize(size + QSize(6, 0));
+    ton_->LayoutPins();
+    ton_->UpdateLinks(ctx_);
+    ton_->FirstOutputPin()->GetConnectionPoint(lampLink_, widened);
+    ASSERT_EQ(widened, before + QPoint(6, 0));
+    doc_.GetUndoRedo().Push(EDFB_CMD_RESIZE, {ton_}, Position(ton_), QPoint(size.width(), size.height()));
+
+    doc_.OnEditUndo();
+    QPoint now;
+    ton_->FirstOutputPin()->GetConnectionPoint(lampLink_, now);
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(lampLink_->Points().front(), before);
+    doc_.OnEditRedo();
+    ton_->FirstOutputPin()->GetConnectionPoint(lampLink_, now);
+    EXPECT_EQ(now, widened);
+    EXPECT_EQ(lampLink_->Points().front(), widened);
+}
+
 TEST_F(FbdUndoTest, BlockChangeExchangesTheBlockWithItsSavedStateAndKeepsItsLinks) {
     doc_.GetUndoRedo().Push(EDFB_CMD_EXCHANGE, {ton_});
     ton_->SetName("TP");

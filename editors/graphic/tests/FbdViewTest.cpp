@@ -540,6 +540,61 @@ TEST_F(FbdView, RectangleSelectsWhatLiesWhollyInsideAndZoomToolZoomsIn) {
     EXPECT_EQ(view.Context().GetZoom(), 300);
 }
 
+// The selection rectangle dragged below the window scrolls the view and
+// keeps following the pointer: one rectangle, from the press to the pointer,
+// and none of the one from before the scroll.
+TEST_F(FbdView, SelectionRectangleDraggedOutOfTheWindowScrollsAndStaysOne) {
+    PlaceAt(new EDFB_CEltVariable(0, "FAR", 0, 0, 25, 5), {10, 300});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    view.verticalScrollBar()->setValue(0);
+    QTest::mousePress(Port(), Qt::LeftButton, {}, {100, 150});
+    QTest::mouseMove(Port(), {200, 300});
+    QTest::mouseMove(Port(), {200, Port()->height() + 30});
+    QTRY_VERIFY_WITH_TIMEOUT(view.verticalScrollBar()->value() > 0, 2000);
+    QTest::mouseMove(Port(), {210, 300});
+    const int scrolled = view.verticalScrollBar()->value();
+    const QImage held = Port()->grab().toImage();
+    Shot("fbd-selection-rectangle-after-scroll.png");
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, {210, 300});
+    ASSERT_EQ(view.verticalScrollBar()->value(), scrolled);
+    const QImage after = Port()->grab().toImage();
+    // Rows of the rectangle's sides in the columns 150 to 153 (dotted).
+    std::vector<int> rows;
+    for (int y = 0; y < held.height(); ++y)
+        for (int x = 150; x < 154; ++x)
+            if (held.pixel(x, y) != after.pixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+    const std::vector<int> expected = {150 - scrolled, 300};
+    EXPECT_EQ(rows, expected) << "scrolled by " << scrolled;
+}
+
+// While the zoom tool's button is held, a box of 60 by 40 pixels follows the
+// pointer; the box at the press goes when the pointer moves on.
+TEST_F(FbdView, ZoomToolShowsItsBoxAroundThePointerWhileTheButtonIsHeld) {
+    view.ZoomTool();
+    const QImage before = Port()->grab().toImage();
+    QTest::mousePress(Port(), Qt::LeftButton, {}, {150, 100});
+    const QImage pressed = Port()->grab().toImage();
+    // The press box's right and top sides.
+    EXPECT_NE(pressed.pixel(180, 85), before.pixel(180, 85));
+    EXPECT_NE(pressed.pixel(160, 80), before.pixel(160, 80));
+    EXPECT_EQ(pressed.pixel(150, 100), before.pixel(150, 100));
+    QTest::mouseMove(Port(), {160, 110});
+    const QImage moved = Port()->grab().toImage();
+    EXPECT_NE(moved.pixel(190, 110), before.pixel(190, 110));
+    EXPECT_NE(moved.pixel(170, 90), before.pixel(170, 90));
+    EXPECT_EQ(moved.pixel(180, 85), before.pixel(180, 85));
+    EXPECT_EQ(moved.pixel(160, 80), before.pixel(160, 80));
+    Shot("fbd-zoom-box.png");
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, {160, 110});
+    EXPECT_EQ(view.Context().GetZoom(), 120);
+    const QImage released = Port()->grab().toImage();
+    EXPECT_EQ(released.pixel(190, 110), released.pixel(200, 110));
+}
+
 TEST_F(FbdView, InsertKeysPlaceTheirElementsAndLadderOnesStayOutOfIec61499Pous) {
     struct Case {
         Qt::Key key;
