@@ -1319,11 +1319,15 @@ void Lyrsf_CMainFrame::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F7:
             if (!Tov_IsThreadRunning()) OnCommand(912);
             return;
-        case Qt::Key_F8: {
-            // In test mode: the single step of the active chart's resource,
-            // when it is halted.
+        case Qt::Key_F8:
+        case Qt::Key_F9:
+        case Qt::Key_F10: {
+            // In test mode: the single step, the step into or one cycle of
+            // the active chart's resource, when it is halted.
+            const int button = event->key() == Qt::Key_F8 ? 0 : event->key() == Qt::Key_F9 ? 1 : 5;
             const Lyrsf_CDoc* d = GetActiveDocument();
-            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(0, d->m_nDebugState)) OnStepButton(0);
+            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(button, d->m_nDebugState))
+                OnStepButton(button);
             return;
         }
         default: break;
