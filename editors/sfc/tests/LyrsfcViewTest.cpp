@@ -404,6 +404,10 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     }
     QTest::keyClick(view_, Qt::Key_Escape);
     EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
+    // F10 comes with Alt as well (as a system key): the link tool too.
+    QTest::keyClick(view_, Qt::Key_F10, Qt::AltModifier);
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolLink);
+    QTest::keyClick(view_, Qt::Key_Escape);
     // An OR divergence under S2 (input (56, 85), free branch ends at x 40
     // and 88 on y 95, its bar from y 89 to 93): New Branch (F9) lengthens
     // the bar by one branch, the free right end going to 136; the bar 2
