@@ -100,8 +100,12 @@ protected:
 
 TEST_F(LyrsfcDebugTest, ActiveStepsFollowTheReaderAndLeavingTestModeEmptiesThem) {
     EXPECT_FALSE(display_->IsRunning());
+    // The step tool taken before debugging gives way to the select tool.
+    QTest::keyClick(view_, Qt::Key_F3);
+    ASSERT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolStep);
     EnterTestMode();
     ASSERT_TRUE(display_->IsRunning());
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
     EXPECT_EQ(display_->GetConfigurationName(), "Config1");
     EXPECT_EQ(display_->GetResourceName(), "Res1");
     // Plain variables: activity and breakpoint state of each step, the
