@@ -803,6 +803,14 @@ TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(chart.FindItemById(5), nullptr);
     EXPECT_NE(chart.FindItemById(4), nullptr);
+    // Paste is offered only for the chart's own clipboard text.
+    Frame()->UpdateEditActions();
+    EXPECT_TRUE(Frame()->GetCommandAction(57637)->isEnabled());
+    const QString chartText = QApplication::clipboard()->text();
+    QApplication::clipboard()->setText(QStringLiteral("Count := Count + 1;"));
+    Frame()->UpdateEditActions();
+    EXPECT_FALSE(Frame()->GetCommandAction(57637)->isEnabled());
+    QApplication::clipboard()->setText(chartText);
 
     // F2 takes the action tool; a click on free ground inserts an action
     // there; a click on an item inserts nothing.
