@@ -640,3 +640,31 @@ void Bosk_CRecentFileList::Clean(const std::string& prefix, bool dropItems) {
     }
     Save();
 }
+
+// ---- the workbench's update while a password is typed ----
+
+Bosk_CUpdateAfterPassword::Bosk_CUpdateAfterPassword(QObject* context, std::function<void()> update)
+    : m_pContext(context), m_update(std::move(update)) {
+    Zoph_AddValidationListener(this);
+}
+
+Bosk_CUpdateAfterPassword::~Bosk_CUpdateAfterPassword() { Zoph_RemoveValidationListener(this); }
+
+void Bosk_CUpdateAfterPassword::Request() {
+    if (Zoph_IsStillValidating()) {
+        m_bWaiting = true;
+        return;
+    }
+    m_bWaiting = false;
+    m_update();
+}
+
+void Bosk_CUpdateAfterPassword::OnPasswordDialogsClosed() {
+    if (!m_bWaiting) return;
+    m_bWaiting = false;
+    // After the open or save that asked: it may still be filling its views.
+    QTimer::singleShot(0, m_pContext, [this] {
+        if (!Zoph_IsStillValidating()) m_update();
+        else m_bWaiting = true;
+    });
+}

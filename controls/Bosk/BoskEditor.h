@@ -16,6 +16,7 @@
 
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
+#include "controls/Zoph/Zoph.h"
 
 class CBuildBar;
 class Ruk_CDataServer;
@@ -351,4 +352,31 @@ public:
 
 private:
     std::string m_strProgram;
+};
+
+// The update of a frame's documents that the workbench asks for (after an
+// element was locked or unlocked). While a password dialog of the process
+// is open, a typed password is still being checked and a document may be
+// half opened: the update then waits, and is made once after the last
+// dialog has closed and the work that asked for the password has returned
+// to the event loop, so that an access change made meanwhile still reaches
+// the views.
+class Bosk_CUpdateAfterPassword : private Zoph_IValidationListener {
+public:
+    // `context` owns this object; `update` makes the update.
+    Bosk_CUpdateAfterPassword(QObject* context, std::function<void()> update);
+    ~Bosk_CUpdateAfterPassword() override;
+    Bosk_CUpdateAfterPassword(const Bosk_CUpdateAfterPassword&) = delete;
+    Bosk_CUpdateAfterPassword& operator=(const Bosk_CUpdateAfterPassword&) = delete;
+
+    // Makes the update now, or marks it for after the password dialog.
+    void Request();
+    bool IsWaiting() const { return m_bWaiting; }
+
+private:
+    void OnPasswordDialogsClosed() override;
+
+    QObject* m_pContext;
+    std::function<void()> m_update;
+    bool m_bWaiting = false;
 };

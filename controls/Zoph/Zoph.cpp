@@ -1,5 +1,6 @@
 #include "controls/Zoph/Zoph.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -34,6 +35,17 @@ namespace {
 // Password dialogs open in this process (one may open inside another's
 // event loop).
 std::atomic<int> g_validating{0};
+std::mutex g_listenerMutex;
+std::vector<Zoph_IValidationListener*> g_listeners;
+
+void TellDialogsClosed() {
+    std::vector<Zoph_IValidationListener*> listeners;
+    {
+        std::lock_guard<std::mutex> lock(g_listenerMutex);
+        listeners = g_listeners;
+    }
+    for (Zoph_IValidationListener* listener : listeners) listener->OnPasswordDialogsClosed();
+}
 }  // namespace
 
 int Zoph_AskPassword(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword) {
@@ -41,12 +53,26 @@ int Zoph_AskPassword(intptr_t parentWindow, const std::string& elementName, cons
     if (!prompt) return plat::usermsg::IDCANCEL;
     struct Validating {
         Validating() { ++g_validating; }
-        ~Validating() { --g_validating; }
+        ~Validating() {
+            if (--g_validating == 0) TellDialogsClosed();
+        }
     } validating;
     return prompt->DoModal(parentWindow, elementName, storedPassword);
 }
 
 bool Zoph_IsStillValidating() { return g_validating.load() > 0; }
+
+void Zoph_AddValidationListener(Zoph_IValidationListener* listener) {
+    if (!listener) return;
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    if (std::find(g_listeners.begin(), g_listeners.end(), listener) == g_listeners.end())
+        g_listeners.push_back(listener);
+}
+
+void Zoph_RemoveValidationListener(Zoph_IValidationListener* listener) {
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    std::erase(g_listeners, listener);
+}
 
 bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed) {
     // A stored value that is no check value (damaged, another system's)

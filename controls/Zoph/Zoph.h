@@ -31,6 +31,17 @@ Zoph_IPasswordPrompt* Zoph_GetPasswordPrompt();
 int Zoph_AskPassword(intptr_t parentWindow, const std::string& elementName, const std::string& storedPassword);
 bool Zoph_IsStillValidating();
 
+// Told, on the thread that asked, each time the last open password dialog
+// has closed (Zoph_IsStillValidating then answers false). Not owned; a
+// listener removes itself before it is destroyed.
+class Zoph_IValidationListener {
+public:
+    virtual ~Zoph_IValidationListener() = default;
+    virtual void OnPasswordDialogsClosed() = 0;
+};
+void Zoph_AddValidationListener(Zoph_IValidationListener* listener);
+void Zoph_RemoveValidationListener(Zoph_IValidationListener* listener);
+
 // True when `typed` is the password whose stored form is `storedPassword`.
 bool Zoph_CheckPassword(const std::string& storedPassword, const std::string& typed);
 

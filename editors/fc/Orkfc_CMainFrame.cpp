@@ -415,6 +415,14 @@ Orkfc_CView* CMainFrame::GetActiveFlowChartView() const {
     return frame->GetView(0);
 }
 
+void CMainFrame::UpdateDocuments() {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    // A lock or unlock shows in the titles and in what the views allow.
+    for (Orkfc_CEditorDoc* d : app->GetDocuments()) d->CheckReadOnly();
+    app->UpdateAllDocuments(nullptr, 0, nullptr);
+}
+
 void CMainFrame::SetTool(int32_t tool) {
     if (!CommandOfTool(tool)) return;
     m_nTool = tool;
@@ -896,7 +904,9 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
             CloseFromWorkbench();
             return 0;
         case QESH_MSG_UPDATE_DOCUMENTS:
-            app->UpdateAllDocuments(nullptr, 0, nullptr);
+            // An element locked or unlocked in the workbench (after an open
+            // password dialog).
+            m_updateAfterPassword.Request();
             return 1;
         case kMsgOptionsChanged:
             LoadOptions();

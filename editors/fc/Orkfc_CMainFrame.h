@@ -233,6 +233,11 @@ private:
     QTimer m_statusTimer;
     int32_t m_nTool = kToolSelect;
     int m_nBuildsEnded = 0;
+    // Every view of every document takes its document's state again.
+    void UpdateDocuments();
+    // The workbench's update of the documents, held while a password
+    // dialog is open.
+    Bosk_CUpdateAfterPassword m_updateAfterPassword{this, [this] { UpdateDocuments(); }};
     // The lines of the checks before debugging already shown (the error list once).
     Tov_CCheckLines m_checkLines;
 };

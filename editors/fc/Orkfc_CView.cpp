@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
@@ -887,7 +889,13 @@ bool Orkfc_CView::IsCommandEnabled(int id) const {
     switch (id) {
         case 57634:
         case 57635: return !m_bPasting && writable && !m_selection.empty();
-        case 57637: return !m_bPasting && writable;
+        case 57637: {
+            // Only the chart's own clipboard text can be pasted here.
+            std::string text;
+            return !m_bPasting && writable &&
+                   plat::codepage::FromQString(QApplication::clipboard()->text(), text) &&
+                   Orkfc_CEditorDoc::IsChartClipboardText(text);
+        }
         case 846: {
             Orkfc_CDoc& chart = m_pDocument->GetChart();
             return !m_bPasting && writable &&

@@ -58,9 +58,7 @@ std::string LocalHolder() { return bosk::LocalLockHolder(); }
 // matches the stored form.
 bool AskPassword(const std::string& element, const std::string& stored) {
     Vek_CMainFrame* owner = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr;
-    const bool ok = bosk::AskElementPassword(reinterpret_cast<intptr_t>(static_cast<QWidget*>(owner)), element, stored);
-    if (owner) owner->AfterPasswordDialog();
-    return ok;
+    return bosk::AskElementPassword(reinterpret_cast<intptr_t>(static_cast<QWidget*>(owner)), element, stored);
 }
 
 std::string Caption() { return Vek_Str(VEK_IDS_APP_NAME); }

@@ -36,7 +36,6 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/Vek_ToolIcons.h"
 #include "controls/Pog/Pog.h"
-#include "controls/Zoph/Zoph.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
@@ -548,13 +547,9 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_UPDATE_DOCUMENTS:
             // An element unlocked or locked in the workbench: every view
-            // takes its document's access again, but not while a password
-            // typed here is still being checked (a view may be half loaded).
-            if (Zoph_IsStillValidating()) {
-                m_bUpdateAfterPassword = true;
-                return 1;
-            }
-            RefreshViews();
+            // takes its document's access again (after an open password
+            // dialog).
+            m_updateAfterPassword.Request();
             return 1;
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
@@ -920,12 +915,6 @@ void Vek_CMainFrame::RefreshViews() {
         for (Vek_CBaseDocument* d : app->GetDocuments())
             for (QWidget* view : d->GetViews())
                 if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
-}
-
-void Vek_CMainFrame::AfterPasswordDialog() {
-    if (!m_bUpdateAfterPassword || Zoph_IsStillValidating()) return;
-    m_bUpdateAfterPassword = false;
-    QTimer::singleShot(0, this, [this] { RefreshViews(); });
 }
 
 void Vek_CMainFrame::OnWorkbenchModes() {

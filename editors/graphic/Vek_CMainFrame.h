@@ -54,10 +54,6 @@ public:
     // Updates every document view (fonts and colours after the options
     // changed).
     void RefreshViews();
-    // Called when a password dialog of the editor closed: an update of the
-    // documents that came while the typed text was being checked is made
-    // now, once the open or save that asked has ended.
-    void AfterPasswordDialog();
     // The workbench's modes changed (its message 1092 with 0): its
     // read-only mode becomes the editor's, and the documents open again
     // under it.
@@ -245,7 +241,7 @@ protected:
     QTimer m_buildWatch;
     int m_nMaxHorizontalScroll = 100;
     bool m_bClosing = false;
-    // The workbench asked to update the documents while a password
-    // dialog was open.
-    bool m_bUpdateAfterPassword = false;
+    // The workbench's update of the documents, held while a password
+    // dialog is open.
+    Bosk_CUpdateAfterPassword m_updateAfterPassword{this, [this] { RefreshViews(); }};
 };

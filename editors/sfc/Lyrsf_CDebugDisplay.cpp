@@ -115,6 +115,8 @@ bool Lyrsf_CDebugDisplay::InDebugMode() const {
 
 int32_t Lyrsf_CDebugDisplay::OnDebugMode(bool entering) {
     if (entering) {
+        // The chart cannot be edited while debugging: no editing tool stays.
+        m_pView->SetCurrentTool(Lyrsf_CView::kToolSelect);
         if (!IsRunning()) Start();
     } else {
         Stop();

@@ -394,7 +394,11 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         CloseFromWorkbench();
         QeshFireCompleteEvent(Lyrsf_CApp::kRegistration);
         return 0;
-    case QESH_MSG_UPDATE_DOCUMENTS: app->UpdateAllDocuments(nullptr, 0, nullptr); return 1;
+    case QESH_MSG_UPDATE_DOCUMENTS:
+        // An element locked or unlocked in the workbench (after an open
+        // password dialog).
+        m_updateAfterPassword.Request();
+        return 1;
     case kMsgZoomFromView:
         if (m_pOptionBar) m_pOptionBar->ShowZoom(static_cast<int>(wParam));
         return 0;
@@ -407,6 +411,14 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         return Vek_CBuildBar::OnCopyData(static_cast<uint32_t>(wParam), text, lParam);
     default: return 0;
     }
+}
+
+void Lyrsf_CMainFrame::UpdateDocuments() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (!app) return;
+    // A lock or unlock shows in the titles and in what the views allow.
+    for (Lyrsf_CDoc* d : app->GetDocuments()) d->IsReadOnlyNow();
+    app->UpdateAllDocuments(nullptr, 0, nullptr);
 }
 
 int32_t Lyrsf_CMainFrame::OnOpenRequest(int64_t kind) {
@@ -1307,11 +1319,15 @@ void Lyrsf_CMainFrame::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F7:
             if (!Tov_IsThreadRunning()) OnCommand(912);
             return;
-        case Qt::Key_F8: {
-            // In test mode: the single step of the active chart's resource,
-            // when it is halted.
+        case Qt::Key_F8:
+        case Qt::Key_F9:
+        case Qt::Key_F10: {
+            // In test mode: the single step, the step into or one cycle of
+            // the active chart's resource, when it is halted.
+            const int button = event->key() == Qt::Key_F8 ? 0 : event->key() == Qt::Key_F9 ? 1 : 5;
             const Lyrsf_CDoc* d = GetActiveDocument();
-            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(0, d->m_nDebugState)) OnStepButton(0);
+            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(button, d->m_nDebugState))
+                OnStepButton(button);
             return;
         }
         default: break;

@@ -221,6 +221,11 @@ private:
     bool m_bCodeViewActive = false;
     QTimer m_savingTimer;
     bool m_bFullScreenStates[3] = {true, true, true};
+    // Every view of every document takes its document's state again.
+    void UpdateDocuments();
+    // The workbench's update of the documents, held while a password
+    // dialog is open.
+    Bosk_CUpdateAfterPassword m_updateAfterPassword{this, [this] { UpdateDocuments(); }};
     const std::vector<int> m_chartCommands{57635, 57634, 57637, 57639, 786, 874, 875, 807, 808, 809, 768, 758, 759, 760,
                                            762, 764, 753, 765, 755, 756, 754, 774, 769, 771, 757, 57653, 872};
 };

@@ -719,6 +719,13 @@ void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
         OnCommand(875);
         return;
     }
+    // F10 arrives with Alt as well: the link tool while the chart can be
+    // edited. On a read-only chart (test mode) it goes on to the frame,
+    // whose Alt+F10 runs one cycle.
+    if (key == Qt::Key_F10 && m == Qt::AltModifier && !readOnly) {
+        SetCurrentTool(kToolLink);
+        return;
+    }
     if ((key == Qt::Key_X) && (m == Qt::NoModifier || m == Qt::ShiftModifier)) {
         OnCommand(57653);
         return;

@@ -31,7 +31,9 @@
 #include <thread>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
+#include "controls/Bosk/BoskPrompts.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/tests/PogPrintDriver.h"
@@ -409,6 +411,71 @@ TEST_F(OrkfcAppTest, AProtectedPOUAsksItsPasswordOnceAndStaysProtected) {
     }
 }
 
+// The workbench's update of the documents (message 1107) that comes while
+// the password of a protected chart is typed in its dialog is held until the
+// dialog has closed and the chart opened: then a lock given meanwhile reaches
+// the chart already open.
+TEST_F(OrkfcAppTest, AnUpdateWhileAPasswordIsTypedIsMadeOnceTheDialogClosed) {
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    Orkfc_CEditorDoc* tank = Frame()->GetActiveDocument();
+    ASSERT_NE(tank, nullptr);
+    QWidget* tankWindow = tank->GetFrame();
+    ASSERT_NE(tankWindow, nullptr);
+    ASSERT_FALSE(tankWindow->windowTitle().contains("read only"));
+    // Pump: a second chart of Res1, protected by a password.
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           ("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+                            "RefLocalization, \"Order\", Password) VALUES (141, 'Pump', 1, 1, '', 7, 4, 4, '" +
+                            record + "'); INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 1, 0);")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string pump = install_->SampleProject() + "/Config1/Res1/Pump.stf";
+    std::string source = kTank;
+    source.replace(source.find("PROGRAM  Tank"), 13, "PROGRAM  Pump");
+    zamtest::WriteText(pump, source);
+    ASSERT_EQ(QzC_EncryptFile(pump, record.c_str()), 1);
+    Bosk_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    bool readOnlyWhileTyping = true;
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<Bosk_CPasswordDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        answered = true;
+        // Tank is given read access only in the workbench while the dialog
+        // is up.
+        EXPECT_EQ(QeshSetPOUEnteredAttributes(0, 140, "", 2), 1);
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_UPDATE_DOCUMENTS, 0, 0), 1);
+        QApplication::processEvents();
+        readOnlyWhileTyping = tankWindow->windowTitle().contains("read only");
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        dialog->grab().save(QString::fromStdString((folder / "orkfc-password-while-update.png").string()));
+        QTest::keyClicks(dialog->GetEdit(), QStringLiteral("secret"));
+        QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
+    Orkfc_CEditorDoc* opened = app_->OpenDocumentFile(pump);
+    Zoph_SetPasswordPrompt(nullptr);
+    ASSERT_TRUE(answered);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(readOnlyWhileTyping);
+    QApplication::processEvents();
+    EXPECT_TRUE(tankWindow->windowTitle().contains("read only")) << tankWindow->windowTitle().toStdString();
+    Screenshot("orkfc-update-after-password.png");
+}
+
 TEST_F(OrkfcAppTest, AResourceTakingTheProjectsPasswordOpensWithIt) {
     // Res1 uses the project's password, Tank the resource's: the chart's
     // key is the project's, asked for the resource and then for the POU.
@@ -736,6 +803,14 @@ TEST_F(OrkfcAppTest, ViewDeletesUndoesCopiesAndPastesWithKeysAndClicks) {
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(chart.FindItemById(5), nullptr);
     EXPECT_NE(chart.FindItemById(4), nullptr);
+    // Paste is offered only for the chart's own clipboard text.
+    Frame()->UpdateEditActions();
+    EXPECT_TRUE(Frame()->GetCommandAction(57637)->isEnabled());
+    const QString chartText = QApplication::clipboard()->text();
+    QApplication::clipboard()->setText(QStringLiteral("Count := Count + 1;"));
+    Frame()->UpdateEditActions();
+    EXPECT_FALSE(Frame()->GetCommandAction(57637)->isEnabled());
+    QApplication::clipboard()->setText(chartText);
 
     // F2 takes the action tool; a click on free ground inserts an action
     // there; a click on an item inserts nothing.

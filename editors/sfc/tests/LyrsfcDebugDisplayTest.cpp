@@ -100,8 +100,12 @@ protected:
 
 TEST_F(LyrsfcDebugTest, ActiveStepsFollowTheReaderAndLeavingTestModeEmptiesThem) {
     EXPECT_FALSE(display_->IsRunning());
+    // The step tool taken before debugging gives way to the select tool.
+    QTest::keyClick(view_, Qt::Key_F3);
+    ASSERT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolStep);
     EnterTestMode();
     ASSERT_TRUE(display_->IsRunning());
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
     EXPECT_EQ(display_->GetConfigurationName(), "Config1");
     EXPECT_EQ(display_->GetResourceName(), "Res1");
     // Plain variables: activity and breakpoint state of each step, the
@@ -303,20 +307,21 @@ TEST_F(LyrsfcDebugTest, AnInstanceChartClosesWhenTestModeEnds) {
 
 }  // namespace
 
-// Alt+F8 in test mode asks the workbench for a single step of the chart's
-// resource (request 10: configuration, resource, button 0) while it is
-// stopped, halted at a breakpoint or at a step; running, or outside test
-// mode, it asks nothing.
-TEST_F(LyrsfcDebugTest, AltF8StepsTheResourceWhileItIsHalted) {
+// Alt+F8, Alt+F9 and Alt+F10 in test mode ask the workbench for a single
+// step, a step into and one cycle of the chart's resource (request 10:
+// configuration, resource, button 0, 1 or 5) while it is stopped, halted at
+// a breakpoint or at a step; running, or outside test mode, they ask
+// nothing.
+TEST_F(LyrsfcDebugTest, AltF8F9F10StepTheResourceWhileItIsHalted) {
     vekdbg::RecordingLink link;
     Vek_SetWorkbenchLink(&link);
     Lyrsf_CMainFrame* frame = app_->GetMainFrame();
     frame->show();
     QApplication::setActiveWindow(frame);
-    const auto steps = [&] {
+    const auto steps = [&](Qt::Key key) {
         link.requests.clear();
         view_->setFocus();
-        QTest::keyClick(view_, Qt::Key_F8, Qt::AltModifier);
+        QTest::keyClick(view_, key, Qt::AltModifier);
         std::vector<std::vector<int32_t>> sent;
         for (const vekdbg::Request& r : link.requests) {
             if (r.kind != 10) continue;
@@ -326,15 +331,19 @@ TEST_F(LyrsfcDebugTest, AltF8StepsTheResourceWhileItIsHalted) {
         }
         return sent;
     };
+    const std::pair<Qt::Key, int32_t> keys[] = {{Qt::Key_F8, 0}, {Qt::Key_F9, 1}, {Qt::Key_F10, 5}};
     Doc()->SetStepDebugState(2);
-    EXPECT_TRUE(steps().empty());
+    for (const auto& [key, button] : keys) EXPECT_TRUE(steps(key).empty()) << button;
     EnterTestMode();
-    const std::vector<int32_t> step{Doc()->m_lRefConfiguration, Doc()->m_lRefResource, 0};
-    for (const auto& [state, stepped] : {std::pair{2, true}, std::pair{4, true}, std::pair{14, true},
-                                         std::pair{1, false}, std::pair{0, false}}) {
-        Doc()->SetStepDebugState(state);
-        EXPECT_EQ(steps(), stepped ? std::vector<std::vector<int32_t>>{step} : std::vector<std::vector<int32_t>>{})
-            << state;
+    for (const auto& [key, button] : keys) {
+        const std::vector<int32_t> step{Doc()->m_lRefConfiguration, Doc()->m_lRefResource, button};
+        for (const auto& [state, stepped] : {std::pair{2, true}, std::pair{4, true}, std::pair{14, true},
+                                             std::pair{1, false}, std::pair{0, false}}) {
+            Doc()->SetStepDebugState(state);
+            EXPECT_EQ(steps(key),
+                      stepped ? std::vector<std::vector<int32_t>>{step} : std::vector<std::vector<int32_t>>{})
+                << button << " " << state;
+        }
     }
     Vek_SetWorkbenchLink(nullptr);
 }

@@ -279,6 +279,50 @@ TEST_F(LyrsfcViewTest, CopyAndPasteInAProtectedChartLeaveNoFileBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+// The workbench's update of the documents (message 1107) that comes while
+// the password of a protected chart is typed is held until the dialog has
+// closed and the chart opened: then a lock given meanwhile reaches the chart
+// already open.
+TEST_F(LyrsfcViewTest, AnUpdateWhileAPasswordIsTypedIsMadeOnceTheDialogClosed) {
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CDoc* fill = Document();
+    ASSERT_FALSE(fill->IsReadOnlyNow());
+    // Guard: a second chart of Res1, protected by a password.
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+        "RefLocalization, \"Order\", Comment, Password) VALUES (111, 'Guard', 1, 1, 'Guard', 1, 4, 3, '', '" +
+        record + "'); INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+    const std::string guard = Sample("Config1/Res1/Guard.stf");
+    std::string source = FillSource();
+    source.replace(source.find("PROGRAM Fill"), 12, "PROGRAM Guard");
+    zamtest::WriteText(guard, source);
+    ASSERT_EQ(QzC_EncryptFile(guard, record.c_str()), 1);
+    Vek_CPasswordPrompt prompt;
+    Zoph_SetPasswordPrompt(&prompt);
+    int readOnlyWhileTyping = -1;
+    DialogAnswer<Vek_CPasswordDialog> password([&](Vek_CPasswordDialog* dialog) {
+        // Fill is given read access only in the workbench while the dialog
+        // is up.
+        EXPECT_EQ(QeshSetPOUEnteredAttributes(0, 110, "", 2), 1);
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_UPDATE_DOCUMENTS, 0, 0), 1);
+        QApplication::processEvents();
+        readOnlyWhileTyping = fill->m_nReadOnlyState;
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        dialog->grab().save(QString::fromStdString((folder / "lyrsfc-password-while-update.png").string()));
+        QTest::keyClicks(dialog->GetEdit(), QStringLiteral("secret"));
+        QTest::keyClick(dialog->GetEdit(), Qt::Key_Return);
+    });
+    Lyrsf_CDoc* opened = app_->OpenDocumentFile(guard);
+    Zoph_SetPasswordPrompt(nullptr);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(readOnlyWhileTyping, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(fill->m_nReadOnlyState, 1);
+    Screenshot("lyrsfc-update-after-password.png");
+}
+
 // Selecting with a click and a rubber band, moving by whole cells (a
 // refused or too short move changes nothing), the tools and their keys,
 // zoom, wheel and the commands' enabling.
@@ -360,6 +404,10 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     }
     QTest::keyClick(view_, Qt::Key_Escape);
     EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolSelect);
+    // F10 comes with Alt as well (as a system key): the link tool too.
+    QTest::keyClick(view_, Qt::Key_F10, Qt::AltModifier);
+    EXPECT_EQ(view_->GetCurrentToolKind(), Lyrsf_CView::kToolLink);
+    QTest::keyClick(view_, Qt::Key_Escape);
     // An OR divergence under S2 (input (56, 85), free branch ends at x 40
     // and 88 on y 95, its bar from y 89 to 93): New Branch (F9) lengthens
     // the bar by one branch, the free right end going to 136; the bar 2
