@@ -637,17 +637,18 @@ bool Zam_CDocArchitecture::DeleteSelection() {
         });
         if (list->empty()) return false;
     }
+    // The dictionary shows the rows of what goes (a link's bindings, a
+    // group's variables): it is saved and closed first, or nothing goes.
+    if (!SaveAndCloseDictionary() || list->empty()) return false;
     Zam_CProjectElement* first = list->front();
     switch (first->GetType()) {
         case ZAM_TYPE_VARIABLE_GROUP:
-            if (!SaveAndCloseDictionary()) return false;
             if (usermsg::MessageBox(Str(ZAM_IDS_DELETE_GROUP), Zam_DocCaption(),
                                     usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
                 return false;
             break;
         case ZAM_TYPE_PROGRAM:
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true, "delete")) return false;
-            if (!SaveAndCloseDictionary()) return false;
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:
