@@ -721,7 +721,8 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
     Zam_CProjectElement* tree = SelectedTreeElement();
     if (Zam_CResource* resource = SelectedBoxResource()) {
         if (auto* program = dynamic_cast<Zam_CProgram*>(tree)) {
-            if (forCopy && Zam_IsProgramOpenInEditor(program, true, "copy")) return false;
+            // A cut program moves on its paste, away from the file its editor holds.
+            if (Zam_IsProgramOpenInEditor(program, true, forCopy ? "copy" : "cut")) return false;
             const bool child = dynamic_cast<Zam_CProgram*>(program->GetParent()) != nullptr;
             const int section = program->GetSection();
             m_clipboardKind = child ? (section == ZAM_SECTION_FUNCTION_BLOCKS ? 3 : 2)

@@ -31,6 +31,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CCopyPaste.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
@@ -257,6 +258,16 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
               "ST editor: close it there to delete it.");
     EXPECT_NE(Program("Counter"), nullptr);
     EXPECT_NE(Program("Counter")->GetParent(), nullptr);
+    // Nor is it cut: a paste would move its source away from the editor
+    // that holds it.
+    messages_.Clear();
+    QTest::keyClick(tree_, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries().empty() ? std::string() : messages_.Entries().back().text,
+              "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
+              "ST editor: close it there to cut it.");
+    EXPECT_FALSE(Program("Counter")->IsInPlaceState());
+    EXPECT_TRUE(app_->GetOpenProject()->GetCopyPaste().IsEmpty());
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
 }
