@@ -158,6 +158,26 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
     EXPECT_EQ(messages_.Entries()[0].text, "The name Pump is used by a POU and by a variable");
 }
 
+// Ctrl+S while a label is being typed ends the edit first: the save holds
+// the new name and leaves nothing modified behind it.
+TEST_F(ProjectContentTest, SavingDuringALabelEditSavesTheTypedName) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QLineEdit* editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    testsupport::TypeText(editor, "Tank2");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(counter->GetName(), "Tank2");
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    EXPECT_FALSE(app_->GetArchitectureDocument()->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(install_.SampleProject() + "/Config1/Res1/Tank2.stf"));
+}
+
 // A resource's label shows its name alone: a second click on the selected
 // resource starts a label edit, and ending it with a click elsewhere, or
 // typing a new name, keeps the comment it did not show (the workbench
