@@ -126,13 +126,9 @@ TEST_F(ProjectContentTest, AResourceReadAgainKeepsItsPlace) {
 }
 
 TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    QTreeWidgetItem* item = ItemNamed("Counter");
-    ASSERT_NE(item, nullptr);
-    Zam_CProgram* counter = Program("Counter");
-    ASSERT_NO_FATAL_FAILURE(Click(item));
-    QLineEdit* editor = BeginEdit();
-    ASSERT_NE(editor, nullptr);
+    Zam_CProgram* counter = nullptr;
+    QLineEdit* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartEditingCounter(counter, editor));
     TypeLabel(editor, "Prog2 (*  new  *)");
     EXPECT_EQ(counter->GetName(), "Prog2");
     EXPECT_EQ(counter->GetSingleLineComment(), "new");
@@ -161,13 +157,9 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
 // Ctrl+S while a label is being typed ends the edit first: the save holds
 // the new name and leaves nothing modified behind it.
 TEST_F(ProjectContentTest, SavingDuringALabelEditSavesTheTypedName) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    QTreeWidgetItem* item = ItemNamed("Counter");
-    ASSERT_NE(item, nullptr);
-    Zam_CProgram* counter = Program("Counter");
-    ASSERT_NO_FATAL_FAILURE(Click(item));
-    QLineEdit* editor = BeginEdit();
-    ASSERT_NE(editor, nullptr);
+    Zam_CProgram* counter = nullptr;
+    QLineEdit* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartEditingCounter(counter, editor));
     editor->selectAll();
     testsupport::TypeText(editor, "Tank2");
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
