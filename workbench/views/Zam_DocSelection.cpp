@@ -1046,10 +1046,21 @@ Zam_CGraphItem* Zam_CDocArchitecture::ShowElementBox(Zam_CProjectElement* elemen
     if (!element) return nullptr;
     Zam_CGraphItem* box = FindElementBox(element);
     if (box) {
-        if (QWidget* view = box->GetView()) view->window()->raise();
+        // The frame of the box's architecture comes to the top, then the box
+        // is selected (the activation deselects what another view had).
+        if (box->GetItemKind() == ZAM_ITEM_CONFIGURATION)
+            ActivateHardwareFrame();
+        else
+            ActivateLinkFrame();
         SelectItem(box);
+        return box;
     }
-    return box;
+    if (element->GetType() == ZAM_TYPE_TITLE) {
+        const int section = element->GetSectionNumber();
+        if (section == ZAM_SECTION_LINK_ARCHITECTURE) ActivateLinkFrame();
+        if (section == ZAM_SECTION_HARDWARE_ARCHITECTURE) ActivateHardwareFrame();
+    }
+    return nullptr;
 }
 
 int Zam_CDocArchitecture::UnlockResource(Zam_CResource* resource, int save) {

@@ -38,6 +38,8 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/tests/ContentFixture.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -152,6 +154,41 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
     EXPECT_EQ(counter->GetName(), "Prog2");
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text, "The name Pump is used by a POU and by a variable");
+}
+
+// A double click on a configuration or a resource of the Programs tree
+// finds its box: the frame of the architecture that shows the box comes to
+// the top of the workbench's windows and the box is selected.
+TEST_F(ProjectContentTest, FindingAnElementBringsTheFrameOfItsBoxToTheTop) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* config = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res1 = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(config && res1);
+    struct Case {
+        Zam_CProjectElement* element;
+        Zam_CViewArchitecture* view;  // the view whose frame shows its box
+        bool (Zam_CDocArchitecture::*other)();
+    };
+    for (const Case& c : {Case{config, document->GetHardwareView(), &Zam_CDocArchitecture::ActivateLinkFrame},
+                          Case{res1, document->GetLinkView(), &Zam_CDocArchitecture::ActivateHardwareFrame}}) {
+        SCOPED_TRACE(c.element->GetName());
+        ASSERT_NE(c.view, nullptr);
+        ASSERT_TRUE((document->*c.other)());
+        QApplication::processEvents();
+        ASSERT_NE(frame_->GetMdiArea()->activeSubWindow(), Zam_FrameOfView(c.view));
+        QTreeWidgetItem* item = content_->FindItem(c.element);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(item));
+        QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+        QApplication::processEvents();
+        EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), Zam_FrameOfView(c.view));
+        ASSERT_NE(document->GetSelectedItem(), nullptr);
+        EXPECT_EQ(document->GetSelectedItem(), c.view->FindBox(c.element));
+    }
+    Screenshot("project-tree-find-box.png");
 }
 
 // Ctrl+S while a label is being typed ends the edit first: the save holds
