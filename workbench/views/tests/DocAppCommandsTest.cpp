@@ -3,10 +3,15 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -218,4 +223,51 @@ TEST_F(DocAppCommandsTest, DeletingWithTheDictionaryOpenAsksToCloseItFirst) {
     Screenshot("delete-dictionary-closed.png");
 }
 
+// The user-hook entries of the architecture frames stand in the Tools menu
+// while their frame is active: the hardware frame's on a configuration or a
+// resource, the link frame's on a resource; an entry chosen there runs.
+TEST_F(DocAppCommandsTest, TheActiveArchitectureFramesHookEntriesStandInTheToolsMenu) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamHookMenuTestHooks.so");
+    const std::string record = install_.Env().Path("hooks.log");
+    install_.Env().Set("VELMORA_VOK_RECORD", record);
+    VokReloadHooksModule();
+    struct Unload {
+        zamtest::Installation& install;
+        ~Unload() {
+            install.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+            VokReloadHooksModule();
+        }
+    } unload{install_};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QMenu* tools = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Tools"));
+    ASSERT_NE(tools, nullptr);
+    auto shown = [&] {
+        tools->popup(frame_->mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        std::vector<std::string> hooks;
+        for (QAction* action : tools->actions())
+            if (action->text().startsWith("Hook ")) hooks.push_back(action->text().toStdString());
+        return hooks;
+    };
+    using Hooks = std::vector<std::string>;
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (Hooks{"Hook 10", "Hook 25", "Hook 30"}));
+    tools->hide();
+    ASSERT_TRUE(document_->ActivateLinkFrame());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (Hooks{"Hook 10", "Hook 30"}));
+    Screenshot("tools-menu-hook-entries.png");
+    QAction* entry = nullptr;
+    for (QAction* action : tools->actions())
+        if (action->text() == "Hook 10") entry = action;
+    ASSERT_NE(entry, nullptr);
+    tools->hide();
+    entry->trigger();
+    EXPECT_NE(zamtest::ReadText(record).find("|1|10|"), std::string::npos) << zamtest::ReadText(record);
+}
+
 }  // namespace doc_app_commands_test
+
