@@ -21,6 +21,7 @@ namespace {
 bool KeepsItems(uint16_t kind) {
     switch (kind) {
         case ZAM_CMD_RENAME:
+        case ZAM_CMD_DESCRIPTOR:
         case ZAM_CMD_MOVE:
         case ZAM_CMD_MOVE_RESOURCE_GRAPH:
         case ZAM_CMD_MOVE_PROGRAM:
@@ -69,6 +70,7 @@ Zam_CCommandItem::Zam_CCommandItem(Zam_CProjectElement* element, intptr_t first,
       m_pParent(element ? element->GetParent() : nullptr),
       m_strName(element ? element->GetName() : std::string()),
       m_strText(element ? element->GetSingleLineComment() : std::string()),
+      m_strDescription(element ? element->GetDescription() : std::string()),
       m_nPlace(element && element->GetParent() ? element->GetParent()->FindIndexChild(element) : 0) {
     if (!element) return;
     switch (element->GetType()) {
@@ -100,6 +102,14 @@ void Zam_CCommandItem::SwapName() {
     ModifyElement(m_pElement, &m_strName, &m_strText);
     m_strName = name;
     m_strText = text;
+    m_pElement->RestoreVSCStatusWord(status);
+}
+
+void Zam_CCommandItem::SwapDescription() {
+    const std::string description = m_pElement->GetDescription();
+    const uint16_t status = m_pElement->GetVSCStatus();
+    m_pElement->ModifyDescriptor(&m_strDescription);
+    m_strDescription = description;
     m_pElement->RestoreVSCStatusWord(status);
 }
 
@@ -223,6 +233,7 @@ void Zam_CCommand::SwapAll() {
     for (const auto& item : m_Items) {
         switch (m_nKind) {
             case ZAM_CMD_RENAME: item->SwapName(); break;
+            case ZAM_CMD_DESCRIPTOR: item->SwapDescription(); break;
             case ZAM_CMD_MOVE:
             case ZAM_CMD_MOVE_PROGRAM: item->SwapPlace(); break;
             case ZAM_CMD_MOVE_RESOURCE_GRAPH: item->SwapGraphPosition(); break;

@@ -36,6 +36,7 @@ public:
     virtual ~Zam_CCommandItem() = default;
 
     void SwapName();
+    void SwapDescription();
     void SwapPlace();
     void SwapGraphPosition();
     void SwapNetworkPosition();
@@ -46,6 +47,7 @@ public:
     Zam_CNode* m_pParent;
     std::string m_strName;
     std::string m_strText;
+    std::string m_strDescription;
     int m_nPlace;
     float m_fValueB = 0.0f;
     float m_fValueA = 0.0f;

@@ -122,6 +122,27 @@ TEST_F(UndoRedoTest, RenameSwapsBackAndForthKeepingTheVersionStatus) {
     EXPECT_EQ(resource_->GetVSCStatus(), ZAM_VSC_UNCHANGED);
 }
 
+// A description is changed when recorded; undo gives the former text back
+// (the version status stays as the workbench puts it back), redo the new.
+TEST_F(UndoRedoTest, DescriptionSwapsBackAndForth) {
+    Zam_CProject* project = Project();
+    std::string former = "the first words";
+    resource_->ModifyDescriptor(&former);
+    const std::string text = "described again";
+    resource_->SetVSCStatusWord(ZAM_VSC_UNCHANGED);
+    project->AddCommand(0, ZAM_CMD_DESCRIPTOR, {resource_}, reinterpret_cast<intptr_t>(&text), 0, nullptr);
+    EXPECT_EQ(resource_->GetDescription(), text);
+    resource_->SetVSCStatusWord(ZAM_VSC_UNCHANGED);
+
+    project->Undo(0, 1);
+    EXPECT_EQ(resource_->GetDescription(), former);
+    EXPECT_EQ(resource_->GetVSCStatus(), ZAM_VSC_UNCHANGED);
+    project->Redo(0);
+    EXPECT_EQ(resource_->GetDescription(), text);
+    project->Undo(0, 1);
+    EXPECT_EQ(resource_->GetDescription(), former);
+}
+
 TEST_F(UndoRedoTest, ResourceNumberChangeIsNotKept) {
     Zam_CProject* project = Project();
     project->AddCommand(0, ZAM_CMD_RESOURCE_NUMBER, {resource_}, 7, 0, nullptr);

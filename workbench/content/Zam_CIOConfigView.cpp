@@ -199,6 +199,15 @@ public:
         });
     }
 
+    // A label edit under way ends as with Return: the typed label is taken.
+    void FinishEdit() {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         // Every event passes here; only the triggers that start an edit
@@ -891,6 +900,8 @@ void CZamIOConfigView::InsertProgram(int commandId, Zam_CProjectElement* where) 
     if (Zam_CProjectElement* added = document->AddProgramTo(commandId, where))
         EditNewElement(added);
 }
+
+void CZamIOConfigView::FinishLabelEdit() { static_cast<ProgramsTree*>(m_pPrograms)->FinishEdit(); }
 
 void CZamIOConfigView::EditNewElement(Zam_CProjectElement* element) {
     QTreeWidgetItem* item = FindItem(element);

@@ -264,6 +264,9 @@ public:
     // A program just added: its item is selected and its label edited.
     void EditNewElement(Zam_CProjectElement* element);
 
+    // Ends a label edit under way, taking what was typed (before a save).
+    void FinishLabelEdit();
+
     // Whether a label edit of the item may start (the refusals say why
     // where the user needs to know).
     bool MayBeginLabelEdit(QTreeWidgetItem* item);

@@ -56,15 +56,24 @@ Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory top
     // view: the document's commands go to it.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+                const bool was = before & Qt::WindowActive;
+                const bool is = now & Qt::WindowActive;
+                // The frame's hook entries stand in the Tools menu while it is active.
+                if (was != is && m_pHookEntries) m_pHookEntries->SetActive(is);
+                if (!is || was) return;
                 if (Zam_CViewArchitecture* view = GetArchitectureView()) view->OnActivateView(true);
             });
+}
+
+void Zam_CArchiFrame::SetHookEntries(std::unique_ptr<Zam_CFrameHookEntries> entries) {
+    m_pHookEntries = std::move(entries);
 }
 
 Zam_CArchiFrame::~Zam_CArchiFrame() {
     // The sub-window's own destruction changes its state: no activation
     // notice reaches the part of the frame that is gone.
     disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+    m_pHookEntries.reset();
 }
 
 bool Zam_CArchiFrame::IsSwitchingLayout() { return g_nSwitchingLayout > 0; }

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "controls/Bosk/Bosk.h"
 #include "workbench/archview/Zam_CLayerSplitterWnd.h"
+#include "workbench/requests/Zam_ArchHookMenus.h"
 #include "workbench/shell/Zam_CChildFrame.h"
 
 class QComboBox;
@@ -63,6 +65,8 @@ public:
     // that layer.
     QWidget* GetPane(int row, int column) const;
     Zam_CDocArchitecture& GetDocument() const { return m_Document; }
+    // The frame's user-hook entries of the Tools menu (owned).
+    void SetHookEntries(std::unique_ptr<Zam_CFrameHookEntries> entries);
 
 private:
     QWidget* MakeView(const ViewFactory& factory, QWidget* parent);
@@ -73,6 +77,7 @@ private:
     ViewFactory m_pTopRightViewClass;
     ViewFactory m_pBottomLeftViewClass;
     ViewFactory m_pBottomRightViewClass;
+    std::unique_ptr<Zam_CFrameHookEntries> m_pHookEntries;
 };
 
 class Zam_CArchiLayerBar : public CToolBarEx {

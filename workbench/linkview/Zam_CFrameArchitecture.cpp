@@ -40,7 +40,9 @@ std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindTe
 Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
                                QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), LowerPane<Zam_CView1499Programs>(),
-                      LowerPane<Zam_CView1499Distribution>(), parent) {}
+                      LowerPane<Zam_CView1499Distribution>(), parent) {
+    SetHookEntries(std::make_unique<Zam_CFrameHookEntries>(Zam_EArchHookMenu::ConfigurationResource, document));
+}
 
 void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
@@ -51,7 +53,9 @@ void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
 Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView,
                                QWidget* parent)
     : Zam_CArchiFrame(document, std::move(architectureView), LowerPane<Zam_CView1499Programs>(),
-                      LowerPane<Zam_CView1499Distribution>(), parent) {}
+                      LowerPane<Zam_CView1499Distribution>(), parent) {
+    SetHookEntries(std::make_unique<Zam_CFrameHookEntries>(Zam_EArchHookMenu::Resource, document));
+}
 
 void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;

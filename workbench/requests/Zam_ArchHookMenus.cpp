@@ -1,5 +1,6 @@
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
+#include <QMenuBar>
 #include <memory>
 
 #include "projectmodel/Zam_CConfiguration.h"
@@ -50,6 +51,29 @@ struct ShownHookMenu {
 };
 ShownHookMenu g_shown;
 
+
+// The hook menu of `which`, filled from the module. Its entries run from
+// their own items: no command routing through the main frame, which the menu
+// could outlive.
+std::unique_ptr<Zam_CHookMenu> MakeArchHookMenu(Zam_EArchHookMenu which, Zam_IHookMenuContext& context,
+                                                const std::string& databasePath) {
+    Zam_CMainFrame* frame = nullptr;
+    std::unique_ptr<Zam_CHookMenu> hookMenu;
+    switch (which) {
+        case Zam_EArchHookMenu::Configuration:
+            hookMenu = std::make_unique<Zam_CHookMenuZamConfig>(frame, context);
+            break;
+        case Zam_EArchHookMenu::Resource:
+            hookMenu = std::make_unique<Zam_CHookMenuZamResource>(frame, context);
+            break;
+        case Zam_EArchHookMenu::ConfigurationResource:
+            hookMenu = std::make_unique<Zam_CHookMenuZamConfigResource>(frame, context);
+            break;
+    }
+    hookMenu->Create(ZAM_HOOKMENU_ARCHITECTURE, kHookMenuLanguageString, databasePath);
+    return hookMenu;
+}
+
 }  // namespace
 
 void Zam_AppendArchHookEntries(QMenu* menu, Zam_EArchHookMenu which, Zam_CDocArchitecture& document) {
@@ -59,23 +83,34 @@ void Zam_AppendArchHookEntries(QMenu* menu, Zam_EArchHookMenu which, Zam_CDocArc
     Zam_CProjectStructure* structure = document.GetProjectStructure();
     if (!menu || !structure) return;
     auto context = std::make_unique<ArchitectureContext>(document);
-    // The entries run from their own items: no command routing through the
-    // frame, which the menu could outlive.
-    Zam_CMainFrame* frame = nullptr;
-    std::unique_ptr<Zam_CHookMenu> hookMenu;
-    switch (which) {
-        case Zam_EArchHookMenu::Configuration:
-            hookMenu = std::make_unique<Zam_CHookMenuZamConfig>(frame, *context);
-            break;
-        case Zam_EArchHookMenu::Resource:
-            hookMenu = std::make_unique<Zam_CHookMenuZamResource>(frame, *context);
-            break;
-        case Zam_EArchHookMenu::ConfigurationResource:
-            hookMenu = std::make_unique<Zam_CHookMenuZamConfigResource>(frame, *context);
-            break;
-    }
-    hookMenu->Create(ZAM_HOOKMENU_ARCHITECTURE, kHookMenuLanguageString, structure->GetMDBFullName());
+    std::unique_ptr<Zam_CHookMenu> hookMenu = MakeArchHookMenu(which, *context, structure->GetMDBFullName());
     hookMenu->AppendItems(menu);
     g_shown.context = std::move(context);
     g_shown.menu = std::move(hookMenu);
+}
+
+Zam_CFrameHookEntries::Zam_CFrameHookEntries(Zam_EArchHookMenu which, Zam_CDocArchitecture& document)
+    : m_which(which), m_document(document) {}
+
+Zam_CFrameHookEntries::~Zam_CFrameHookEntries() { SetActive(false); }
+
+void Zam_CFrameHookEntries::SetActive(bool active) {
+    if (!active) {
+        QObject::disconnect(m_showConnection);
+        m_pMenu.reset();
+        return;
+    }
+    if (m_pMenu) return;
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    Zam_CProjectStructure* structure = m_document.GetProjectStructure();
+    QMenu* tools = frame ? frame->menuBar()->findChild<QMenu*>(QStringLiteral("Tools")) : nullptr;
+    if (!tools || !structure) return;
+    if (!m_pContext) m_pContext = std::make_unique<ArchitectureContext>(m_document);
+    m_pMenu = MakeArchHookMenu(m_which, *m_pContext, structure->GetMDBFullName());
+    m_pMenu->AppendItems(tools);
+    m_pToolsMenu = tools;
+    QObject::disconnect(m_showConnection);
+    m_showConnection = QObject::connect(tools, &QMenu::aboutToShow, tools, [this, tools] {
+        if (m_pMenu) m_pMenu->AppendItems(tools);
+    });
 }

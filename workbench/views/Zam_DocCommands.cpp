@@ -156,8 +156,9 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             return true;
         }
         case ID_STOP_BUILD:
-            // The build ends at its next step and reports that it was stopped.
-            if (Tov_IsThreadRunning()) Tov_StopThread();
+            // Once the user confirms, the build ends at its next step and
+            // reports that it was stopped.
+            if (Tov_IsThreadRunning()) Tov_StopThreadWithConfirmation(1);
             return true;
         case ID_TYPES:
             OpenDictionaryOn(ZAM_DIC_SCOPE_TYPES, "", "");

@@ -12,6 +12,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_IWorkbench.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -127,6 +128,9 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
 }
 
 bool Zam_CDocArchitecture::SaveModified() {
+    // A label being typed in the Project Tree is part of what is saved.
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame())
+        if (CZamIOConfigView* content = frame->GetProjectContent()) content->FinishLabelEdit();
     AppLock lock;
     // Only the first of nested saves asks.
     return SaveProjectDocument(lock.IsOutermost() ? 1 : 0) != ZAM_SAVE_CANCELLED;

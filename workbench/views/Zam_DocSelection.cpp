@@ -637,17 +637,18 @@ bool Zam_CDocArchitecture::DeleteSelection() {
         });
         if (list->empty()) return false;
     }
+    // The dictionary shows the rows of what goes (a link's bindings, a
+    // group's variables): it is saved and closed first, or nothing goes.
+    if (!SaveAndCloseDictionary() || list->empty()) return false;
     Zam_CProjectElement* first = list->front();
     switch (first->GetType()) {
         case ZAM_TYPE_VARIABLE_GROUP:
-            if (!SaveAndCloseDictionary()) return false;
             if (usermsg::MessageBox(Str(ZAM_IDS_DELETE_GROUP), Zam_DocCaption(),
                                     usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
                 return false;
             break;
         case ZAM_TYPE_PROGRAM:
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true, "delete")) return false;
-            if (!SaveAndCloseDictionary()) return false;
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:
@@ -720,7 +721,8 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
     Zam_CProjectElement* tree = SelectedTreeElement();
     if (Zam_CResource* resource = SelectedBoxResource()) {
         if (auto* program = dynamic_cast<Zam_CProgram*>(tree)) {
-            if (forCopy && Zam_IsProgramOpenInEditor(program, true, "copy")) return false;
+            // A cut program moves on its paste, away from the file its editor holds.
+            if (Zam_IsProgramOpenInEditor(program, true, forCopy ? "copy" : "cut")) return false;
             const bool child = dynamic_cast<Zam_CProgram*>(program->GetParent()) != nullptr;
             const int section = program->GetSection();
             m_clipboardKind = child ? (section == ZAM_SECTION_FUNCTION_BLOCKS ? 3 : 2)
@@ -1044,10 +1046,21 @@ Zam_CGraphItem* Zam_CDocArchitecture::ShowElementBox(Zam_CProjectElement* elemen
     if (!element) return nullptr;
     Zam_CGraphItem* box = FindElementBox(element);
     if (box) {
-        if (QWidget* view = box->GetView()) view->window()->raise();
+        // The frame of the box's architecture comes to the top, then the box
+        // is selected (the activation deselects what another view had).
+        if (box->GetItemKind() == ZAM_ITEM_CONFIGURATION)
+            ActivateHardwareFrame();
+        else
+            ActivateLinkFrame();
         SelectItem(box);
+        return box;
     }
-    return box;
+    if (element->GetType() == ZAM_TYPE_TITLE) {
+        const int section = element->GetSectionNumber();
+        if (section == ZAM_SECTION_LINK_ARCHITECTURE) ActivateLinkFrame();
+        if (section == ZAM_SECTION_HARDWARE_ARCHITECTURE) ActivateHardwareFrame();
+    }
+    return nullptr;
 }
 
 int Zam_CDocArchitecture::UnlockResource(Zam_CResource* resource, int save) {

@@ -129,6 +129,8 @@ void Zam_CDocArchitecture::PutBackCommandStatuses(uint16_t view, bool undone) {
 
 void Zam_CDocArchitecture::OnUndo() {
     if (!CanUndo()) return;
+    // The dictionary may show what the command takes away or brings back.
+    if (!SaveAndCloseDictionary()) return;
     const uint16_t view = GetCommandViewKind();
     m_pProject->Undo(view, 1);
     PutBackCommandStatuses(view, true);
@@ -139,6 +141,7 @@ void Zam_CDocArchitecture::OnUndo() {
 
 void Zam_CDocArchitecture::OnRedo() {
     if (!CanRedo()) return;
+    if (!SaveAndCloseDictionary()) return;
     const uint16_t view = GetCommandViewKind();
     m_pProject->Redo(view);
     PutBackCommandStatuses(view, false);

@@ -169,6 +169,41 @@ TEST_F(TreeLabelEditTest, InsertingAProgramWithTheDictionaryOpenClosesItFirstWhe
     Screenshot("insert-program-dictionary-closed.png");
 }
 
+// Undo with the dictionary open (opening it saved the project: what is undone
+// was done since, such as a description): the dictionary is saved and closed
+// first, as before every edit of the architecture. No keeps the dictionary
+// and the project as they are; Yes closes it, then the command runs.
+TEST_F(TreeLabelEditTest, UndoWithTheDictionaryOpenAsksToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CViewArchitecture* link = nullptr;
+    Zam_CBoxItem* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindRes1LinkBox(link, box));
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+    ASSERT_TRUE(frame_->RouteCommand(868));
+    ASSERT_NO_FATAL_FAILURE(ClickLabel(*link, *box, counter_));
+    Zam_CProject* project = app_->GetOpenProject();
+    const std::string before = project->GetDescription();
+    std::string text = "changed while the dictionary is open";
+    document_->RecordCommand(ZAM_CMD_DESCRIPTOR, {project}, reinterpret_cast<intptr_t>(&text), 0);
+    ASSERT_EQ(project->GetDescription(), text);
+    ASSERT_TRUE(document_->IsCommandEnabled(57643));
+    const char* question = "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?";
+
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        SCOPED_TRACE(answer);
+        const bool agreed = answer == plat::usermsg::IDYES;
+        messages_.Clear();
+        messages_.ScriptAnswers({answer});
+        document_->OnCommand(57643);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text, question);
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_) == nullptr, agreed);
+        EXPECT_EQ(project->GetDescription(), agreed ? before : text);
+    }
+    Screenshot("undo-dictionary-closed.png");
+}
+
 // A resource or a configuration inserted in a view while the dictionary is
 // open: No keeps the dictionary and inserts nothing; Yes saves and closes it
 // before the resource comes.

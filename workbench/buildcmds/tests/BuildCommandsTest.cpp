@@ -264,7 +264,18 @@ TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
     }, 10000);
     frame_->UpdateCommandStates();
     EXPECT_TRUE(frame_->IsCommandEnabled(764));
+    // The user is asked first: No lets the build go on.
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
     ASSERT_TRUE(frame_->RouteCommand(764));
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Should stop the current build ?");
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_TRUE(Tov_IsThreadRunning());
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    ASSERT_TRUE(frame_->RouteCommand(764));
+    EXPECT_EQ(messages_.Entries().size(), 1u);
     ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 60000));
     WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000);
     // Stopped before its end: the project's count line never came.

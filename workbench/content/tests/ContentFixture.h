@@ -93,6 +93,18 @@ protected:
         QTest::keyClick(tree_, Qt::Key_F2);
         return LabelEditor();
     }
+    // The workbench on the sample, the label of its program Counter being
+    // edited in the Programs tree.
+    void StartEditingCounter(Zam_CProgram*& counter, QLineEdit*& editor) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        QTreeWidgetItem* item = ItemNamed("Counter");
+        ASSERT_NE(item, nullptr);
+        counter = Program("Counter");
+        ASSERT_NE(counter, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(item));
+        editor = BeginEdit();
+        ASSERT_NE(editor, nullptr);
+    }
     // The editor of a label once it has the keys; none within two seconds.
     QLineEdit* LabelEditor() const {
         QLineEdit* editor = nullptr;

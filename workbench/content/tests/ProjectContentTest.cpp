@@ -31,12 +31,15 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CCopyPaste.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/tests/ContentFixture.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -125,13 +128,9 @@ TEST_F(ProjectContentTest, AResourceReadAgainKeepsItsPlace) {
 }
 
 TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    QTreeWidgetItem* item = ItemNamed("Counter");
-    ASSERT_NE(item, nullptr);
-    Zam_CProgram* counter = Program("Counter");
-    ASSERT_NO_FATAL_FAILURE(Click(item));
-    QLineEdit* editor = BeginEdit();
-    ASSERT_NE(editor, nullptr);
+    Zam_CProgram* counter = nullptr;
+    QLineEdit* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartEditingCounter(counter, editor));
     TypeLabel(editor, "Prog2 (*  new  *)");
     EXPECT_EQ(counter->GetName(), "Prog2");
     EXPECT_EQ(counter->GetSingleLineComment(), "new");
@@ -155,6 +154,57 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
     EXPECT_EQ(counter->GetName(), "Prog2");
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text, "The name Pump is used by a POU and by a variable");
+}
+
+// A double click on a configuration or a resource of the Programs tree
+// finds its box: the frame of the architecture that shows the box comes to
+// the top of the workbench's windows and the box is selected.
+TEST_F(ProjectContentTest, FindingAnElementBringsTheFrameOfItsBoxToTheTop) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* config = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res1 = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_TRUE(config && res1);
+    struct Case {
+        Zam_CProjectElement* element;
+        Zam_CViewArchitecture* view;  // the view whose frame shows its box
+        bool (Zam_CDocArchitecture::*other)();
+    };
+    for (const Case& c : {Case{config, document->GetHardwareView(), &Zam_CDocArchitecture::ActivateLinkFrame},
+                          Case{res1, document->GetLinkView(), &Zam_CDocArchitecture::ActivateHardwareFrame}}) {
+        SCOPED_TRACE(c.element->GetName());
+        ASSERT_NE(c.view, nullptr);
+        ASSERT_TRUE((document->*c.other)());
+        QApplication::processEvents();
+        ASSERT_NE(frame_->GetMdiArea()->activeSubWindow(), Zam_FrameOfView(c.view));
+        QTreeWidgetItem* item = content_->FindItem(c.element);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(item));
+        QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+        QApplication::processEvents();
+        EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), Zam_FrameOfView(c.view));
+        ASSERT_NE(document->GetSelectedItem(), nullptr);
+        EXPECT_EQ(document->GetSelectedItem(), c.view->FindBox(c.element));
+    }
+    Screenshot("project-tree-find-box.png");
+}
+
+// Ctrl+S while a label is being typed ends the edit first: the save holds
+// the new name and leaves nothing modified behind it.
+TEST_F(ProjectContentTest, SavingDuringALabelEditSavesTheTypedName) {
+    Zam_CProgram* counter = nullptr;
+    QLineEdit* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartEditingCounter(counter, editor));
+    editor->selectAll();
+    testsupport::TypeText(editor, "Tank2");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(counter->GetName(), "Tank2");
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    EXPECT_FALSE(app_->GetArchitectureDocument()->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(install_.SampleProject() + "/Config1/Res1/Tank2.stf"));
 }
 
 // A resource's label shows its name alone: a second click on the selected
@@ -257,6 +307,16 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
               "ST editor: close it there to delete it.");
     EXPECT_NE(Program("Counter"), nullptr);
     EXPECT_NE(Program("Counter")->GetParent(), nullptr);
+    // Nor is it cut: a paste would move its source away from the editor
+    // that holds it.
+    messages_.Clear();
+    QTest::keyClick(tree_, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries().empty() ? std::string() : messages_.Entries().back().text,
+              "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
+              "ST editor: close it there to cut it.");
+    EXPECT_FALSE(Program("Counter")->IsInPlaceState());
+    EXPECT_TRUE(app_->GetOpenProject()->GetCopyPaste().IsEmpty());
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
 }

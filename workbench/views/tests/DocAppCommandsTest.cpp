@@ -3,10 +3,15 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -22,7 +27,31 @@ namespace doc_app_commands_test {
 
 constexpr int kDependencies = 718;
 
-class DocAppCommandsTest : public zamtest::SampleAppTest {};
+class DocAppCommandsTest : public zamtest::SampleAppTest {
+protected:
+    // The workbench on the sample, its hardware view on top. The sample has
+    // no network: one below Res1's configuration, connected to it; `plug` is
+    // the connection's item in the hardware view.
+    void StartWithConnectedNetwork(Zam_CView1499ArchiHard*& hardware, Zam_CNetwork*& network,
+                                   Zam_CGraphConnect*& plug) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(document_->ActivateHardwareFrame());
+        hardware = dynamic_cast<Zam_CView1499ArchiHard*>(document_->GetHardwareView());
+        ASSERT_NE(hardware, nullptr);
+        Zam_CProject* project = document_->GetProject();
+        auto* config = dynamic_cast<Zam_CConfiguration*>(res1_->GetConfiguration());
+        ASSERT_NE(config, nullptr);
+        const Zam_SPoint networkPoint{0, static_cast<int>(config->GetGraphLayout().y) + 300};
+        network = project->AddNetwork(&networkPoint);
+        ASSERT_NE(network, nullptr);
+        ASSERT_NE(project->AddConnect(config, network, 20), nullptr);
+        QTest::qWait(20);
+        plug = nullptr;
+        for (Zam_CGraphItem* item : hardware->GetLineItems())
+            if (auto* connect = dynamic_cast<Zam_CGraphConnect*>(item); connect && !plug) plug = connect;
+        ASSERT_NE(plug, nullptr);
+    }
+};
 
 // The dependencies dialog is refused while the dictionary window is open
 // (message 450); while it is up the application says so, which refuses the
@@ -124,22 +153,10 @@ TEST_F(DocAppCommandsTest, PropertiesAndRenameOfAResourceChosenInTheHardwareView
 // it and shows it in the line colour; the Delete key deletes it. The view
 // is kept as artifacts/hardware-connection-clicked.png.
 TEST_F(DocAppCommandsTest, AConnectionClickedInTheHardwareViewIsMarkedAndDeletedWithTheDeleteKey) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(document_->ActivateHardwareFrame());
-    auto* hardware = dynamic_cast<Zam_CView1499ArchiHard*>(document_->GetHardwareView());
-    ASSERT_NE(hardware, nullptr);
-    // The sample has no network: one below its configuration, connected.
-    Zam_CProject* project = document_->GetProject();
-    auto* config = dynamic_cast<Zam_CConfiguration*>(res1_->GetConfiguration());
-    const Zam_SPoint networkPoint{0, static_cast<int>(config->GetGraphLayout().y) + 300};
-    Zam_CNetwork* network = project->AddNetwork(&networkPoint);
-    ASSERT_NE(network, nullptr);
-    ASSERT_NE(project->AddConnect(config, network, 20), nullptr);
-    QTest::qWait(20);
+    Zam_CView1499ArchiHard* hardware = nullptr;
+    Zam_CNetwork* network = nullptr;
     Zam_CGraphConnect* plug = nullptr;
-    for (Zam_CGraphItem* item : hardware->GetLineItems())
-        if (auto* connect = dynamic_cast<Zam_CGraphConnect*>(item); connect && !plug) plug = connect;
-    ASSERT_NE(plug, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithConnectedNetwork(hardware, network, plug));
     auto* connection = static_cast<Zam_CConnection*>(plug->GetElement());
     // Its stem, and its head, which lies on the network's band.
     const QRect box = plug->GetBox()->GetRect();
@@ -170,4 +187,87 @@ TEST_F(DocAppCommandsTest, AConnectionClickedInTheHardwareViewIsMarkedAndDeleted
     EXPECT_TRUE(connection->IsDeletedState()) << focus->metaObject()->className();
 }
 
+// Deleting with the dictionary open (here a connection, clicked in the
+// hardware view and deleted with the Delete key) first asks to save and
+// close the dictionary: No deletes nothing and keeps the window; Yes closes
+// it, then deletes.
+TEST_F(DocAppCommandsTest, DeletingWithTheDictionaryOpenAsksToCloseItFirst) {
+    Zam_CView1499ArchiHard* hardware = nullptr;
+    Zam_CNetwork* network = nullptr;
+    Zam_CGraphConnect* plug = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithConnectedNetwork(hardware, network, plug));
+    auto* connection = static_cast<Zam_CConnection*>(plug->GetElement());
+    const QRect line = hardware->FindNetworkLine(network)->GetRect();
+    const QPoint head = hardware->ViewToClient(QPoint(plug->GetRect().left() + 7, line.top() + 2));
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        SCOPED_TRACE(answer);
+        const bool agreed = answer == plat::usermsg::IDYES;
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+        ASSERT_TRUE(document_->ActivateHardwareFrame());
+        QTest::mouseClick(hardware->viewport(), Qt::LeftButton, {}, head);
+        QTest::qWait(20);
+        ASSERT_EQ(document_->GetSelectedItem(), plug);
+        messages_.Clear();
+        messages_.ScriptAnswers({answer});
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Delete);
+        QTest::qWait(20);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_) == nullptr, agreed);
+        EXPECT_EQ(connection->IsDeletedState(), agreed);
+    }
+    Screenshot("delete-dictionary-closed.png");
+}
+
+// The user-hook entries of the architecture frames stand in the Tools menu
+// while their frame is active: the hardware frame's on a configuration or a
+// resource, the link frame's on a resource; an entry chosen there runs.
+TEST_F(DocAppCommandsTest, TheActiveArchitectureFramesHookEntriesStandInTheToolsMenu) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamHookMenuTestHooks.so");
+    const std::string record = install_.Env().Path("hooks.log");
+    install_.Env().Set("VELMORA_VOK_RECORD", record);
+    VokReloadHooksModule();
+    struct Unload {
+        zamtest::Installation& install;
+        ~Unload() {
+            install.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+            VokReloadHooksModule();
+        }
+    } unload{install_};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QMenu* tools = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Tools"));
+    ASSERT_NE(tools, nullptr);
+    auto shown = [&] {
+        tools->popup(frame_->mapToGlobal(QPoint(40, 40)));
+        QApplication::processEvents();
+        std::vector<std::string> hooks;
+        for (QAction* action : tools->actions())
+            if (action->text().startsWith("Hook ")) hooks.push_back(action->text().toStdString());
+        return hooks;
+    };
+    using Hooks = std::vector<std::string>;
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (Hooks{"Hook 10", "Hook 25", "Hook 30"}));
+    tools->hide();
+    ASSERT_TRUE(document_->ActivateLinkFrame());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), (Hooks{"Hook 10", "Hook 30"}));
+    Screenshot("tools-menu-hook-entries.png");
+    QAction* entry = nullptr;
+    for (QAction* action : tools->actions())
+        if (action->text() == "Hook 10") entry = action;
+    ASSERT_NE(entry, nullptr);
+    tools->hide();
+    entry->trigger();
+    EXPECT_NE(zamtest::ReadText(record).find("|1|10|"), std::string::npos) << zamtest::ReadText(record);
+}
+
 }  // namespace doc_app_commands_test
+
