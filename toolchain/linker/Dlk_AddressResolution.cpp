@@ -23,6 +23,11 @@ const Dlk_CVariable* FromEndWithGlobal(const Dlk_CNameIndex& index, const std::s
     return own ? own : index.FirstGlobal(name);
 }
 
+// The 16-bit value of an offset record: a 2-byte record (the index of a
+// memory copy in POU code) is read as a 16-bit item, a 4-byte one as a
+// 32-bit item.
+uint32_t OffsetOf(const dri_CItem& item) { return (item.GetShort() | item.GetLong()) & 0xFFFF; }
+
 bool IsSystemWithAddress(const cls_gclb0smb& s) {
     return s.GetOriginField() == ORG_SYS && (s.GetExtra() != 0 || s.GetUserAddress() != 0);
 }
@@ -229,7 +234,7 @@ int32_t Dlk_CLinkData::ResolveCodeList(dri_CPouFile& file, const std::string& po
     for (auto it = begin; it != end && result == 0; ++it) {
         dri_CItem& item = **it;
         switch (item.GetTag()) {
-        case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(item.GetLong() & 0xFFFF); break;
+        case DRI_TAG_VA_OFFSET: offset = static_cast<int32_t>(OffsetOf(item)); break;
         case DRI_TAG_SYS:
         case DRI_TAG_SYMBOL_REF:
         case DRI_TAG_SYMBOL_REF + 1:

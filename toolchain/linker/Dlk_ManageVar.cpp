@@ -2,7 +2,10 @@
 
 #include "platform/trace/QzCTrace.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,12 +123,18 @@ bool Dlk_CManageVar::TestVar(Dlk_CVariable* v, const Drb_CBuildSwitches*) {
 }
 
 void Dlk_CManageVar::RegroupByTypeName(Dlk_VariableList& group) {
-    Dlk_VariableList sorted;
+    // Each variable goes before the others of its type name: the type names
+    // in the order of their first variable, within one the latest first.
+    std::unordered_map<std::string_view, size_t> typeAt;
+    std::vector<Dlk_VariableList> byType;
     for (Dlk_CVariable* v : group) {
-        auto it = sorted.begin();
-        while (it != sorted.end() && (*it)->m_strTypeName != v->m_strTypeName) ++it;
-        sorted.insert(it, v);
+        const auto [it, added] = typeAt.emplace(v->m_strTypeName, byType.size());
+        if (added) byType.emplace_back();
+        byType[it->second].push_back(v);
     }
+    Dlk_VariableList sorted;
+    sorted.reserve(group.size());
+    for (const Dlk_VariableList& ofType : byType) sorted.insert(sorted.end(), ofType.rbegin(), ofType.rend());
     group.swap(sorted);
 }
 

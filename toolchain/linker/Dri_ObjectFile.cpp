@@ -441,8 +441,11 @@ int Dri_CObjectFile::_GetInstruction(const dri_Record& r, dri_CItemList& list,
     for (const char* p = plan.records; *p; ++p) {
         int run = 1;
         while (p[1] == *p) ++run, ++p;
-        const bool ok =
-            *p == 'r' ? _GetObjectForIns(table, list, run, missing) : _GetConstObject(list);
+        bool ok = true;
+        if (*p == 'r')
+            ok = _GetObjectForIns(table, list, run, missing);
+        else
+            for (int i = 0; ok && i < run; ++i) ok = _GetConstObject(list);
         if (!ok) return 1;
     }
     return 0;

@@ -37,8 +37,10 @@ protected:
         file.GetObjectList().push_back(std::make_unique<dri_CObject>(tag, 4, s->GetNumber(), s));
         return *file.GetObjectList().back();
     }
-    static void Offset(dri_CPouFile& file, uint32_t offset) {
-        file.GetObjectList().push_back(std::make_unique<dri_CItemLong>(DRI_TAG_VA_OFFSET, 4, offset));
+    // The index of a memory copy as the POU file reader makes it: its
+    // record has 2 bytes in both address modes.
+    static void Offset(dri_CPouFile& file, uint16_t offset) {
+        file.GetObjectList().push_back(std::make_unique<dri_CItemShort>(DRI_TAG_VA_OFFSET, 2, offset));
     }
     // Another link data over the fixture's tables and POU list.
     void Prepare(Dlk_CLinkData& fresh) {

@@ -2,6 +2,8 @@
 // in memory order into the main, constants-and-temporaries and "__MO_" lists.
 #include "toolchain/linker/Dlk_ManageVar.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -56,6 +58,34 @@ TEST_F(ManageVarTest, TheMainListFollowsTheMemoryOrderOfTheGroups) {
     EXPECT_EQ(groups.GetTransitionCount(), 1);
     EXPECT_EQ(groups.InstanceMap().at("T1").size(), 1u);
     EXPECT_EQ(groups.ConstantMap().at("LIMIT").size(), 1u);
+}
+
+// Arrays and structures of many types are regrouped in a time that grows
+// with their number, in the order of the small case above.
+TEST_F(ManageVarTest, ArraysOfManyTypesAreRegroupedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            Dlk_CManageVar many;
+            std::deque<Dlk_CVariable> arrays;
+            for (int k = 0; k < count; ++k) {
+                Dlk_CVariable& v = arrays.emplace_back();
+                v.m_strName = "A" + std::to_string(k);
+                v.m_sTypeCode = DLK_TYPE_ARRAY;
+                // Two arrays of each type: the second comes first.
+                v.m_strTypeName = "T" + std::to_string(k / 2);
+                many.TestVar(&v);
+            }
+            Dlk_VariableList main;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { many.BuildGroupList(main, nullptr, DLK_LIST_MAIN); });
+            EXPECT_EQ(main.size(), static_cast<size_t>(count));
+            if (count >= 2) {
+                EXPECT_EQ(main[0]->m_strName, "A1");
+                EXPECT_EQ(main[1]->m_strName, "A0");
+            }
+            return seconds;
+        },
+        4000);
 }
 
 TEST_F(ManageVarTest, TheEndFollowsLastVaAlignedAndAResourceWithoutSfcHasNoStepArea) {

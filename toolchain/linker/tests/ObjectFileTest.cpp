@@ -106,6 +106,8 @@ TEST_F(ObjectFileTest, PouFileReadsSymbolsCodeAndEndPart) {
                                      R(24, Le16(244)), R(50, Le16(1)), R(50, Le16(0)),
                                      // code 2 (class 9): one value, whatever its tag
                                      R(24, Le16(2)), R(50, Le32(9)),
+                                     // code 205 (by code): a reference and two values
+                                     R(24, Le16(205)), R(50, Le16(0)), R(53, Le16(1)), R(50, Le32(8)),
                                      // code 751: no arguments, flag 1
                                      R(24, Le16(751)), R(19), R(53, Le16(3)), R(11)}));
     dri_CPouFile pou;
@@ -120,10 +122,13 @@ TEST_F(ObjectFileTest, PouFileReadsSymbolsCodeAndEndPart) {
     EXPECT_EQ(counter->GetAttribute(), ATT_INTERN);
     EXPECT_EQ(Tags(*pou.GetLinkList()), (std::vector<uint16_t>{20}));
     const dri_CItemList& code = pou.GetObjectList();
-    EXPECT_EQ(Tags(code), (std::vector<uint16_t>{24, 50, 50, 50, 24, 50, 50, 24, 50, 24}));
+    EXPECT_EQ(Tags(code), (std::vector<uint16_t>{24, 50, 50, 50, 24, 50, 50, 24, 50, 24, 50, 53, 50, 24}));
     EXPECT_EQ(code[1]->GetSymbol(), counter);
     EXPECT_EQ(code[8]->GetLong(), 9u);  // a value item, not a reference
     EXPECT_EQ(code[8]->GetSymbol(), nullptr);
+    EXPECT_EQ(code[10]->GetSymbol(), counter);
+    EXPECT_EQ(code[12]->GetLong(), 8u);  // the second value, not a reference
+    EXPECT_EQ(code[12]->GetSymbol(), nullptr);
     EXPECT_EQ(flag1, 1);
     EXPECT_EQ(flag2, 0);
     ASSERT_EQ(pou.GetEndList()->size(), 1u);
