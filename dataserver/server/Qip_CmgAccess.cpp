@@ -271,7 +271,9 @@ int32_t Qip_Config::ConnectToConfig() {
         Trace(QIP_TRACE_DIALOG, "CMG: Ignoring ConnectToConfig for Velmora 3 target\n");
         return 0;
     }
-    ResCacheSetPassword(m_name, m_password);
+    // The manager's password goes to the configuration's resources; one it
+    // does not know leaves theirs as their own requests gave it.
+    if (!m_password.empty()) ResCacheSetPassword(m_name, m_password);
     std::lock_guard<std::recursive_mutex> one(m_connecting);
     // Connections whose target went away are made again.
     if (m_lost.exchange(false)) {

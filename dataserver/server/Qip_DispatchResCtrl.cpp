@@ -101,9 +101,14 @@ std::optional<int32_t> Qip_CDispatcher::ResourceControl(const QipRequest& reques
     const char* r = cache.ResourceName().c_str();
     Reply reply(m_pipe, cache);
     // The requests that carry the configuration password and the
-    // generation-3 flag leave them with the cache first.
+    // generation-3 flag leave them with the cache first. The debugger asks
+    // for the breakpoint list and the capabilities without the password:
+    // an empty one there keeps the password the cache was given, which
+    // its next connection to the target needs.
     auto keep = [&](size_t password) {
-        cache.SetPassword(items[password].bytes);
+        const bool withoutPassword = request.code == 0x8052 || request.code == 0x805A;
+        if (!withoutPassword || !items[password].bytes.empty())
+            cache.SetPassword(items[password].bytes);
         cache.SetGeneration3(static_cast<uint8_t>(items[password + 1].number));
     };
     const int32_t code = request.code;

@@ -147,7 +147,9 @@ int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, Qi
     std::string name;
     std::string application;
     const int32_t applicationSize = GetVelmora3DownloadSize(folder, QIP_VMO3_APPLICATION, name, application);
-    if (applicationSize < 0) return -1;
+    // An empty application is refused like a missing one: the client takes
+    // a total of 0 for the final status, which would leave it out of step.
+    if (applicationSize <= 0) return -1;
     std::string test;
     const int32_t testSize = symbols ? GetVelmora3DownloadSize(folder, QIP_VMO3_TEST_FILE, name, test) : 0;
     if (testSize < 0) return -1;
@@ -196,7 +198,9 @@ int32_t DownloadSymbolTableGen3(Qip_ResCache& cache, Qip_IDownloadClient& client
     std::string name;
     std::string path;
     const int32_t size = GetVelmora3DownloadSize(folder, QIP_VMO3_TEST_FILE, name, path);
-    if (size < 0) return -1;
+    // An empty file is refused like a missing one (a total of 0 is the
+    // client's final status).
+    if (size <= 0) return -1;
     if (const int32_t written = client.WriteWord(size)) return written;
     qip_tgxcall::Exchange lock("QipDownloadOption");
     // Sent while the application runs: nothing was stopped, so there is no

@@ -147,13 +147,22 @@ TEST_F(QipDownload3, MissingFilesEndBeforeTheClientHearsAnything) {
         const char* what;
         std::vector<std::pair<std::string, size_t>> files;
         uint32_t options;
-    } cases[] = {{"no application", {{"appli.tst", 3}}, 2}, {"no test file", {{"appli.x8m", 3}}, 4}};
+    } cases[] = {{"no application", {{"appli.tst", 3}}, 2},
+                 {"no test file", {{"appli.x8m", 3}}, 4},
+                 // A total of 0 would be read by the client as the final
+                 // status, and the status that follows would stay unread.
+                 {"empty application", {{"appli.x8m", 0}, {"appli.tst", 0}}, 2}};
     for (const auto& c : cases) {
         std::filesystem::remove_all(env.Path("P"));
         client = Client{};
         EXPECT_EQ(DownloadGeneration3(cache, client, tgx, Folder(c.files), c.options, 0), -1) << c.what;
         EXPECT_TRUE(client.written.empty()) << c.what;
     }
+    // The symbol table alone: an empty test file is not sent either.
+    std::filesystem::remove_all(env.Path("P"));
+    client = Client{};
+    EXPECT_EQ(DownloadSymbolTableGen3(cache, client, tgx, Folder({{"appli.tst", 0}})), -1);
+    EXPECT_TRUE(client.written.empty());
     std::string name, path;
     EXPECT_EQ(GetVelmora3DownloadSize(Folder({{"appli.x8m", 3}}), '9', name, path), -1);
 }

@@ -187,4 +187,55 @@ TEST_F(DebugPasswordRoadTest, AWrongPasswordIsRefused) {
     EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "2"}));
 }
 
+// A target that, once told to forget, asks for the configuration
+// password again before it lists the breakpoints (as after its restart).
+class ForgetfulTarget : public Sim_CTarget {
+public:
+    using Sim_CTarget::Sim_CTarget;
+    Sim_Status BreakpointList(uint16_t target, uint16_t start, uint16_t maximum, uint16_t pou,
+                              Sim_BreakpointList& list) override {
+        if (forgot) return SIM_STATUS_PASSWORD;
+        return Sim_CTarget::BreakpointList(target, start, maximum, pou, list);
+    }
+    Sim_Status PasswordCheck(uint16_t target, const Sim_PasswordForm& form) override {
+        const Sim_Status status = Sim_CTarget::PasswordCheck(target, form);
+        if (status == SIM_STATUS_OK) forgot = false;
+        return status;
+    }
+    std::atomic<bool> forgot{false};
+};
+
+class DebugForgetfulTargetTest : public DebugPasswordRoadTest {
+protected:
+    std::unique_ptr<Sim_CTarget> MakeTarget() override {
+        auto made = std::make_unique<ForgetfulTarget>(Sim_MakeImageCodeBuilder(project_),
+                                                      project_ + "/Simulator", targetPassword);
+        forgetful = made.get();
+        return made;
+    }
+    ForgetfulTarget* forgetful = nullptr;
+};
+
+// The capabilities and the breakpoint list are asked without the password:
+// the data server keeps the one the resource's information gave, and gives
+// it when the target asks for it again.
+TEST_F(DebugForgetfulTargetTest, RequestsWithoutThePasswordKeepTheOneGiven) {
+    project.Run("UPDATE Configurations SET Password = 'secret'");
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_TRUE(
+        WaitFor([&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_READY; }));
+    output.ClearLines();
+    strTgxResCapabilities caps{};
+    std::vector<strTgxBkP> list;
+    int32_t count = -1, next = -1;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(d.GetCapabilities("Config1", "Resource1", &caps));
+        forgetful->forgot = true;
+        EXPECT_EQ(d.GetBreakPointList("Config1", "Resource1", 1, 0, 4, &list, &count, &next), 23);
+        EXPECT_FALSE(forgetful->forgot);
+    }
+    EXPECT_TRUE(output.Lines().empty()) << ::testing::PrintToString(output.Lines());
+}
+
 }  // namespace debug_password_road_test
