@@ -26,3 +26,8 @@ CREATE INDEX IF NOT EXISTS "IdxSarnelAETagsSymbol" ON "SarnelAETags" ("RefSymbol
 CREATE INDEX IF NOT EXISTS "IdxSarnelAEPositionsTag" ON "SarnelAEPositions" ("RefTag");
 CREATE INDEX IF NOT EXISTS "IdxSarnelTrendVariableID" ON "SarnelTrendVariable" ("VariableID");
 CREATE INDEX IF NOT EXISTS "IdxSarnelTrendResource" ON "SarnelTrendResource" ("RefNumberResource", "RefNumberTarget");
+CREATE INDEX IF NOT EXISTS "IdxExportedBindingVarsGroup" ON "ExportedBindingVars" ("RefExportedBindingGroup");
+CREATE INDEX IF NOT EXISTS "IdxExportedBindingVarsSymbol" ON "ExportedBindingVars" ("RefSymbol");
+CREATE INDEX IF NOT EXISTS "IdxImportedBindingVarsGroup" ON "ImportedBindingVars" ("RefImportedBindingGroup");
+CREATE INDEX IF NOT EXISTS "IdxImportedBindingVarsSymbol" ON "ImportedBindingVars" ("RefSymbolVarTo");
+CREATE INDEX IF NOT EXISTS "IdxExportedVarNetParaVariable" ON "Instance of Exported VarNetPara" ("RefExportedBindingVar");

@@ -2,6 +2,9 @@
 // resource links: reads, writes and their cascades.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -194,6 +197,44 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingGroupsThroughTheServer) {
     EXPECT_EQ(db.Count("ImportedBindingGroups", "1"), 1);  // resource 102's
     EXPECT_EQ(server.calls["DsDeleteExportedBindingVar"], 1);
     EXPECT_EQ(server.calls["DsDeleteExportedBindingGroup"], 1);
+}
+
+TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingsInTimeOfTheBindings) {
+    // Resource 100 exports many groups of one variable each; another
+    // resource exports many more variables. Each of resource 100's groups
+    // must find its variables, and each variable its parameter values,
+    // without walking every binding of the project again.
+    constexpr int kGroups = 2000;
+    constexpr int kOthers = 40000;
+    std::string groups = "INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, RefResource) VALUES (5000, 5555)";
+    std::string vars = "INSERT INTO ExportedBindingVars (RefExportedBindingVar, RefExportedBindingGroup, RefSymbol) VALUES ";
+    std::string values = "INSERT INTO \"Instance of Exported VarNetPara\" (RefInstance, RefExportedBindingVar) VALUES ";
+    for (int i = 0; i < kGroups; ++i) {
+        const std::string group = std::to_string(10000 + i), var = std::to_string(100000 + i);
+        groups += ", (" + group + ", 100)";
+        vars += std::string(i ? ", " : "") + "(" + var + ", " + group + ", 0)";
+        values += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", " + var + ")";
+    }
+    for (int i = 0; i < kOthers; ++i) {
+        vars += ", (" + std::to_string(200000 + i) + ", 5000, 0)";
+        values += ", (" + std::to_string(200000 + i) + ", " + std::to_string(200000 + i) + ")";
+    }
+    db.Db().Execute(groups + ";" + vars + ";" + values + ";");
+
+    Ruk_CascadeServer server(db.Db());
+    Ruk_CTResourceLinks caller(Db(), &server);
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = Db();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(db.Count("ExportedBindingGroups", "RefResource = 100"), 0);
+    EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingVar >= 100000 AND RefExportedBindingVar < 200000"), 0);
+    EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 100000 AND RefInstance < 200000"), 0);
+    EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingGroup = 5000"), kOthers);
+    EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 200000"), kOthers);
+    EXPECT_LT(elapsed, std::chrono::seconds(6))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST_F(Ruk_NetworksTest, LinksOfAResourceWithoutServerGoButTheResultIsZero) {
