@@ -38,3 +38,4 @@ CREATE INDEX IF NOT EXISTS "IdxBindingErrorSymbolsSymbol" ON "Binding error symb
 CREATE INDEX IF NOT EXISTS "IdxVarNetParaDataLink" ON "Instance of VarNetPara" ("RefDataLink");
 CREATE INDEX IF NOT EXISTS "IdxIOSymbolsInstance" ON "I/O Symbols" ("RefInstance");
 CREATE INDEX IF NOT EXISTS "IdxOemParametersInstance" ON "Instance of Oem parameters" ("RefInstance");
+CREATE INDEX IF NOT EXISTS "IdxBindingErrorSymbolsGroup" ON "Binding error symbols" ("RefImportedBindingGroup");

@@ -237,6 +237,36 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingsInTimeOfTheBindings) {
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
+TEST_F(Ruk_NetworksTest, ImportedGroupsOfAResourceGoInTimeOfTheirErrorRows) {
+    // Resource 100 imports many groups; the project records many binding
+    // errors of other groups. Each group deleted looks up only its own rows.
+    constexpr int kGroups = 2000;
+    constexpr int kOthers = 60000;
+    std::string groups = "INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, RefResource) VALUES ";
+    std::string errors = "INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefImportedBindingGroup) VALUES ";
+    for (int i = 0; i < kGroups; ++i) {
+        groups += std::string(i ? ", " : "") + "(" + std::to_string(10000 + i) + ", 100)";
+        errors += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", 100, " + std::to_string(10000 + i) +
+                  ")";
+    }
+    for (int i = 0; i < kOthers; ++i)
+        errors += ", (" + std::to_string(200000 + i) + ", 102, " + std::to_string(50000 + i) + ")";
+    db.Db().Execute(groups + ";" + errors + ";");
+
+    Ruk_CascadeServer server(db.Db());
+    Ruk_CTResourceLinks caller(Db(), &server);
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = Db();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(db.Count("ImportedBindingGroups", "RefImportedBindingGroup >= 10000"), 0);
+    EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 100000 AND RefSymbols < 200000"), 0);
+    EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 200000"), kOthers);
+    EXPECT_LT(elapsed, std::chrono::seconds(6))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
 TEST_F(Ruk_NetworksTest, LinksOfAResourceWithoutServerGoButTheResultIsZero) {
     Ruk_CTResourceLinks caller(Db());
     Ruk_CQueryParameter qp;
