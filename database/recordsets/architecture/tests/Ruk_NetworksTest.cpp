@@ -16,6 +16,22 @@ class Ruk_NetworksTest : public ::testing::Test {
 protected:
     Ruk_CascadeDatabase db;
     dao::Database* Db() { return &db.Db(); }
+
+    // Deletes the links of `resource` (with its bindings, through a data
+    // server) and gives the time it took.
+    int DeleteLinksOfResource(int32_t resource, std::chrono::steady_clock::duration& elapsed) {
+        Ruk_CascadeServer server(db.Db());
+        Ruk_CTResourceLinks caller(Db(), &server);
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = Db();
+        const auto start = std::chrono::steady_clock::now();
+        const int result = Ruk_Cascade::DeleteResourceLinks(caller, resource, qp, 1, 0);
+        elapsed = std::chrono::steady_clock::now() - start;
+        return result;
+    }
+    static void ExpectWithin(std::chrono::steady_clock::duration elapsed, std::chrono::seconds bound) {
+        EXPECT_LT(elapsed, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    }
 };
 
 TEST_F(Ruk_NetworksTest, NewRowsHaveTheirDefaults) {
@@ -221,20 +237,14 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingsInTimeOfTheBindings) {
     }
     db.Db().Execute(groups + ";" + vars + ";" + values + ";");
 
-    Ruk_CascadeServer server(db.Db());
-    Ruk_CTResourceLinks caller(Db(), &server);
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = Db();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::chrono::steady_clock::duration elapsed{};
+    ASSERT_EQ(DeleteLinksOfResource(100, elapsed), 1);
     EXPECT_EQ(db.Count("ExportedBindingGroups", "RefResource = 100"), 0);
     EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingVar >= 100000 AND RefExportedBindingVar < 200000"), 0);
     EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 100000 AND RefInstance < 200000"), 0);
     EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingGroup = 5000"), kOthers);
     EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 200000"), kOthers);
-    EXPECT_LT(elapsed, std::chrono::seconds(6))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    ExpectWithin(elapsed, std::chrono::seconds(6));
 }
 
 TEST_F(Ruk_NetworksTest, ImportedGroupsOfAResourceGoInTimeOfTheirErrorRows) {
@@ -253,18 +263,12 @@ TEST_F(Ruk_NetworksTest, ImportedGroupsOfAResourceGoInTimeOfTheirErrorRows) {
         errors += ", (" + std::to_string(200000 + i) + ", 102, " + std::to_string(50000 + i) + ")";
     db.Db().Execute(groups + ";" + errors + ";");
 
-    Ruk_CascadeServer server(db.Db());
-    Ruk_CTResourceLinks caller(Db(), &server);
-    Ruk_CQueryParameter qp;
-    qp.m_pDatabase = Db();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Ruk_Cascade::DeleteResourceLinks(caller, 100, qp, 1, 0), 1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::chrono::steady_clock::duration elapsed{};
+    ASSERT_EQ(DeleteLinksOfResource(100, elapsed), 1);
     EXPECT_EQ(db.Count("ImportedBindingGroups", "RefImportedBindingGroup >= 10000"), 0);
     EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 100000 AND RefSymbols < 200000"), 0);
     EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 200000"), kOthers);
-    EXPECT_LT(elapsed, std::chrono::seconds(6))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    ExpectWithin(elapsed, std::chrono::seconds(6));
 }
 
 TEST_F(Ruk_NetworksTest, LinksOfAResourceWithoutServerGoButTheResultIsZero) {
