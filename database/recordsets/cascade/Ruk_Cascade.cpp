@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -260,7 +261,9 @@ namespace {
 
 // The binding groups of resource `resource` with their variables and the
 // instances of exported var-net parameters of those variables, deleted
-// through the data server. 1 when every read and delete succeeded.
+// through the data server. 1 when every read and delete succeeded. The
+// variables are found by their group and the instances by their variable
+// (each list walked once), in the order the lists give them.
 int DeleteBindingsOfResource(Ruk_IDataServerServices& server, int32_t resource) {
     Ruk_CObList importedGroups, exportedGroups, importedVars, exportedVars, instances;
     int result = 1;
@@ -270,24 +273,33 @@ int DeleteBindingsOfResource(Ruk_IDataServerServices& server, int32_t resource) 
     if (server.DsGetExportedBindingVars(exportedVars) != 1) result = 0;
     if (server.DsGetInstanceOfExportedVarNetPara(instances) != 1) result = 0;
 
+    std::unordered_map<int32_t, std::vector<int32_t>> importedOfGroup, exportedOfGroup, instancesOfVar;
+    for (const auto* var : importedVars.OfType<Ruk_CTImportedBindingVars>())
+        importedOfGroup[var->m_RefImportedBindingGroup].push_back(var->m_RefImportedBindingVar);
+    for (const auto* var : exportedVars.OfType<Ruk_CTExportedBindingVars>())
+        exportedOfGroup[var->m_RefExportedBindingGroup].push_back(var->m_RefExportedBindingVar);
+    for (const auto* inst : instances.OfType<Ruk_CTInstanceOfExportedVarNetPara>())
+        instancesOfVar[inst->m_RefExportedBindingVar].push_back(inst->m_RefInstance);
+    auto of = [](const std::unordered_map<int32_t, std::vector<int32_t>>& map,
+                 int32_t key) -> const std::vector<int32_t>& {
+        static const std::vector<int32_t> kNone;
+        const auto found = map.find(key);
+        return found == map.end() ? kNone : found->second;
+    };
+
     for (const auto* group : importedGroups.OfType<Ruk_CTImportedBindingGroups>()) {
         if (group->m_RefResource != resource) continue;
-        for (const auto* var : importedVars.OfType<Ruk_CTImportedBindingVars>())
-            if (var->m_RefImportedBindingGroup == group->m_RefImportedBindingGroup &&
-                server.DsDeleteImportedBindingVar(var->m_RefImportedBindingVar, 0) != 1)
-                result = 0;
+        for (const int32_t var : of(importedOfGroup, group->m_RefImportedBindingGroup))
+            if (server.DsDeleteImportedBindingVar(var, 0) != 1) result = 0;
         if (server.DsDeleteImportedBindingGroup(group->m_RefImportedBindingGroup, 0) != 1)
             result = 0;
     }
     for (const auto* group : exportedGroups.OfType<Ruk_CTExportedBindingGroups>()) {
         if (group->m_RefResource != resource) continue;
-        for (const auto* var : exportedVars.OfType<Ruk_CTExportedBindingVars>()) {
-            if (var->m_RefExportedBindingGroup != group->m_RefExportedBindingGroup) continue;
-            if (server.DsDeleteExportedBindingVar(var->m_RefExportedBindingVar, 0) != 1) result = 0;
-            for (const auto* inst : instances.OfType<Ruk_CTInstanceOfExportedVarNetPara>())
-                if (inst->m_RefExportedBindingVar == var->m_RefExportedBindingVar &&
-                    server.DsDeleteInstanceOfExportedVarNetPara(inst->m_RefInstance, 0) != 1)
-                    result = 0;
+        for (const int32_t var : of(exportedOfGroup, group->m_RefExportedBindingGroup)) {
+            if (server.DsDeleteExportedBindingVar(var, 0) != 1) result = 0;
+            for (const int32_t instance : of(instancesOfVar, var))
+                if (server.DsDeleteInstanceOfExportedVarNetPara(instance, 0) != 1) result = 0;
         }
         if (server.DsDeleteExportedBindingGroup(group->m_RefExportedBindingGroup, 0) != 1)
             result = 0;

@@ -26,3 +26,16 @@ CREATE INDEX IF NOT EXISTS "IdxSarnelAETagsSymbol" ON "SarnelAETags" ("RefSymbol
 CREATE INDEX IF NOT EXISTS "IdxSarnelAEPositionsTag" ON "SarnelAEPositions" ("RefTag");
 CREATE INDEX IF NOT EXISTS "IdxSarnelTrendVariableID" ON "SarnelTrendVariable" ("VariableID");
 CREATE INDEX IF NOT EXISTS "IdxSarnelTrendResource" ON "SarnelTrendResource" ("RefNumberResource", "RefNumberTarget");
+CREATE INDEX IF NOT EXISTS "IdxExportedBindingVarsGroup" ON "ExportedBindingVars" ("RefExportedBindingGroup");
+CREATE INDEX IF NOT EXISTS "IdxExportedBindingVarsSymbol" ON "ExportedBindingVars" ("RefSymbol");
+CREATE INDEX IF NOT EXISTS "IdxImportedBindingVarsGroup" ON "ImportedBindingVars" ("RefImportedBindingGroup");
+CREATE INDEX IF NOT EXISTS "IdxImportedBindingVarsSymbol" ON "ImportedBindingVars" ("RefSymbolVarTo");
+CREATE INDEX IF NOT EXISTS "IdxExportedVarNetParaVariable" ON "Instance of Exported VarNetPara" ("RefExportedBindingVar");
+CREATE INDEX IF NOT EXISTS "IdxExchangeDataSource" ON "Exchange data" ("RefSymbolSrc");
+CREATE INDEX IF NOT EXISTS "IdxExchangeDataDestination" ON "Exchange data" ("RefSymbolDest");
+CREATE INDEX IF NOT EXISTS "IdxExchangeDataResourceLink" ON "Exchange data" ("RefResourceLink");
+CREATE INDEX IF NOT EXISTS "IdxBindingErrorSymbolsSymbol" ON "Binding error symbols" ("RefSymbols");
+CREATE INDEX IF NOT EXISTS "IdxVarNetParaDataLink" ON "Instance of VarNetPara" ("RefDataLink");
+CREATE INDEX IF NOT EXISTS "IdxIOSymbolsInstance" ON "I/O Symbols" ("RefInstance");
+CREATE INDEX IF NOT EXISTS "IdxOemParametersInstance" ON "Instance of Oem parameters" ("RefInstance");
+CREATE INDEX IF NOT EXISTS "IdxBindingErrorSymbolsGroup" ON "Binding error symbols" ("RefImportedBindingGroup");

@@ -2,6 +2,7 @@
 // no reference to a deleted row, keeps what it must, and the
 // keep-main-record mode removes only what hangs below the main rows.
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,41 @@ TEST(Ruk_CascadeResourceTest, ForbiddenBindingDeleteKeepsTheResourceLinks) {
     EXPECT_EQ(db.Count("ExportedBindingGroups", "1"), 1);
     EXPECT_EQ(db.Count("Exchange data", "1"), 2);
     EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols = 600"), 0);  // error rows go all the same
+}
+
+TEST(Ruk_CascadeResourceTest, VariablesOfAResourceGoInTimeOfTheirBindings) {
+    // Resource 101 holds many variables; the project holds many more
+    // exchange data and binding error rows of other variables. Each variable
+    // deleted looks up only its own rows.
+    constexpr int kVariables = 2000;
+    constexpr int kOthers = 60000;
+    Ruk_CascadeDatabase db;
+    std::string symbols = "INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) "
+                          "VALUES ";
+    for (int i = 0; i < kVariables; ++i)
+        symbols += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", 'w" + std::to_string(i) +
+                   "', 1, 101, 1, 3)";
+    std::string links = "INSERT INTO \"Exchange data\" (RefDataLink, RefSymbolSrc, RefSymbolDest, RefResourceLink) VALUES ";
+    std::string errors = "INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource) VALUES ";
+    for (int i = 0; i < kOthers; ++i) {
+        links += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", " + std::to_string(500000 + i) +
+                 ", " + std::to_string(600000 + i) + ", 0)";
+        errors += std::string(i ? ", " : "") + "(" + std::to_string(500000 + i) + ", 102)";
+    }
+    db.Db().Execute(symbols + ";" + links + ";" + errors + ";");
+
+    Ruk_CascadeServer server(db.Db());
+    Ruk_CTResource caller(&db.Db(), &server);
+    Ruk_CQueryParameter qp;
+    qp.m_pDatabase = &db.Db();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ruk_Cascade::DeleteSymbolsFromResource(caller, 101, qp, 0), 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(db.Count("Symbols", "RefSymbols >= 100000"), 0);
+    EXPECT_EQ(db.Count("Exchange data", "RefDataLink >= 100000"), kOthers);
+    EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 500000"), kOthers);
+    EXPECT_LT(elapsed, std::chrono::seconds(6))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST(Ruk_NamedDeleteTest, NetworkForConfigDeletesNothingAndFails) {

@@ -2,6 +2,9 @@
 // resource links: reads, writes and their cascades.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "database/recordsets/architecture/tests/Ruk_CascadeFixture.h"
 #include "database/recordsets/architecture/Ruk_CTTargetPOUList.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -13,6 +16,22 @@ class Ruk_NetworksTest : public ::testing::Test {
 protected:
     Ruk_CascadeDatabase db;
     dao::Database* Db() { return &db.Db(); }
+
+    // Deletes the links of `resource` (with its bindings, through a data
+    // server) and gives the time it took.
+    int DeleteLinksOfResource(int32_t resource, std::chrono::steady_clock::duration& elapsed) {
+        Ruk_CascadeServer server(db.Db());
+        Ruk_CTResourceLinks caller(Db(), &server);
+        Ruk_CQueryParameter qp;
+        qp.m_pDatabase = Db();
+        const auto start = std::chrono::steady_clock::now();
+        const int result = Ruk_Cascade::DeleteResourceLinks(caller, resource, qp, 1, 0);
+        elapsed = std::chrono::steady_clock::now() - start;
+        return result;
+    }
+    static void ExpectWithin(std::chrono::steady_clock::duration elapsed, std::chrono::seconds bound) {
+        EXPECT_LT(elapsed, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    }
 };
 
 TEST_F(Ruk_NetworksTest, NewRowsHaveTheirDefaults) {
@@ -194,6 +213,62 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingGroupsThroughTheServer) {
     EXPECT_EQ(db.Count("ImportedBindingGroups", "1"), 1);  // resource 102's
     EXPECT_EQ(server.calls["DsDeleteExportedBindingVar"], 1);
     EXPECT_EQ(server.calls["DsDeleteExportedBindingGroup"], 1);
+}
+
+TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingsInTimeOfTheBindings) {
+    // Resource 100 exports many groups of one variable each; another
+    // resource exports many more variables. Each of resource 100's groups
+    // must find its variables, and each variable its parameter values,
+    // without walking every binding of the project again.
+    constexpr int kGroups = 2000;
+    constexpr int kOthers = 40000;
+    std::string groups = "INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, RefResource) VALUES (5000, 5555)";
+    std::string vars = "INSERT INTO ExportedBindingVars (RefExportedBindingVar, RefExportedBindingGroup, RefSymbol) VALUES ";
+    std::string values = "INSERT INTO \"Instance of Exported VarNetPara\" (RefInstance, RefExportedBindingVar) VALUES ";
+    for (int i = 0; i < kGroups; ++i) {
+        const std::string group = std::to_string(10000 + i), var = std::to_string(100000 + i);
+        groups += ", (" + group + ", 100)";
+        vars += std::string(i ? ", " : "") + "(" + var + ", " + group + ", 0)";
+        values += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", " + var + ")";
+    }
+    for (int i = 0; i < kOthers; ++i) {
+        vars += ", (" + std::to_string(200000 + i) + ", 5000, 0)";
+        values += ", (" + std::to_string(200000 + i) + ", " + std::to_string(200000 + i) + ")";
+    }
+    db.Db().Execute(groups + ";" + vars + ";" + values + ";");
+
+    std::chrono::steady_clock::duration elapsed{};
+    ASSERT_EQ(DeleteLinksOfResource(100, elapsed), 1);
+    EXPECT_EQ(db.Count("ExportedBindingGroups", "RefResource = 100"), 0);
+    EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingVar >= 100000 AND RefExportedBindingVar < 200000"), 0);
+    EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 100000 AND RefInstance < 200000"), 0);
+    EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingGroup = 5000"), kOthers);
+    EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 200000"), kOthers);
+    ExpectWithin(elapsed, std::chrono::seconds(6));
+}
+
+TEST_F(Ruk_NetworksTest, ImportedGroupsOfAResourceGoInTimeOfTheirErrorRows) {
+    // Resource 100 imports many groups; the project records many binding
+    // errors of other groups. Each group deleted looks up only its own rows.
+    constexpr int kGroups = 2000;
+    constexpr int kOthers = 60000;
+    std::string groups = "INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, RefResource) VALUES ";
+    std::string errors = "INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefImportedBindingGroup) VALUES ";
+    for (int i = 0; i < kGroups; ++i) {
+        groups += std::string(i ? ", " : "") + "(" + std::to_string(10000 + i) + ", 100)";
+        errors += std::string(i ? ", " : "") + "(" + std::to_string(100000 + i) + ", 100, " + std::to_string(10000 + i) +
+                  ")";
+    }
+    for (int i = 0; i < kOthers; ++i)
+        errors += ", (" + std::to_string(200000 + i) + ", 102, " + std::to_string(50000 + i) + ")";
+    db.Db().Execute(groups + ";" + errors + ";");
+
+    std::chrono::steady_clock::duration elapsed{};
+    ASSERT_EQ(DeleteLinksOfResource(100, elapsed), 1);
+    EXPECT_EQ(db.Count("ImportedBindingGroups", "RefImportedBindingGroup >= 10000"), 0);
+    EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 100000 AND RefSymbols < 200000"), 0);
+    EXPECT_EQ(db.Count("Binding error symbols", "RefSymbols >= 200000"), kOthers);
+    ExpectWithin(elapsed, std::chrono::seconds(6));
 }
 
 TEST_F(Ruk_NetworksTest, LinksOfAResourceWithoutServerGoButTheResultIsZero) {
