@@ -244,7 +244,9 @@ TEST_F(Ruk_NetworksTest, LinksOfAResourceTakeItsBindingsInTimeOfTheBindings) {
     EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 100000 AND RefInstance < 200000"), 0);
     EXPECT_EQ(db.Count("ExportedBindingVars", "RefExportedBindingGroup = 5000"), kOthers);
     EXPECT_EQ(db.Count("Instance of Exported VarNetPara", "RefInstance >= 200000"), kOthers);
-    ExpectWithin(elapsed, std::chrono::seconds(6));
+    // Walking every binding again took 25 s here; in its own time the
+    // delete takes under 3 s, and up to 6 s on a busy machine of two cores.
+    ExpectWithin(elapsed, std::chrono::seconds(15));
 }
 
 TEST_F(Ruk_NetworksTest, ImportedGroupsOfAResourceGoInTimeOfTheirErrorRows) {
