@@ -915,9 +915,18 @@ void Kejlist_CListCtrl::DeleteSelection() {
     if (m_bCancelDrop == 0 &&
         um::MessageBox(kDeleteQuestion, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION) == um::IDNO)
         return;
+    // The row below the lowest deleted line is selected afterwards: it is
+    // found again by its database row (the empty line has none), as the
+    // delete moves lines; the shown children of a deleted row go with it.
+    int below = highest >= 0 ? highest + 1 : GetItemCount();
+    while (below < GetItemCount() && RowAtLine(below)->GetParent()) ++below;
+    CDicRowObj* after = below < GetItemCount() ? RowAtLine(below) : nullptr;
+    const Ruk_CRowInfo* afterInfo = after ? after->GetRowInfo() : nullptr;
+    const bool afterEmptyLine = after && after->IsSpecialEmptyRow();
+    if (afterInfo && collected.count(afterInfo)) afterInfo = nullptr;
     m_pList->DeleteLine(rows, 1);
-    if (CRowObj* next = GetRow(std::min(highest + 1 - static_cast<int>(rows.size()), GetItemCount() - 1)))
-        SelectCell(next, 0);
+    CDicRowObj* next = afterEmptyLine ? RowAtLine(GetItemCount() - 1) : afterInfo ? FindRowInfo(afterInfo) : nullptr;
+    if (next) SelectCell(next, 0);
 }
 
 // ------------------------------------------------------- in-place editing
