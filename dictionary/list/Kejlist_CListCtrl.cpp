@@ -572,6 +572,7 @@ void Kejlist_CListCtrl::Paste() {
         }
     const int dataLine = _GetDataLineFromListCtrlLine(line);
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     std::vector<uint8_t> bytes;
     if (!data || !kejlist::GetFormatData(*data, kejlist::ClipboardFormat(m_nListKind), bytes)) return;
@@ -598,6 +599,7 @@ void Kejlist_CListCtrl::AskHooksAndSave() {
         m_pList->GetDataTree() && m_pList->SaveChanges() == 0)
         TellHooksAfterCopy();
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
 }
 
 std::unordered_map<std::string, int32_t> Kejlist_CListCtrl::_RefVarsByName() const {
@@ -630,17 +632,28 @@ void Kejlist_CListCtrl::TellHooksAfterCopy() {
     std::string text = GetGlobalResName();
     // One index for every name: a paste of many rows stays linear.
     const auto references = _RefVarsByName();
-    for (const auto& [name, reference] : m_CopiedNames) {
-        if (reference == 0) continue;
+    auto tell = [&](const std::string& name, int32_t reference) {
         sources.push_back(reference);
         const auto found = references.find(plat::text::ToUpperAscii(name));
         copies.push_back(found == references.end() ? 0 : found->second);
         text += "/" + name;
+    };
+    if (m_bDuplicatePending && !m_CopiedNames.empty()) {
+        // A duplicate's one entry is its source name; each new name is the
+        // name's stem, the number and the "@" suffix of a local.
+        const auto& [name, reference] = *m_CopiedNames.begin();
+        const size_t at = name.find('@');
+        const std::string stem = name.substr(0, at), suffix = at == std::string::npos ? "" : name.substr(at);
+        for (int64_t n = m_nDuplicateFirst; n <= m_nDuplicateLast; ++n) tell(stem + std::to_string(n) + suffix, reference);
+    } else {
+        for (const auto& [name, reference] : m_CopiedNames)
+            if (reference != 0) tell(name, reference);
     }
     if (!sources.empty())
         ProHookAfterCopyVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
                                  copies.data(), text.c_str());
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
 }
 
 // ---------------------------------------------------------- editing commands
@@ -786,6 +799,9 @@ int Kejlist_CListCtrl::Duplicate(int32_t first, int32_t last) {
     m_CopiedNames.clear();
     m_pList->Duplicate(row->GetRowInfo(), first, last, _GetDataLineFromListCtrlLine(row->GetIndexInList()) + 1,
                        &m_CopiedNames);
+    m_bDuplicatePending = true;
+    m_nDuplicateFirst = first;
+    m_nDuplicateLast = last;
     AskHooksAndSave();
     setFocus();
     return 1;

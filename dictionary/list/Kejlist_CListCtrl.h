@@ -234,5 +234,9 @@ private:
     // The values of the row CreateRowObject makes, kept from one row to the next.
     KejdataCObList m_rowValues;
     std::map<std::string, int32_t> m_CopiedNames;
+    // The numbers of the last duplicate, until the hooks have been told: its
+    // copied-names entry is the source name, the new names carry the numbers.
+    bool m_bDuplicatePending = false;
+    int32_t m_nDuplicateFirst = 0, m_nDuplicateLast = 0;
     std::string m_strDatabasePath;
 };

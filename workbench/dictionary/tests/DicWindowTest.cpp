@@ -772,6 +772,45 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
     UseHooks(install_, "");
 }
 
+// After a duplicate the hooks learn each new name (with "@" and its scope)
+// and the reference it got, in the order of the numbers.
+TEST_F(DicWindowTest, DuplicatedRowsAreToldToTheHooksUnderTheirNewNames) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int32_t source = Shown(list, "Count")->GetRowInfo()->GetCell(0)->m_lValue;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (edits.size() != 2) return;
+        QTest::keyClicks(edits[0], QStringLiteral("1"));
+        QTest::keyClicks(edits[1], QStringLiteral("3"));
+        QTest::keyClick(edits[1], Qt::Key_Return);
+    });
+    QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+    std::string sources, copies, text = "Res1";
+    for (const char* name : {"Count1", "Count2", "Count3"}) {
+        CDicRowObj* copy = Shown(list, name);
+        ASSERT_NE(copy, nullptr) << name;
+        const int32_t reference = copy->GetRowInfo()->GetCell(0)->m_lValue;
+        EXPECT_GT(reference, 0) << name;
+        sources += (sources.empty() ? "" : ",") + std::to_string(source);
+        copies += (copies.empty() ? "" : ",") + std::to_string(reference);
+        text += std::string("/") + name + "@Global";  // the scope of Count
+    }
+    Screenshot("dictionary-duplicate-hooks.png");
+    const std::string database = app_->GetProjectDatabasePath();
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
+                              "AfterCopy|" + database + "|" + sources + "|" + copies + "|" + text}));
+    UseHooks(install_, "");
+}
+
 // The hooks module's dictionary entries stand in the Tools menu while the
 // dictionary is active, run with the list's selection and resource, and are
 // in the list's right-button menu; they leave the Tools menu with the window.
