@@ -759,11 +759,27 @@ int Kejlist_CListCtrl::CanReplace() const {
     return IsEditable() && m_pList && !m_pList->IsNodeTreeReadOnly() ? 1 : 0;
 }
 
+bool Kejlist_CListCtrl::IsReplaceableColumn(int column) const {
+    if (column < 0 || m_bDefinedWords) return column >= 0;
+    const Kejlist_SColumns& c = m_Columns;
+    std::vector<int> kept;
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES:
+        case KEJLIST_FIFTH: kept = {c.type, c.group, c.attribute, c.scope, c.direction, c.retain, c.wiring}; break;
+        case KEJLIST_PARAMETERS: kept = {c.type, c.direction}; break;
+        case KEJLIST_TYPES: kept = {m_bArrayTypes ? c.elementType : c.type}; break;
+        default: break;
+    }
+    return std::find(kept.begin(), kept.end(), column) == kept.end();
+}
+
 int32_t Kejlist_CListCtrl::ReplaceCurrent(const std::string& text, const std::string& replacement) {
     if (!CanReplace()) return 0;
     const QModelIndex current = currentIndex();
     auto* row = static_cast<CDicRowObj*>(RowOf(current));
-    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo()) return 0;
+    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo() ||
+        !IsReplaceableColumn(current.column()))
+        return 0;
     // The data list counts the shown columns from 1.
     const int32_t result = m_pList->Replace(row->GetRowInfo(), current.column() + 1, replacement, text);
     RefreshRow(row->GetRowInfo());

@@ -121,6 +121,9 @@ public:
     // Replaces the first occurrence of the text in the current cell (its
     // checks apply); 0, or the refusing check's message.
     int32_t ReplaceCurrent(const std::string& text, const std::string& replacement);
+    // Whether a replace may change the cells of a column: not the choice
+    // columns (types, groups, attributes, scopes, directions, retain, wiring).
+    bool IsReplaceableColumn(int column) const;
     // Replaces in every shown row where the column allows it; the answer of
     // the last replacement tried.
     int32_t ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool whole);

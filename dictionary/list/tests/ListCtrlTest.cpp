@@ -1254,6 +1254,10 @@ TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
     EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
     EXPECT_EQ(list_.ReplaceAll("DINT", "LINT", false, true), 0);
     EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
+    // Nor by a replace in the current cell.
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), type));
+    list_.ReplaceCurrent("DINT", "LINT");
+    EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
 }
 
 // The search goes round past the last line; in line mode it keeps to the
