@@ -112,7 +112,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     m_pSpecialRow = nullptr;
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
-    m_bReadOnly = list->IsNodeTreeReadOnly();
+    m_bReadOnly = list->IsNodeTreeReadOnly() || (IsHostReadOnly && IsHostReadOnly(listKind)) ? 1 : 0;
     m_bArrayTypes = node && node->m_strGridSource == kArrayTypesNode ? 1 : 0;
     const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
     _WriteColOrder();  // of the tab being left

@@ -148,6 +148,10 @@ public:
     void OnDebugChange(int debugging);
     // The host's part of debugging: the variable written or forced (the
     // write dialog of the debugger) and the spy list.
+    // The host's part of the read-only state, read by `Init` for the list
+    // kind shown: 1 while the host's process or project is read-only, or
+    // for a tab it keeps from editing.
+    std::function<int(int listKind)> IsHostReadOnly;
     std::function<void(CDicRowObj*)> OnForceVariable;
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
     // What the write dialog is told of a row: the number of block instances

@@ -201,6 +201,33 @@ TEST_F(DicWindowTest, TheListsEditingCommandsAreOffWhileTheWorkbenchIsLocked) {
     EXPECT_TRUE(dic->IsCommandEnabled(705));
 }
 
+// A list shown while the workbench runs read-only takes no typing: F2 on a
+// cell opens no editor, the list and the document stay as they were.
+TEST_F(DicWindowTest, AListShownInAReadOnlyRunOpensNoCellEditor) {
+    Start();
+    app_->GetCommandLineInfo()->m_bReadOnly = 1;
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().comment;
+    ASSERT_GE(column, 0);
+    const std::string before = Shown(list, "Count")->GetCellText(column);
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    if (list.IsEditing()) {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        testsupport::TypeText(editor, QStringLiteral("changed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+    Screenshot("dictionary-read-only-run.png");
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(column), before);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    app_->GetCommandLineInfo()->m_bReadOnly = 0;
+}
+
 // Opened while a resource is selected, the dictionary shows that resource's
 // global variables at once, without a click in its tree.
 TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
