@@ -112,7 +112,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     m_pSpecialRow = nullptr;
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
-    m_bReadOnly = list->IsNodeTreeReadOnly();
+    m_bReadOnly = list->IsNodeTreeReadOnly() || (IsHostReadOnly && IsHostReadOnly(listKind)) ? 1 : 0;
     m_bArrayTypes = node && node->m_strGridSource == kArrayTypesNode ? 1 : 0;
     const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
     _WriteColOrder();  // of the tab being left
@@ -572,6 +572,7 @@ void Kejlist_CListCtrl::Paste() {
         }
     const int dataLine = _GetDataLineFromListCtrlLine(line);
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     std::vector<uint8_t> bytes;
     if (!data || !kejlist::GetFormatData(*data, kejlist::ClipboardFormat(m_nListKind), bytes)) return;
@@ -598,6 +599,7 @@ void Kejlist_CListCtrl::AskHooksAndSave() {
         m_pList->GetDataTree() && m_pList->SaveChanges() == 0)
         TellHooksAfterCopy();
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
 }
 
 std::unordered_map<std::string, int32_t> Kejlist_CListCtrl::_RefVarsByName() const {
@@ -630,17 +632,28 @@ void Kejlist_CListCtrl::TellHooksAfterCopy() {
     std::string text = GetGlobalResName();
     // One index for every name: a paste of many rows stays linear.
     const auto references = _RefVarsByName();
-    for (const auto& [name, reference] : m_CopiedNames) {
-        if (reference == 0) continue;
+    auto tell = [&](const std::string& name, int32_t reference) {
         sources.push_back(reference);
         const auto found = references.find(plat::text::ToUpperAscii(name));
         copies.push_back(found == references.end() ? 0 : found->second);
         text += "/" + name;
+    };
+    if (m_bDuplicatePending && !m_CopiedNames.empty()) {
+        // A duplicate's one entry is its source name; each new name is the
+        // name's stem, the number and the "@" suffix of a local.
+        const auto& [name, reference] = *m_CopiedNames.begin();
+        const size_t at = name.find('@');
+        const std::string stem = name.substr(0, at), suffix = at == std::string::npos ? "" : name.substr(at);
+        for (int64_t n = m_nDuplicateFirst; n <= m_nDuplicateLast; ++n) tell(stem + std::to_string(n) + suffix, reference);
+    } else {
+        for (const auto& [name, reference] : m_CopiedNames)
+            if (reference != 0) tell(name, reference);
     }
     if (!sources.empty())
         ProHookAfterCopyVariable(m_strDatabasePath.c_str(), static_cast<int32_t>(sources.size()), sources.data(),
                                  copies.data(), text.c_str());
     m_CopiedNames.clear();
+    m_bDuplicatePending = false;
 }
 
 // ---------------------------------------------------------- editing commands
@@ -746,11 +759,27 @@ int Kejlist_CListCtrl::CanReplace() const {
     return IsEditable() && m_pList && !m_pList->IsNodeTreeReadOnly() ? 1 : 0;
 }
 
+bool Kejlist_CListCtrl::IsReplaceableColumn(int column) const {
+    if (column < 0 || m_bDefinedWords) return column >= 0;
+    const Kejlist_SColumns& c = m_Columns;
+    std::vector<int> kept;
+    switch (m_nListKind) {
+        case KEJLIST_VARIABLES:
+        case KEJLIST_FIFTH: kept = {c.type, c.group, c.attribute, c.scope, c.direction, c.retain, c.wiring}; break;
+        case KEJLIST_PARAMETERS: kept = {c.type, c.direction}; break;
+        case KEJLIST_TYPES: kept = {m_bArrayTypes ? c.elementType : c.type}; break;
+        default: break;
+    }
+    return std::find(kept.begin(), kept.end(), column) == kept.end();
+}
+
 int32_t Kejlist_CListCtrl::ReplaceCurrent(const std::string& text, const std::string& replacement) {
     if (!CanReplace()) return 0;
     const QModelIndex current = currentIndex();
     auto* row = static_cast<CDicRowObj*>(RowOf(current));
-    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo()) return 0;
+    if (!row || row->GetParent() || row->IsSpecialEmptyRow() || !row->GetRowInfo() ||
+        !IsReplaceableColumn(current.column()))
+        return 0;
     // The data list counts the shown columns from 1.
     const int32_t result = m_pList->Replace(row->GetRowInfo(), current.column() + 1, replacement, text);
     RefreshRow(row->GetRowInfo());
@@ -786,6 +815,9 @@ int Kejlist_CListCtrl::Duplicate(int32_t first, int32_t last) {
     m_CopiedNames.clear();
     m_pList->Duplicate(row->GetRowInfo(), first, last, _GetDataLineFromListCtrlLine(row->GetIndexInList()) + 1,
                        &m_CopiedNames);
+    m_bDuplicatePending = true;
+    m_nDuplicateFirst = first;
+    m_nDuplicateLast = last;
     AskHooksAndSave();
     setFocus();
     return 1;
@@ -915,9 +947,18 @@ void Kejlist_CListCtrl::DeleteSelection() {
     if (m_bCancelDrop == 0 &&
         um::MessageBox(kDeleteQuestion, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION) == um::IDNO)
         return;
+    // The row below the lowest deleted line is selected afterwards: it is
+    // found again by its database row (the empty line has none), as the
+    // delete moves lines; the shown children of a deleted row go with it.
+    int below = highest >= 0 ? highest + 1 : GetItemCount();
+    while (below < GetItemCount() && RowAtLine(below)->GetParent()) ++below;
+    CDicRowObj* after = below < GetItemCount() ? RowAtLine(below) : nullptr;
+    const Ruk_CRowInfo* afterInfo = after ? after->GetRowInfo() : nullptr;
+    const bool afterEmptyLine = after && after->IsSpecialEmptyRow();
+    if (afterInfo && collected.count(afterInfo)) afterInfo = nullptr;
     m_pList->DeleteLine(rows, 1);
-    if (CRowObj* next = GetRow(std::min(highest + 1 - static_cast<int>(rows.size()), GetItemCount() - 1)))
-        SelectCell(next, 0);
+    CDicRowObj* next = afterEmptyLine ? RowAtLine(GetItemCount() - 1) : afterInfo ? FindRowInfo(afterInfo) : nullptr;
+    if (next) SelectCell(next, 0);
 }
 
 // ------------------------------------------------------- in-place editing

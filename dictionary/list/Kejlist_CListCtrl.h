@@ -121,6 +121,9 @@ public:
     // Replaces the first occurrence of the text in the current cell (its
     // checks apply); 0, or the refusing check's message.
     int32_t ReplaceCurrent(const std::string& text, const std::string& replacement);
+    // Whether a replace may change the cells of a column: not the choice
+    // columns (types, groups, attributes, scopes, directions, retain, wiring).
+    bool IsReplaceableColumn(int column) const;
     // Replaces in every shown row where the column allows it; the answer of
     // the last replacement tried.
     int32_t ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase, bool whole);
@@ -145,6 +148,10 @@ public:
     void OnDebugChange(int debugging);
     // The host's part of debugging: the variable written or forced (the
     // write dialog of the debugger) and the spy list.
+    // The host's part of the read-only state, read by `Init` for the list
+    // kind shown: 1 while the host's process or project is read-only, or
+    // for a tab it keeps from editing.
+    std::function<int(int listKind)> IsHostReadOnly;
     std::function<void(CDicRowObj*)> OnForceVariable;
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
     // What the write dialog is told of a row: the number of block instances
@@ -234,5 +241,9 @@ private:
     // The values of the row CreateRowObject makes, kept from one row to the next.
     KejdataCObList m_rowValues;
     std::map<std::string, int32_t> m_CopiedNames;
+    // The numbers of the last duplicate, until the hooks have been told: its
+    // copied-names entry is the source name, the new names carry the numbers.
+    bool m_bDuplicatePending = false;
+    int32_t m_nDuplicateFirst = 0, m_nDuplicateLast = 0;
     std::string m_strDatabasePath;
 };

@@ -420,6 +420,14 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
         m_nIntFormat = radix == 16 ? 16 : 10;
         m_nRealFormat = digits >= 1 && digits <= 5 ? digits : 0;
         m_pList->SetProjectDatabase(app->GetProjectDatabasePath());
+        // Read-only while the workbench runs read-only or is busy (a build),
+        // for a read-only project, and in single-resource mode on the types
+        // and defined-words tabs.
+        m_pList->IsHostReadOnly = [app](int listKind) {
+            if (app->IsBusy(0)) return 1;
+            if (Zam_CProject* open = app->GetOpenProject(); open && open->IsProjectReadOnly()) return 1;
+            return app->IsSingleResource() && (listKind == KEJLIST_TYPES || listKind == KEJLIST_DEFINED_WORDS) ? 1 : 0;
+        };
         // A character typed into a cell that the database cannot keep: said on the status bar.
         m_pList->OnTextRefused = [this](const QString& message) {
             if (m_pMainFrame) m_pMainFrame->SetStatusText(0, message.toStdString());

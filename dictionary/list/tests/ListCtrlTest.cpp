@@ -124,6 +124,17 @@ protected:
             if (row->GetCellText(0) == name) return row;
         return nullptr;
     }
+    // The parameters tab of a function block Motor of Res1 with the given
+    // parameter rows, beside the block LocalEventInput that local event rows
+    // are instances of.
+    Kejdata_CList& OpenMotor(const std::string& parameters) {
+        ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+                   "(300, 'Motor', 1, 3, 2, 2), (301, 'LocalEventInput', 1, 3, 2, 3)");
+        ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0), (301, 0)");
+        ProjectSql("INSERT INTO [Functions and FB Parameters] (RefPOUs, Name, ShortName, RefParDirection, "
+                   "[Order], RefDefType, RefParamInstance) VALUES " + parameters);
+        return Open("Motor", "Res1", KEJDATA_TAB_PARAMETERS);
+    }
     void Screenshot(const std::string& name) {
         QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
         list_.grab().save(QString::fromStdString(std::string(VELMORA_OUT_DIR "/artifacts/") + name));
@@ -924,15 +935,8 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
 }
 
 TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAndDeletes) {
-    // A function block Motor (input Start, output Done) of Res1, and the
-    // block LocalEventInput that local event rows are instances of.
-    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
-               "(300, 'Motor', 1, 3, 2, 2), (301, 'LocalEventInput', 1, 3, 2, 3)");
-    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0), (301, 0)");
-    ProjectSql("INSERT INTO [Functions and FB Parameters] (RefPOUs, Name, ShortName, RefParDirection, [Order], "
-               "RefDefType, RefParamInstance) VALUES (300, 'Start', 'Start', 1, 1, 1, 1), "
-               "(300, 'Done', 'Done', 3, 2, 1, 1)");
-    Kejdata_CList& list = Open("Motor", "Res1", KEJDATA_TAB_PARAMETERS);
+    // A function block Motor (input Start, output Done) of Res1.
+    Kejdata_CList& list = OpenMotor("(300, 'Start', 'Start', 1, 1, 1, 1), (300, 'Done', 'Done', 3, 2, 1, 1)");
     list_.show();
     list_.SetLineMode(1);
     const int name = list_.GetColumns().name;
@@ -992,6 +996,33 @@ TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAn
     list_.SelectItem(Shown("Done"));
     list_.DeleteSelection();
     EXPECT_EQ(names(), Strings{});
+}
+
+TEST_F(ListCtrlTest, AfterADeleteTheRowBelowTheDeletedOnesIsSelected) {
+    Kejdata_CList& list =
+        OpenMotor("(300, 'A', 'A', 1, 1, 1, 1), (300, 'B', 'B', 1, 2, 1, 1), (300, 'C', 'C', 1, 3, 1, 1)");
+    list_.show();
+    list_.SetLineMode(1);
+    const int name = list_.GetColumns().name;
+    // A local event row whose event is gone, shown after C: it goes with the
+    // delete of B, and C (not A) is then the selected row.
+    ASSERT_EQ(list.AddEventLocalParamLine("LocalEventInput_Gone"), 1);
+    list_.DeselectAll();
+    list_.SelectItem(Shown("B"));
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    ASSERT_EQ(Shown("B"), nullptr);
+    ASSERT_EQ(Shown("LocalEventInput_Gone"), nullptr);
+    CRowObj* current = list_.RowOf(list_.currentIndex());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetCellText(name), "C");
+    Screenshot("dictionary-delete-selects-next.png");
+    // Deleting the last real row selects the empty line below it.
+    list_.DeselectAll();
+    list_.SelectItem(Shown("C"));
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    current = list_.RowOf(list_.currentIndex());
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(static_cast<CDicRowObj*>(current)->IsSpecialEmptyRow());
 }
 
 TEST_F(ListCtrlTest, EachShownRowIsFoundByItsDatabaseRowWhileTheListHoldsIt) {
@@ -1222,6 +1253,10 @@ TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
     EXPECT_EQ(Shown("Count")->GetCellText(initial), "5");
     EXPECT_EQ(Shown("MaxCount")->GetCellText(initial), "200");
     EXPECT_EQ(list_.ReplaceAll("DINT", "LINT", false, true), 0);
+    EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
+    // Nor by a replace in the current cell.
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), type));
+    list_.ReplaceCurrent("DINT", "LINT");
     EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
 }
 

@@ -201,6 +201,33 @@ TEST_F(DicWindowTest, TheListsEditingCommandsAreOffWhileTheWorkbenchIsLocked) {
     EXPECT_TRUE(dic->IsCommandEnabled(705));
 }
 
+// A list shown while the workbench runs read-only takes no typing: F2 on a
+// cell opens no editor, the list and the document stay as they were.
+TEST_F(DicWindowTest, AListShownInAReadOnlyRunOpensNoCellEditor) {
+    Start();
+    app_->GetCommandLineInfo()->m_bReadOnly = 1;
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int column = list.GetColumns().comment;
+    ASSERT_GE(column, 0);
+    const std::string before = Shown(list, "Count")->GetCellText(column);
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
+    QTest::keyClick(&list, Qt::Key_F2);
+    if (list.IsEditing()) {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        testsupport::TypeText(editor, QStringLiteral("changed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+    Screenshot("dictionary-read-only-run.png");
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(column), before);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    app_->GetCommandLineInfo()->m_bReadOnly = 0;
+}
+
 // Opened while a resource is selected, the dictionary shows that resource's
 // global variables at once, without a click in its tree.
 TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
@@ -769,6 +796,45 @@ TEST_F(DicWindowTest, PastedRowsAreSavedWhenTheHooksAgreeAndTheHooksLearnTheCopi
     EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
                               "AfterCopy|" + database + "|" + std::to_string(source) + "|" + std::to_string(copied) +
                                   "|Res1/CopyOfCount"}));
+    UseHooks(install_, "");
+}
+
+// After a duplicate the hooks learn each new name (with "@" and its scope)
+// and the reference it got, in the order of the numbers.
+TEST_F(DicWindowTest, DuplicatedRowsAreToldToTheHooksUnderTheirNewNames) {
+    ASSERT_NO_FATAL_FAILURE(UseHooks(install_, "ZamDicHooks"));
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int32_t source = Shown(list, "Count")->GetRowInfo()->GetCell(0)->m_lValue;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (edits.size() != 2) return;
+        QTest::keyClicks(edits[0], QStringLiteral("1"));
+        QTest::keyClicks(edits[1], QStringLiteral("3"));
+        QTest::keyClick(edits[1], Qt::Key_Return);
+    });
+    QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+    std::string sources, copies, text = "Res1";
+    for (const char* name : {"Count1", "Count2", "Count3"}) {
+        CDicRowObj* copy = Shown(list, name);
+        ASSERT_NE(copy, nullptr) << name;
+        const int32_t reference = copy->GetRowInfo()->GetCell(0)->m_lValue;
+        EXPECT_GT(reference, 0) << name;
+        sources += (sources.empty() ? "" : ",") + std::to_string(source);
+        copies += (copies.empty() ? "" : ",") + std::to_string(reference);
+        text += std::string("/") + name + "@Global";  // the scope of Count
+    }
+    Screenshot("dictionary-duplicate-hooks.png");
+    const std::string database = app_->GetProjectDatabasePath();
+    std::ifstream log(install_.Env().Path("dic-hooks.log"));
+    Strings lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (Strings{"BeforePaste|" + database + "|" + std::to_string(source) + "|Res1",
+                              "AfterCopy|" + database + "|" + sources + "|" + copies + "|" + text}));
     UseHooks(install_, "");
 }
 
