@@ -139,7 +139,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
             for (const DBP_SearchedName& name : job.names) {
                 if (!wanted(name.kind)) continue;
                 auto entry = std::make_unique<DBP_CResultEntry>(name.kind);
-                entry->PutHeader(name.key, name.header);
+                entry->PutHeader(name.entryName.empty() ? name.key : name.entryName, name.header);
                 entry->PutComment(name.comment);
                 entry->PutOwner(job.configuration, job.resource);
                 const auto inScope = [&name](const DBP_PouScope& pou) { return InScope(name, pou); };

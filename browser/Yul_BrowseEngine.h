@@ -70,6 +70,10 @@ struct DBP_SearchedName {
     // When not empty, the name is searched only in the POUs of this
     // language word (a chart program: the other charts of its language).
     std::string onlyInLanguage;
+    // The name the entry is filed under when it is not the key: a local
+    // variable stands as KEY@POU, so that equally named locals of two POUs
+    // and a global of their name are entries of their own.
+    std::string entryName;
 };
 
 struct DBP_ResourceJob {

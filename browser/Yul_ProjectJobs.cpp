@@ -348,6 +348,7 @@ std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_C
         std::string shown = name.key;
         if (v->m_RefScope == 2) {
             shown += "@" + JobsUpper(v->m_POUName);
+            name.entryName = shown;
             name.onlyIn = {JobsUpper(v->m_POUName)};
         } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
             name.hiddenIn = hidden->second;

@@ -18,7 +18,18 @@
 
 namespace project_jobs_test {
 
-class ProjectJobsTest : public ruk_test::ServerProjectTest {};
+class ProjectJobsTest : public ruk_test::ServerProjectTest {
+protected:
+    // The project's one resource, with the folder its browse file goes in.
+    std::vector<std::string> SelectedWithFolder(Ruk_CDataServer& server) {
+        const std::vector<std::string> selected = Yul_ProjectResources(server).value();
+        if (selected.size() != 1u) return selected;
+        std::string folder = selected[0].substr(0, selected[0].find_last_of('\\'));
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        std::filesystem::create_directories(project_ + "/" + folder);
+        return selected;
+    }
+};
 
 // Blk is instantiated by Inst, a local variable of Main, and by Inner, a
 // block parameter of Outer; Ghost's type is no block, and an unknown
@@ -84,6 +95,37 @@ TEST_F(ProjectJobsTest, BlockInstancesShowTheirBlockAsType) {
     EXPECT_EQ(types["OTHER@MAIN (CONFIG1,Resource1)"], "TGTBLOCK");
 }
 
+// Two programs declaring a local variable of one name, beside a global of
+// that name: each local is an entry of its own, filed as NAME@POU, and the
+// browse file keeps all three, after the run and when read back.
+TEST_F(ProjectJobsTest, LocalVariablesOfOneNameAreEntriesOfTheirOwn) {
+    ProjectSql(
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order]) VALUES "
+        "(201, 'Main', 1, 1, 2, 1), (202, 'Aux', 1, 1, 2, 2);"
+        "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
+        "[RefDefType], [Order]) VALUES (90002, 'Count', 1, 201, 2, 1, 1), (90003, 'Count', 1, 202, 2, 1, 2), "
+        "(90004, 'Count', 1, 1, 1, 1, 3);");
+    auto server = ConnectedServer();
+    const std::vector<std::string> selected = SelectedWithFolder(*server);
+    ASSERT_EQ(selected.size(), 1u);
+    Yul_CProjectLists lists;
+    const auto jobs = Yul_ProjectJobs(*server, project_, selected, lists);
+    ASSERT_EQ(jobs.size(), 1u);
+    std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+    ASSERT_EQ(DBP_CBrowseEngine::Run(jobs, {}, 1, [](const std::string&) {}, files), DBP_RUN_DONE);
+    ASSERT_EQ(files.size(), 1u);
+    auto names = [](const DBP_CBrowseFile& file) {
+        std::vector<std::string> keys;
+        for (const auto& [key, entry] : file.Entries(DBP_ENTRY_VARIABLE)) keys.push_back(key);
+        return keys;
+    };
+    const std::vector<std::string> expected{"COUNT", "COUNT@AUX", "COUNT@MAIN"};
+    EXPECT_EQ(names(*files[0]), expected);
+    DBP_CBrowseFile again(files[0]->GetPath());
+    ASSERT_EQ(again.Read(), 0);
+    EXPECT_EQ(names(again), expected);
+}
+
 // The variables, outside blocks and instances of a resource are read again
 // only when the resource changed after its browse file was written, or the
 // file is gone; its POUs are read at every run.
@@ -146,11 +188,8 @@ TEST_F(ProjectJobsTest, AResourceChangedInTheDatabaseAfterItsBrowseIsOutOfDate) 
     static char* argv[] = {name, nullptr};
     if (!qApp) new QApplication(argc, argv);
     auto server = ConnectedServer();
-    const std::vector<std::string> selected = Yul_ProjectResources(*server).value();
+    const std::vector<std::string> selected = SelectedWithFolder(*server);
     ASSERT_EQ(selected.size(), 1u);
-    std::string folder = selected[0].substr(0, selected[0].find_last_of('\\'));
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    std::filesystem::create_directories(project_ + "/" + folder);
     ProjectSql("UPDATE [Resources] SET [LastModifDate] = 1000;");
 
     auto* window = static_cast<Yul_CBrowserWindow*>(Yul_OpenBrowser(*server, project_));

@@ -63,8 +63,13 @@ Zam_CPropNetwork::Zam_CPropNetwork() : Zam_CPropertyPage("Network") {
 
 Zam_CPropNetwork::~Zam_CPropNetwork() = default;
 
+// Single-resource mode keeps the resource's network values as they are, as
+// it keeps its name and number (General tab): at every activation, not only
+// the first.
 int Zam_CPropNetwork::IsPageLocked() {
-    return (m_pResource && m_pResource->IsLockedByUser()) || IsWorkbenchBusy() || IsOpenProjectReadOnly();
+    const auto& singleResource = Zam_GetPropertyEnvironment().isSingleResourceMode;
+    return (m_pResource && m_pResource->IsLockedByUser()) || IsWorkbenchBusy() || IsOpenProjectReadOnly() ||
+           (singleResource && singleResource());
 }
 
 void Zam_CPropNetwork::ReadNetwork(int index) {
@@ -100,8 +105,7 @@ void Zam_CPropNetwork::OnInitDialog() {
         for (auto* value : m_pResource->GetResNetParameters().OfType<Ruk_CTInstanceOfResNetPara>())
             m_Values.AddTail(NewValue(value->m_RefResource, value->m_RefResNetPara, value->m_Value));
     FillParameterGrid();
-    const auto& singleResource = Zam_GetPropertyEnvironment().isSingleResourceMode;
-    if (IsPageLocked() || (singleResource && singleResource())) {
+    if (IsPageLocked()) {
         m_pNetworks->setEnabled(false);
         m_pGrid->setEnabled(false);
     }

@@ -121,6 +121,23 @@ TEST_F(ResourceParametersTest, NetworkValuesOfEveryNetworkVisitedAreStoredOnOk) 
     EXPECT_EQ(StoredNetworkValues(), (std::vector<std::string>{"1=34", "2=1100", "3=19200"}));
 }
 
+// In single-resource mode a resource's network values are read-only, as its
+// name and number are: the tab stays locked when the user comes back to it.
+TEST_F(ResourceParametersTest, SingleResourceModeKeepsTheNetworkTabLocked) {
+    Zam_GetPropertyEnvironment().isSingleResourceMode = [] { return 1; };
+    auto sheet = Open(0);
+    ClickTab(*sheet, kNetworkTab);
+    ASSERT_EQ(sheet->GetActiveIndex(), kNetworkTab);
+    auto* list = sheet->findChild<QComboBox*>("ZamNetworkList");
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(Grid(*sheet, "ZamNetworkGrid").isEnabled());
+    ClickTab(*sheet, 0);
+    ClickTab(*sheet, kNetworkTab);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(Grid(*sheet, "ZamNetworkGrid").isEnabled());
+    Screenshot(*sheet, "sheet-resource-network-single-resource");
+}
+
 TEST_F(ResourceParametersTest, AValueNotOfItsFormatKeepsTheSheetOnTheNetworkTab) {
     auto sheet = Open(kNetworkTab);
     Zam_CControlGrid& grid = Grid(*sheet, "ZamNetworkGrid");
