@@ -4,6 +4,7 @@
 // server, so that it is forked from a process without the server's threads.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,11 +329,18 @@ void GuessFromNewAddresses(uint16_t port, int commands, int report) {
     Say(report, times);
 }
 
-// Threads of the other user churning: more than this host's cores, so
-// the churn is as fast as the other user can make it.
-constexpr int kChurnThreads = 8;
+// Threads of the other user churning: one for each processor the test may
+// use, 2 to 8. That is as fast as the other user can churn; more threads
+// than processors only take the processor from the owner's programs, which
+// no server can help.
+int ChurnThreads() {
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int processors = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 2;
+    return std::clamp(processors, 2, 8);
+}
 
-// 'f': opens and closes connections as fast as it can on kChurnThreads threads until
+// 'f': opens and closes connections as fast as it can on ChurnThreads() threads until
 // the commands end; says 'r' once under way and reports
 // "<connections made> <seconds>".
 void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
@@ -353,7 +361,7 @@ void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
     };
     const auto start = Clock::now();
     std::vector<std::thread> threads;
-    for (int i = 0; i < kChurnThreads; ++i) threads.emplace_back(churn);
+    for (int i = 0, n = ChurnThreads(); i < n; ++i) threads.emplace_back(churn);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Say(report, "r");
     while (Command(commands, 1000) != 'q') {
@@ -578,9 +586,9 @@ TEST(SimTcpOtherUser, TheOwnersConnectionIsTakenWithinATenthWhileAnotherUserChur
     }
     std::vector<long> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("owner's connection taken while user %u churns %.0f connections/s (%ld in %.1f s): median %ld ms, "
-                "at most %ld ms of %zu\n",
-                unsigned(*other), seconds > 0 ? made / seconds : 0, made, seconds, sorted[sorted.size() / 2],
+    std::printf("owner's connection taken while user %u churns %.0f connections/s on %d threads (%ld in %.1f s): "
+                "median %ld ms, at most %ld ms of %zu\n",
+                unsigned(*other), seconds > 0 ? made / seconds : 0, ou::ChurnThreads(), made, seconds, sorted[sorted.size() / 2],
                 sorted.back(), sorted.size());
     RecordProperty("owner_connect_ms_max", std::to_string(sorted.back()));
 }
