@@ -212,7 +212,8 @@ TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesAD
     Click(OkButton(*dialog));
     EXPECT_FALSE(dialog->isVisible()) << ::testing::PrintToString(MessageTexts());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(Query("SELECT group_concat(RefImportedBindingVar) FROM ImportedBindingVars"),
+    EXPECT_EQ(Query("SELECT group_concat(RefImportedBindingVar) FROM (SELECT RefImportedBindingVar FROM ImportedBindingVars "
+                    "ORDER BY RefImportedBindingVar)"),
               "12,13,14,15");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingGroups"), "1");
 }
