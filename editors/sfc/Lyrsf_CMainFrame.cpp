@@ -960,9 +960,12 @@ bool Lyrsf_CMainFrame::ShowChartForFind(const std::string& path) {
 
 int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,
                                   bool matchCase, bool wholeWord, bool fromStart) {
+    // The dialog's replace is answered 1 whether there was anything to
+    // replace or not; find next answers whether it found a match.
+    const int32_t nothing = message == QESH_MSG_REPLACE ? 1 : 0;
     Lyrsf_CView* chart = GetActiveChartView();
     Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
-    if (!doc) return 0;
+    if (!doc) return nothing;
     // The code view the user works in; else the document's first, which
     // then starts after the chart's current element.
     Lyrsf_CVwCode* active = GetActiveCodeView();
@@ -982,7 +985,7 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
         Lyrsf_CLevel2Find::FindReplace(*doc, find, replace, matchCase, wholeWord, code, from, active != nullptr);
         return 0;
     }
-    if (!code) return 0;
+    if (!code) return nothing;
     if (message == QESH_MSG_REPLACE) {
         Lyrsf_CLevel2Find::ReplaceCurrent(*doc, *code, find, replace, matchCase, wholeWord);
         return 1;

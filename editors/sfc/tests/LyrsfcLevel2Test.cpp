@@ -1517,6 +1517,10 @@ TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
 TEST_F(LyrsfcLevel2Test, FindOpensTheCodeOfAChartWhoseCodeWasNeverShown) {
     ASSERT_NE(Open(), nullptr);
     ASSERT_TRUE(Document()->GetCodeViews().empty());
+    // A replace with no code shown replaces nothing and is answered 1.
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_REPLACE, "pump", "x", false, true, false), 1);
+    EXPECT_FALSE(Document()->IsModified());
+    ASSERT_TRUE(Document()->GetCodeViews().empty());
     ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 1);
     auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
     ASSERT_NE(frame, nullptr);
