@@ -1211,6 +1211,37 @@ TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone
     EXPECT_EQ(Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK).size(), networks);
 }
 
+// The Insert menu's Network puts the network at its default place, below
+// the configuration boxes, wherever the mouse last crossed the view; the
+// view's own menu puts it where the mouse was.
+TEST_F(ShellTest, InsertMenuNetworkGoesToItsDefaultPlaceTheViewMenusToTheMouse) {
+    Start(install_.SampleDatabase());
+    Zam_CDocArchitecture* document = Document();
+    ASSERT_TRUE(document->ActivateHardwareFrame());
+    QTest::qWait(10);
+    auto* view = dynamic_cast<Zam_CViewArchitecture*>(document->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    auto added = [&](const std::function<void()>& command) -> Zam_CNetwork* {
+        const auto before = Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK);
+        // The pointer crosses the top of the view on its way to the menu.
+        QTest::mouseMove(view->viewport(), view->ViewToClient(QPoint(300, 12)));
+        QTest::qWait(10);
+        WithModal(command, [](QWidget* sheet) { sheet->close(); });
+        for (Zam_CNetwork* network : Zam_ChildrenOfType<Zam_CNetwork>(*project, ZAM_TYPE_NETWORK))
+            if (std::find(before.begin(), before.end(), network) == before.end()) return network;
+        return nullptr;
+    };
+    // Insert > Network.
+    Zam_CNetwork* fromMenu = added([&] { frame_->GetCommandAction(945)->trigger(); });
+    ASSERT_NE(fromMenu, nullptr);
+    EXPECT_FLOAT_EQ(fromMenu->GetGraphLayout().position, 100.0f);
+    // The view's own Insert Network.
+    Zam_CNetwork* fromView = added([&] { document->OnCommand(59394); });
+    ASSERT_NE(fromView, nullptr);
+    EXPECT_FLOAT_EQ(fromView->GetGraphLayout().position, 12.0f);
+}
+
 TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {
     Start(install_.SampleDatabase());
     Zam_CDocArchitecture* document = Document();

@@ -1451,8 +1451,13 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_INSERT_RESOURCE_VIEW:
         case ID_INSERT_NETWORK:
         case ID_INSERT_NETWORK_VIEW: {
-            // At the last point of the mouse in the active view.
-            const QPoint at = m_pActiveView ? m_pActiveView->GetLastMouseDocumentPoint() : QPoint(-1, -1);
+            // The view's own menu inserts at the last point of the mouse in
+            // the view; the Insert menu at the element's default place (the
+            // pointer only crossed the view on its way to the menu).
+            const bool atMouse =
+                id == ID_INSERT_CONFIGURATION_VIEW || id == ID_INSERT_RESOURCE_VIEW || id == ID_INSERT_NETWORK_VIEW;
+            const QPoint at =
+                atMouse && m_pActiveView ? m_pActiveView->GetLastMouseDocumentPoint() : QPoint(-1, -1);
             if (id == ID_INSERT_CONFIGURATION || id == ID_INSERT_CONFIGURATION_VIEW)
                 AddConfigurationAt(at.x(), at.y());
             else if (id == ID_INSERT_RESOURCE || id == ID_INSERT_RESOURCE_VIEW)
