@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -340,6 +341,13 @@ int Kejlist_CBaseListCtrl::_InsertCol(const std::string& prefix, int index, cons
 
 int Kejlist_CBaseListCtrl::NameColumnWidth() const {
     return std::max(kDefaultWidth, fontMetrics().averageCharWidth() * 20 + 16);
+}
+
+int Kejlist_CBaseListCtrl::TitleColumnWidth(const std::string& title) const {
+    const QHeaderView* bar = header();
+    const int margin = bar->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, bar);
+    return std::max(kDefaultWidth,
+                    bar->fontMetrics().horizontalAdvance(QString::fromStdString(title)) + 2 * margin + 4);
 }
 
 void Kejlist_CBaseListCtrl::_WriteColWidths() {

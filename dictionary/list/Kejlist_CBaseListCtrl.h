@@ -122,6 +122,9 @@ public:
     // The width a name column opens with when none is kept: about twenty
     // characters of the list's font, so that usual names read whole.
     int NameColumnWidth() const;
+    // The width another column opens with when none is kept: 60, or what
+    // its title needs to be read whole in the header.
+    int TitleColumnWidth(const std::string& title) const;
     // Writes the width of every column inserted so far (below 5 as 60).
     void _WriteColWidths();
     // The display order of the columns: logical indexes joined by ",".

@@ -206,8 +206,6 @@ const std::vector<Role> kLiveRoles = {&S::locked, &S::logicalValue, &S::physical
 
 }  // namespace
 
-constexpr int kDefaultColumnWidth = 60;
-
 void Kejlist_CListCtrl::_FillColumns() {
     const bool debugVariables = _m_bDebug && m_nListKind == KEJLIST_VARIABLES;
     std::vector<Role> roles;
@@ -228,14 +226,15 @@ void Kejlist_CListCtrl::_FillColumns() {
         const auto* field = header.GetAt<Ruk_CFieldInfo>(i);
         if (!field || !field->m_bVisible) continue;
         _InsertCol(Prefix(), position, field->m_strTitle, KEJLIST_CELL_FIXED,
-                   position == c.name ? NameColumnWidth() : kDefaultColumnWidth);
+                   position == c.name ? NameColumnWidth() : TitleColumnWidth(field->m_strTitle));
         GetColumnInfo(position)->SetReadOnly(fixed ? 1 : 0);
         ++position;
     }
     if (debugVariables) {
         const std::pair<int, const char*> live[] = {
             {c.locked, "Locked"}, {c.logicalValue, "Logical Value"}, {c.physicalValue, "Physical Value"}};
-        for (const auto& [at, title] : live) _InsertCol(Prefix(), at, title, KEJLIST_CELL_FIXED);
+        for (const auto& [at, title] : live)
+            _InsertCol(Prefix(), at, title, KEJLIST_CELL_FIXED, TitleColumnWidth(title));
     }
 }
 

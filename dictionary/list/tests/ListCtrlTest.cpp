@@ -1080,6 +1080,15 @@ TEST_F(ListCtrlTest, ColumnWidthsAndOrderAreKeptPerProject) {
     // sixteen characters.
     EXPECT_GT(list_.GetColumnWidth(list_.GetColumns().name),
               list_.fontMetrics().horizontalAdvance(QStringLiteral("CounterMaxLimit1")));
+    // The others open at 60, or as wide as their titles where those need
+    // more: "Initial value", "Direction" and "Comment" read whole.
+    for (int column = 0; column < list_.GetColumnCount(); ++column) {
+        if (column == list_.GetColumns().name || column == list_.GetColumns().alias) continue;
+        const QString title = list_.model()->headerData(column, Qt::Horizontal).toString();
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_GE(list_.GetColumnWidth(column), 60);
+        EXPECT_GT(list_.GetColumnWidth(column), list_.header()->fontMetrics().horizontalAdvance(title));
+    }
     EXPECT_EQ(list_.header()->logicalIndex(0), 2);  // Type shown first
     EXPECT_EQ(list_.GetColOrderString().substr(0, 6), "2,0,1,");
     // A width of 4 is written as 60; the order and the other widths as they are.
