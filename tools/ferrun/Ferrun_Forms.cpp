@@ -18,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <fstream>
 #include <iterator>
@@ -35,6 +37,18 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString S(int id) { return Q(Str(id)); }
 std::string Std(const QString& s) { return s.toStdString(); }
+
+// Both forms open in the middle of the screen they are shown on, the first
+// time they are shown.
+void CentreOnScreen(QWidget& form, bool& centred) {
+    const QScreen* screen = form.screen();
+    if (centred || !screen) return;
+    centred = true;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = form.frameGeometry();
+    form.move(available.center() - QPoint(frame.width() / 2, frame.height() / 2) +
+              (form.pos() - frame.topLeft()));
+}
 
 // A long name shown as "..." and its last `keep` characters.
 QString Shortened(const std::string& name, size_t keep) {
@@ -264,6 +278,11 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
 ExportForm::~ExportForm() {
     cancel_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void ExportForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) CentreOnScreen(*this, centred_);
+    QWidget::showEvent(event);
 }
 
 void ExportForm::closeEvent(QCloseEvent* event) {
@@ -548,6 +567,11 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
 ImportForm::~ImportForm() {
     cancel_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void ImportForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) CentreOnScreen(*this, centred_);
+    QWidget::showEvent(event);
 }
 
 void ImportForm::closeEvent(QCloseEvent* event) {

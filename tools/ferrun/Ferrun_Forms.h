@@ -50,6 +50,8 @@ signals:
 protected:
     // During a run the window stays: closing asks the run to stop.
     void closeEvent(QCloseEvent* event) override;
+    // Opens centred on the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnItemChanged(QListWidgetItem* item);
@@ -88,6 +90,7 @@ private:
     QProgressBar* progress_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
+    bool centred_ = false;
     std::string runMessage_;
     std::vector<std::string> runWarnings_;
     std::string runDone_;
@@ -118,6 +121,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnImport();
@@ -160,6 +164,7 @@ private:
     QProgressBar* progress_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
+    bool centred_ = false;
     std::string runMessage_;
 };
 

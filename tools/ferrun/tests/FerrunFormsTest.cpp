@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,6 +111,26 @@ protected:
     }
     ColumnTable basic_{false};
 };
+
+// Both windows open in the middle of the screen, whatever place the window
+// system would have given them.
+TEST_F(FerrunForms, BothWindowsOpenCentredOnTheScreen) {
+    std::string error;
+    ExportForm exportForm(dbPath_, basic_, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    exportForm.move(0, 0);
+    exportForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&exportForm));
+    std::unique_ptr<ImportForm> importForm = ShownImportForm();
+    ASSERT_NE(importForm, nullptr);
+    for (QWidget* form : {static_cast<QWidget*>(&exportForm), static_cast<QWidget*>(importForm.get())}) {
+        SCOPED_TRACE(form->metaObject()->className());
+        const QPoint middle = form->screen()->availableGeometry().center();
+        const QPoint centre = form->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - middle.x()), 2) << centre.x() << " " << middle.x();
+        EXPECT_LE(std::abs(centre.y() - middle.y()), 2) << centre.y() << " " << middle.y();
+    }
+}
 
 TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
     ColumnTable columns(false);
