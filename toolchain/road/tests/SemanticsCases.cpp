@@ -2486,6 +2486,37 @@ END_PROGRAM
 )",
          {{"n", "6"}}},
 
+        // --- integer arithmetic at the ends of the types ------------------------
+        // An operation whose value passes the end of its type wraps in the
+        // type's width: 200 + 100 is 44 in a USINT, 100 + 100 is -56 in a
+        // SINT, 30000 + 30000 is -5536 in an INT, 60000 + 10000 is 4464 in a
+        // UINT, 16#F0 + 16#20 is 16 in a BYTE, 16#FFFF + 2 is 1 in a WORD, 16
+        // * 17 is 16 in a USINT, -100 - 100 is 56 in a SINT, 2147483647 + 1
+        // is the smallest DINT (halved, -1073741824) and 4294967295 + 1 is 0
+        // in a UDINT. On USINT variables each operation wraps: (200 + 100) /
+        // 2 is 44 / 2 = 22.
+        {"integer operations wrap in the width of their type", "integer wraps", 1, R"(
+PROGRAM IntWrap
+VAR u, u2, u4, ua, ub : USINT; s, s2 : SINT; i : INT; ui : UINT; b : BYTE; w : WORD;
+    d, d2 : DINT; ud : UDINT; END_VAR
+u := 200 + 100;
+s := 100 + 100;
+i := 30000 + 30000;
+ui := 60000 + 10000;
+b := 16#F0 + 16#20;
+w := 16#FFFF + 2;
+u2 := 16 * 17;
+s2 := -100 - 100;
+d := 2147483647 + 1;
+d2 := (2147483647 + 1) / 2;
+ud := 4294967295 + 1;
+ua := 200; ub := 100;
+u4 := (ua + ub) / 2;
+END_PROGRAM
+)",
+         {{"u", "44"}, {"s", "-56"}, {"i", "-5536"}, {"ui", "4464"}, {"b", "16"}, {"w", "1"}, {"u2", "16"},
+          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}}},
+
         // --- conversions of STRING at the ends of the types ---------------------
         // A STRING holding a type's largest or smallest value converts to
         // that value: ULINT up to 2^64 - 1 (above the largest LINT too), the
