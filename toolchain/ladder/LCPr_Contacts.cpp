@@ -139,6 +139,7 @@ void LCPr0VNa_CVarName::TranslateContact(const std::string& kind) {
         if (ctx.listing)
             comment = std::string("(*") + (kind == "XIP" ? "Pulse detection on : " : "Fall detection on  : ") + v +
                       " with " + m + " *)";
+        if (ctx.listing) ctx.WriteLine("; " + comment);
         ctx.WriteLine(t + " := " + (kind == "XIP" ? "(" + v + " AND NOT(" + m + "))" : "(" + m + " AND NOT(" + v + "))") +
                       " ;");
         ctx.WriteLine(m + " := " + v + " ; " + comment);

@@ -60,10 +60,13 @@ TEST_F(LadderElements, ContactsAndCoilsInSeriesAndParallel) {
 TEST_F(LadderElements, EdgeContactsKeepAMemoryEachTakenWhereTheyStand) {
     const std::string elements = "XIP [1,0] (*X*) (**) XIP [2,0] (*x*) (**) XIF [3,0] (*Y*) (**) OTE [4,0] (*M*) (**)";
     const std::vector<std::string> rung = Rung(elements);
-    EXPECT_EQ(rung, std::vector<std::string>({"__EDTB1 := (X AND NOT(__MEMOX_1_0)) ;",
+    EXPECT_EQ(rung, std::vector<std::string>({"; (*Pulse detection on : X with __MEMOX_1_0 *)",
+                                              "__EDTB1 := (X AND NOT(__MEMOX_1_0)) ;",
                                               "__MEMOX_1_0 := X ; (*Pulse detection on : X with __MEMOX_1_0 *)",
+                                              "; (*Pulse detection on : X with __MEMOX_2_0 *)",
                                               "__EDTB2 := (X AND NOT(__MEMOX_2_0)) ;",
                                               "__MEMOX_2_0 := X ; (*Pulse detection on : X with __MEMOX_2_0 *)",
+                                              "; (*Fall detection on  : Y with __MEMOY_3_0 *)",
                                               "__EDTB3 := (__MEMOY_3_0 AND NOT(Y)) ;",
                                               "__MEMOY_3_0 := Y ; (*Fall detection on  : Y with __MEMOY_3_0 *)",
                                               "M := __EDTB1 AND __EDTB2 AND __EDTB3 ;"}));
@@ -77,7 +80,7 @@ TEST_F(LadderElements, EdgeContactsKeepAMemoryEachTakenWhereTheyStand) {
     for (int build = 0; build < 2; ++build) {
         const std::vector<std::string> again = Rung(elements);
         ASSERT_EQ(again.size(), rung.size());
-        for (size_t i : {1, 3, 5}) EXPECT_EQ(again[i], rung[i]);
+        for (size_t i : {0, 2, 3, 5, 6, 8}) EXPECT_EQ(again[i], rung[i]);
         EXPECT_EQ(text.find("(* __MEMO"), std::string::npos) << text;
     }
     text = Ld("Diagram = (* S1 *) BOF (*r*) SOR [0,2] (**) (**) XIP [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [9,0] EOF");
