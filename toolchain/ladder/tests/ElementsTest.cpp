@@ -210,6 +210,9 @@ TEST_F(LadderElements, BoxErrors) {
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (**) (**) , (*XX*) (*T*) (**) ; (*Q*) (**) (**) )", 26},
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (*X*) (**) , (*PT*) (*T*) (**) ; (*Q*) (**) (**) )", 3},
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (**) (**) , (*PT*) (**) (**) ; (*Q*) (**) (**) )", 24},
+        // A function given fewer inputs than it declares.
+        {"FB [2,0] (*F1*) (**) ( (*en*) (**) (**) , (*IN1*) (*A*) (**) ; (*eno*) (**) (**) , (*OUT*) (*C*) (**) )",
+         25},
     };
     for (const Case& c : cases) {
         sink.lines.clear();
