@@ -223,6 +223,9 @@ public:
     // "18446744073709551615ULL"); empty for another type.
     static std::string IntegerLimitText(uint32_t type, bool largest);
     static void GetCTypeName(const cls_gclb0smb& symbol, std::string& out);
+    // The C type of a value of an elementary type ("uchar", "int16"); empty
+    // for another type.
+    static std::string CTypeName(uint32_t type);
     // The offset of a member in a structure or block type, by its short or
     // whole name (the type's fields are known by their whole names); -1 for
     // no such member.

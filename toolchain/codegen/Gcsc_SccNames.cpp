@@ -374,6 +374,11 @@ void gcsc0scc_CScc::GetCTypeName(const cls_gclb0smb& symbol, std::string& out) {
     if (const GcscTypeRow* row = TypeRow(symbol.GetType())) out = row->cType;
 }
 
+std::string gcsc0scc_CScc::CTypeName(uint32_t type) {
+    const GcscTypeRow* row = TypeRow(type);
+    return row ? row->cType : std::string();
+}
+
 int32_t gcsc0scc_CScc::FieldOffset(const cls_gclb0smb* type, const std::string& member) {
     int32_t offset = -1;
     return type && type->FindField(member, offset) ? offset : -1;

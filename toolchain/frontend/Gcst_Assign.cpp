@@ -205,7 +205,7 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
             g.EndStatement();
             return 0;
         }
-        WriteCStore(*target.m_pElement, target.m_c, value.m_c);
+        WriteCStore(*target.m_pElement, target.m_c, value.m_c, value.IsLiteral());
         return 0;
     }
     // A whole variable copied from another whole one; from an element or a
@@ -231,7 +231,7 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
         target.m_c = value.m_c;
         return 0;
     }
-    WriteCAssignment(*x, value.m_c);
+    WriteCAssignment(*x, value.m_c, value.IsLiteral());
     return 0;
 }
 
@@ -243,16 +243,26 @@ bool IsWholeTimeModulo(uint32_t type, const Pieces& value) {
            value[n - 3] == " % " && value[n - 2] == "VMO_MODULO_TIME" && value[n - 1] == " )";
 }
 
-// " = " and the value, a BOOL one cast to uchar.
-void PushCAssignedValue(uint32_t type, const Pieces& value) {
+// " = " and the value, a BOOL one cast to uchar. An operation of literals
+// stored in an integer is cast to the integer's type: the operation is
+// computed in the literals' type (DINT, or LINT for larger ones) and taken
+// in the target's width, which the C compiler would otherwise warn of.
+void PushCAssignedValue(uint32_t type, const Pieces& value, bool literal) {
     gcsc0scc_CScc& g = Scc();
     g.PushExpression(" = ");
+    const bool narrow = literal && value.size() > 1 &&
+                        (type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT || type == T_DINT ||
+                         type == T_UDINT || type == T_LINT || type == T_ULINT);
     if (type == T_BOOL) g.PushExpression("( uchar ) ( ");
+    if (narrow) {
+        g.PushExpression("( " + gcsc0scc_CScc::CTypeName(type) + " )");
+        g.PushExpression("( ");
+    }
     if (IsWholeTimeModulo(type, value))
         PushPieces(Pieces(value.begin() + 1, value.end() - 1));
     else
         PushPieces(value);
-    if (type == T_BOOL) g.PushExpression(" )");
+    if (type == T_BOOL || narrow) g.PushExpression(" )");
 }
 
 }  // namespace
@@ -278,21 +288,21 @@ bool gcst::IsWholeComplex(const cls_gclb0smb* s) {
            (type->GetObject() == OBJ_S || type->GetObject() == OBJ_A);
 }
 
-void gcst::WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value) {
+void gcst::WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value, bool literal) {
     gcsc0scc_CScc& g = Scc();
     PushPieces(target);
-    PushCAssignedValue(TypeOf(&element), value);
+    PushCAssignedValue(TypeOf(&element), value, literal);
     g.EndStatement();
 }
 
-void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value) {
+void gcst::WriteCAssignment(cls_gclb0smb& x, const Pieces& value, bool literal) {
     gcsc0scc_CScc& g = Scc();
     const int32_t kind = g.AssignStat(x, nullptr, nullptr);
     if (kind == GCSC_ASSIGN_STRING || kind == GCSC_ASSIGN_TRANSITION) {
         PushPieces(value);
         g.PushExpression(kind == GCSC_ASSIGN_STRING ? " )" : " ) )");
     } else {
-        PushCAssignedValue(TypeOf(&x), value);
+        PushCAssignedValue(TypeOf(&x), value, literal);
     }
     g.EndStatement();
 }

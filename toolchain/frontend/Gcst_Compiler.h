@@ -54,11 +54,13 @@ Pieces OnOwnStack(const std::function<void()>& write);
 cls_gclb0smb* KeywordSymbol(GCST_Keyword keyword);
 // Reports that a construct has no C form yet (message 910).
 void NotInC(const std::string& what);
-// Writes the C assignment of the pieces to an elementary symbol.
-void WriteCAssignment(cls_gclb0smb& target, const Pieces& value);
+// Writes the C assignment of the pieces to an elementary symbol; a
+// `literal` value (of literals alone) is cast to an integer target's type.
+void WriteCAssignment(cls_gclb0smb& target, const Pieces& value, bool literal = false);
 // Writes the C assignment of the value's pieces to the target's pieces, an
-// elementary place (a member or element) of `element`'s type.
-void WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value);
+// elementary place (a member or element) of `element`'s type; `literal` as
+// for WriteCAssignment.
+void WriteCStore(const cls_gclb0smb& element, const Pieces& target, const Pieces& value, bool literal = false);
 
 cls_gclb0ctx& Ctx();
 // The context's CI writer, or a plain one when the context has none.

@@ -126,8 +126,33 @@ int32_t SignRefusal(uint32_t type, bool minus) {
 // 32 bits): a difference starts from the modulo, so it is never negative
 // ("( ( VMO_MODULO_TIME + a - b ) % VMO_MODULO_TIME )"; an assignment drops
 // the outer brackets).
-gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type) {
-    const bool time = type == T_TIME && (std::string(op) == " + " || std::string(op) == " - ");
+//
+// An integer operation is computed in its type's width, as the type's own
+// temporaries hold it: an operation of a type narrower than C's int, and
+// one of literals alone (whose C type is C's int or long), is cast to its
+// type; the unsigned ones and the sums, differences and products of
+// literals of the signed wide types are computed in unsigned arithmetic, so
+// that none passes the end of a C type (a product of two UINTs passes C's
+// int) and none is refused by the C compiler.
+gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type,
+                     bool literals) {
+    const std::string o = op;
+    const bool arithmetic = o == " + " || o == " - " || o == " * " || o == " / ";
+    const bool narrow = type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT;
+    const bool wide = type == T_DINT || type == T_UDINT || type == T_LINT || type == T_ULINT;
+    if (arithmetic && (narrow || (wide && literals))) {
+        const bool isSigned = type == T_SINT || type == T_INT || type == T_DINT || type == T_LINT;
+        const bool unsignedWork = !isSigned || (o != " / " && (type == T_DINT || type == T_LINT));
+        gcst::Pieces out{"( ", "( " + gcsc0scc_CScc::CTypeName(type) + " )", "( "};
+        if (unsignedWork) out.push_back(type == T_LINT || type == T_ULINT ? "1ull * " : "1u * ");
+        out.insert(out.end(), left.begin(), left.end());
+        out.push_back(op);
+        out.insert(out.end(), right.begin(), right.end());
+        out.push_back(" )");
+        out.push_back(" )");
+        return out;
+    }
+    const bool time = type == T_TIME && (o == " + " || o == " - ");
     gcst::Pieces out{"( "};
     if (time) out.push_back("( ");
     if (time && std::string(op) == " - ") {
@@ -280,7 +305,7 @@ int cls_gcst0exp::ParseOrExp() {
         // keeps its value.
         cls_gclb0smb* result = IsReusableTemp(m_pSymbol) ? m_pSymbol : NewTemp(T_BOOL);
         A2(result, m_pSymbol, "_OR", right.m_pSymbol);
-        if (CMode()) m_c = CBinary(m_c, " || ", right.m_c, T_BOOL);
+        if (CMode()) m_c = CBinary(m_c, " || ", right.m_c, T_BOOL, false);
         m_lKind = IsLiteral() && right.IsLiteral() ? 1 : 2;
         SetResult(result);
     }
@@ -378,7 +403,7 @@ int cls_gcst0exp::ParseBinaryLevel(int level) {
                 // The zero-divisor warning of the statement names this type.
                 if (op->token == GCST_KW_DIVIDE)
                     Scc().SetDivisionType(gcsc0scc_CScc::DivisionTypeOf(*m_pSymbol));
-                m_c = CBinary(m_c, op->cOperator, right.m_c, leftType);
+                m_c = CBinary(m_c, op->cOperator, right.m_c, leftType, literal);
             }
         }
         const bool boolResult = level <= COMPARE_LEVEL;

@@ -128,15 +128,22 @@ void LCPr0VNa_CVarName::TranslateContact(const std::string& kind) {
     } else if (kind == "XIO") {
         ctx.rungStack.AndTerm("NOT(" + v + ")");
     } else if (kind == "XIP" || kind == "XIF") {
-        std::string m;
-        const bool created = GetMemoryName(v, m, 1) == 0;
-        ctx.rungStack.AndTerm(kind == "XIP" ? "(" + v + " AND NOT(" + m + "))" : "(" + m + " AND NOT(" + v + "))");
+        // The edge is taken where the contact stands, and its memory takes
+        // the value read there at once: a contact compares with what it read
+        // itself the cycle before, whatever later rungs, jumps or other
+        // contacts on the variable do.
+        std::string m, t;
+        GetEdgeMemoryName(v, m);
+        GetMemoryName("", t, 0);
         std::string comment;
         if (ctx.listing)
             comment = std::string("(*") + (kind == "XIP" ? "Pulse detection on : " : "Fall detection on  : ") + v +
                       " with " + m + " *)";
-        if (created) ctx.AddEndCode(m + " := " + v + " ; " + comment);
         if (ctx.listing) ctx.WriteLine("; " + comment);
+        ctx.WriteLine(t + " := " + (kind == "XIP" ? "(" + v + " AND NOT(" + m + "))" : "(" + m + " AND NOT(" + v + "))") +
+                      " ;");
+        ctx.WriteLine(m + " := " + v + " ; " + comment);
+        ctx.rungStack.AndTerm(t);
     }
 }
 
@@ -167,9 +174,10 @@ void LCPr0VNa_CVarName::TranslateCoil(const std::string& kind) {
         ctx.WriteLine(v + " := " + (kind == "OTS" ? "TRUE" : "FALSE") + " ;");
         ctx.WriteLine("END_IF ;");
     } else if (kind == "OTP" || kind == "OTF") {
+        // The memory takes the rung's value right after the coil used it.
         std::string h, m;
         GetMemoryName("", h, 0);
-        const bool created = GetMemoryName(h, m, 1) == 0;
+        GetEdgeMemoryName(v, m);
         std::string comment;
         if (ctx.listing)
             comment = std::string("(*") + (kind == "OTP" ? " Pulse output on : " : " Fall output on  : ") + v +
@@ -179,7 +187,7 @@ void LCPr0VNa_CVarName::TranslateCoil(const std::string& kind) {
             ctx.WriteLine(v + " := (" + h + ") AND NOT(" + m + ") ; " + comment);
         else
             ctx.WriteLine(v + " := NOT(" + h + ") AND " + m + " ; " + comment);
-        if (created) ctx.InsertEndCode(m + " := " + e + " ; " + comment);
+        ctx.WriteLine(m + " := " + h + " ;");
         SetWarningAt(1, 0, " ", EDGE_COIL);
         ctx.pulseCoil = 1;
     }

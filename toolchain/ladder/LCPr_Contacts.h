@@ -1,8 +1,8 @@
 #pragma once
 // Contacts and coils of a rung: the kind word, the variable it names, and
 // their translation into ST (a term of the rung expression for a contact,
-// assignments for a coil; edge contacts and coils keep a memory that the
-// end of the program updates).
+// assignments for a coil; every edge contact and coil keeps a memory of its
+// own, updated where it stands).
 #include <memory>
 #include <string>
 

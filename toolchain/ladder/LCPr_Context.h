@@ -73,6 +73,8 @@ struct LCPr_CContext {
     std::vector<std::pair<int32_t, int32_t>> jumpPositions;
     // The memory of each variable by its upper-cased text.
     std::unordered_map<std::string, std::string> variableMemories;
+    // The edge memories given out in this compile.
+    std::unordered_set<std::string> edgeMemories;
     std::vector<std::string> localSymbols;
     std::vector<std::string> outputMemories;
     // The output memories by their upper-cased names, and the number the

@@ -78,9 +78,13 @@ cls_gclb0smb* LCPr0Rul_CLDRule::DeclareLocalBool(const std::string& name) {
 int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& out, int edge) {
     LCPr_CContext& ctx = Ctx();
     const std::string key = plat::text::ToUpperAscii(variable);
-    if (const auto it = ctx.variableMemories.find(key); it != ctx.variableMemories.end()) {
-        out = it->second;
-        return 1;
+    // Only temporaries are paired with their text: an edge memory is never
+    // the temporary of an expression written the same way.
+    if (!edge || variable.empty()) {
+        if (const auto it = ctx.variableMemories.find(key); it != ctx.variableMemories.end()) {
+            out = it->second;
+            return 1;
+        }
     }
     cls_gclb0smb* pou = ctx.compile ? ctx.compile->GetPou() : nullptr;
     if (IsFunctionBlock(pou)) ctx.memoryCreated = 1;
@@ -109,6 +113,18 @@ int LCPr0Rul_CLDRule::GetMemoryName(const std::string& variable, std::string& ou
     if (!created) return 1;
     ctx.localSymbols.push_back(out);
     return 0;
+}
+
+int LCPr0Rul_CLDRule::GetEdgeMemoryName(const std::string& variable, std::string& out) {
+    LCPr_CContext& ctx = Ctx();
+    std::string place = "_" + std::to_string(ctx.currentX) + "_" + std::to_string(ctx.currentY);
+    std::string diagram;
+    if (ctx.FindName(LCPR_DIAGRAM, diagram) && !diagram.empty()) place += "_" + diagram;
+    // Two elements written at one place still keep a memory each.
+    std::string name = variable + place;
+    for (int32_t n = 2; !ctx.edgeMemories.insert(MemoryName(name)).second; ++n)
+        name = variable + place + "_" + std::to_string(n);
+    return GetMemoryName(name, out, 1);
 }
 
 void LCPr0Rul_CLDRule::GetInstanceName(const std::string& type, std::string& out, const std::string& alias) {

@@ -45,6 +45,7 @@ void LCPr_CContext::Clear() {
     jumps.clear();
     jumpPositions.clear();
     variableMemories.clear();
+    edgeMemories.clear();
     localSymbols.clear();
     names.clear();
     rungOutput.clear();

@@ -68,6 +68,11 @@ public:
     // The BOOL temporary or edge memory for a variable text; 1 when nothing
     // new was declared, 0 when a variable was declared now.
     int GetMemoryName(const std::string& variable, std::string& out, int edge);
+    // The edge memory of the contact or coil at the current position: named
+    // after its variable, its place and the diagram, so that every edge
+    // element keeps its own memory and keeps its name when built again.
+    // 1 when it existed (a function block's member from an earlier build).
+    int GetEdgeMemoryName(const std::string& variable, std::string& out);
     void GetInstanceName(const std::string& type, std::string& out, const std::string& alias);
     int AddOperatorMemory(const std::string& op, std::string& out);
     // Declares the output memories the compile request asks for; writes or

@@ -867,6 +867,34 @@ TEST_F(StructuredCTest, SingleBitsOfIntegersAreReadAndWritten) {
                          kBitMain);
 }
 
+// Every integer operation wraps in its type's width, as the simulator's
+// temporaries of the type hold it: (UA + UB) / 2 of 200 and 100 is 44 / 2,
+// a UINT product of 65535 by itself is 1; an operation of literals stored
+// in a USINT is taken in its width (300 is 44), one passing the largest
+// DINT is the smallest.
+const std::string kWrapMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    KBF_USINT( _SCC_Prog1_UA ) = 200;
+    KBF_USINT( _SCC_Prog1_UB ) = 100;
+    KBF_UINT( _SCC_Prog1_W1 ) = 65535;
+    _SCC_Prog1_Code();
+    if ( KBF_USINT( _SCC_Prog1_U4 ) != 22 ) return 2;
+    if ( KBF_UINT( _SCC_Prog1_W2 ) != 1 ) return 3;
+    if ( KBF_USINT( _SCC_Prog1_U ) != 44 ) return 4;
+    if ( KBF_DINT( _SCC_Prog1_A ) != -2147483647 - 1 ) return 5;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, IntegerOperationsWrapInTheWidthOfTheirType) {
+    for (const char* name : {"UA", "UB", "U4", "U"}) Var(name, T_USINT);
+    for (const char* name : {"W1", "W2"}) Var(name, T_UINT);
+    CompileProgramAndRun("PROGRAM Prog1\nU4 := (UA + UB) / 2;\nW2 := W1 * W1;\nU := 200 + 100;\n"
+                         "A := 2147483647 + 1;\nEND_PROGRAM\n",
+                         kWrapMain);
+}
+
 // "abc" and "abd": not equal, the first is less; joined with "abc" again.
 const std::string kStringMain =
     Preamble("#include <Prog1.h>\n#include <string.h>\n") + kStringHelpers + R"(

@@ -80,12 +80,12 @@ TEST_F(LadderInBlock, EdgeMemoriesAndMadeInstancesBecomeMembers) {
         "XIP [1,0] (*X*) (**) FB [2,0] (*TMR*) (**) ( (*IN*) (**) (**) , (*PT*) (*T*) (**) ; (*Q*) (**) (**) ) "
         "OTE [3,0] (*M*) (**)");
     EXPECT_EQ(sum, 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
-    EXPECT_NE(st.find("__LCFBTMR0001((X AND NOT(__MEMOX)), T) ;\nM := __LCFBTMR0001.Q ;"), std::string::npos) << st;
-    EXPECT_NE(st.find("__MEMOX := X ;"), std::string::npos) << st;
+    EXPECT_NE(st.find("__EDTB1 := (X AND NOT(__MEMOX_1_0)) ;\n__MEMOX_1_0 := X ;"), std::string::npos) << st;
+    EXPECT_NE(st.find("__LCFBTMR0001(__EDTB1, T) ;\nM := __LCFBTMR0001.Q ;"), std::string::npos) << st;
 
-    const cls_gclb0smb* memory = Member("__MEMOX");
+    const cls_gclb0smb* memory = Member("__MEMOX_1_0");
     ASSERT_NE(memory, nullptr);
-    EXPECT_EQ(memory->GetName(), "FB1.__MEMOX");
+    EXPECT_EQ(memory->GetName(), "FB1.__MEMOX_1_0");
     EXPECT_EQ(memory->GetObject(), OBJ_V);
     EXPECT_EQ(memory->GetType(), T_BOOL);
     const cls_gclb0smb* instance = Member("__LCFBTMR0001");

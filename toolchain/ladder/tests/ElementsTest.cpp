@@ -53,32 +53,60 @@ TEST_F(LadderElements, ContactsAndCoilsInSeriesAndParallel) {
     }
 }
 
-TEST_F(LadderElements, EdgeContactsShareOneMemoryUpdatedAtTheEnd) {
-    const std::vector<std::string> rung = Rung("XIP [1,0] (*X*) (**) XIP [2,0] (*x*) (**) XIF [3,0] (*Y*) (**) OTE [4,0] (*M*) (**)");
-    EXPECT_EQ(rung, std::vector<std::string>({"; (*Pulse detection on : X with __MEMOX *)",
-                                              "; (*Pulse detection on : X with __MEMOX *)",
-                                              "; (*Fall detection on  : Y with __MEMOY *)",
-                                              "M := (X AND NOT(__MEMOX)) AND (X AND NOT(__MEMOX)) AND (__MEMOY AND NOT(Y)) ;"}));
-    EXPECT_NE(text.find("__GL __LG0000 ;\n\n__MEMOX := X ; (*Pulse detection on : X with __MEMOX *)\n"
-                        "__MEMOY := Y ; (*Fall detection on  : Y with __MEMOY *)\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("(* __MEMOX *)\n(* __MEMOY *)\n"), std::string::npos) << "declared locals are listed";
+// Every edge contact takes its edge where it stands and keeps a memory of
+// its own, named after its variable and place, which takes the value read
+// there at once: two contacts on one variable, or one read before a later
+// rung writes the variable, each see its change.
+TEST_F(LadderElements, EdgeContactsKeepAMemoryEachTakenWhereTheyStand) {
+    const std::string elements = "XIP [1,0] (*X*) (**) XIP [2,0] (*x*) (**) XIF [3,0] (*Y*) (**) OTE [4,0] (*M*) (**)";
+    const std::vector<std::string> rung = Rung(elements);
+    EXPECT_EQ(rung, std::vector<std::string>({"; (*Pulse detection on : X with __MEMOX_1_0 *)",
+                                              "__EDTB1 := (X AND NOT(__MEMOX_1_0)) ;",
+                                              "__MEMOX_1_0 := X ; (*Pulse detection on : X with __MEMOX_1_0 *)",
+                                              "; (*Pulse detection on : X with __MEMOX_2_0 *)",
+                                              "__EDTB2 := (X AND NOT(__MEMOX_2_0)) ;",
+                                              "__MEMOX_2_0 := X ; (*Pulse detection on : X with __MEMOX_2_0 *)",
+                                              "; (*Fall detection on  : Y with __MEMOY_3_0 *)",
+                                              "__EDTB3 := (__MEMOY_3_0 AND NOT(Y)) ;",
+                                              "__MEMOY_3_0 := Y ; (*Fall detection on  : Y with __MEMOY_3_0 *)",
+                                              "M := __EDTB1 AND __EDTB2 AND __EDTB3 ;"}));
+    EXPECT_EQ(text.find("__MEMO", text.find("__GL __LG0000 ;")), text.find("(* __MEMOX_1_0 *)") + 3)
+        << "no memory is updated at the end of the program\n" << text;
+    for (const char* memory : {"(* __MEMOX_1_0 *)\n", "(* __MEMOX_2_0 *)\n", "(* __MEMOY_3_0 *)\n"})
+        EXPECT_NE(text.find(memory), std::string::npos) << "declared locals are listed: " << memory;
     EXPECT_EQ(St(text), 0) << text;
+    // Built again, the contacts find the memories they had and declare
+    // nothing; in a diagram of a chart the memories carry its name.
+    for (int build = 0; build < 2; ++build) {
+        const std::vector<std::string> again = Rung(elements);
+        ASSERT_EQ(again.size(), rung.size());
+        for (size_t i : {0, 2, 3, 5, 6, 8}) EXPECT_EQ(again[i], rung[i]);
+        EXPECT_EQ(text.find("(* __MEMO"), std::string::npos) << text;
+    }
+    text = Ld("Diagram = (* S1 *) BOF (*r*) SOR [0,2] (**) (**) XIP [1,0] (*X*) (**) OTE [2,0] (*M*) (**) EOR [9,0] EOF");
+    EXPECT_NE(text.find("(X AND NOT(__MEMOX_1_2_S1))"), std::string::npos) << text;
 }
 
+// A pulse coil keeps a memory of its own, which takes the rung's value right
+// after the coil used it (not the rung written again at the end, when later
+// rungs may have changed it).
 TEST_F(LadderElements, PulseCoilsKeepAMemoryEachAndWarn) {
-    Rung("XIC [1,0] (*X*) (**) OTP [2,0] (*M*) (**)");
+    Rung("XIC [1,0] (*X*) (**) OTP [2,0] (*M*) (**) BST OTF [3,0] (*M*) (**) NXB OTF [3,1] (*M*) (**) BND");
     EXPECT_EQ(pulse, 1);
-    EXPECT_EQ(Numbers(), std::vector<int32_t>({202}));
+    EXPECT_EQ(Numbers(), std::vector<int32_t>({202, 202, 202}));
+    // Two coils on one variable, even at one column, keep two memories.
     EXPECT_EQ(ldErrors, 0);
-    EXPECT_NE(text.find("__EDTB1 := X ;\nM := (__EDTB1) AND NOT(__MEMO__EDTB1) ; "
-                        "(* Pulse output on : M with __MEMO__EDTB1 *)\n"),
+    EXPECT_NE(text.find("__EDTB1 := X ;\nM := (__EDTB1) AND NOT(__MEMOM_2_0) ; "
+                        "(* Pulse output on : M with __MEMOM_2_0 *)\n__MEMOM_2_0 := __EDTB1 ;\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("__GL __LG0000 ;\n__MEMO__EDTB1 := X ; (* Pulse output on : M with __MEMO__EDTB1 *)\n"),
+    EXPECT_NE(text.find("M := NOT(__EDTB2) AND __MEMOM_3_0 ; (* Fall output on  : M with __MEMOM_3_0 *)\n"
+                        "__MEMOM_3_0 := __EDTB2 ;\n"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("AND __MEMOM_3_1 ;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("__MEMO", text.find("__GL __LG0000 ;")), text.find("(* __MEMOM_2_0 *)") + 3)
+        << "no memory is updated at the end of the program\n" << text;
     EXPECT_EQ(St(text), 0) << text;
 }
 
@@ -182,6 +210,9 @@ TEST_F(LadderElements, BoxErrors) {
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (**) (**) , (*XX*) (*T*) (**) ; (*Q*) (**) (**) )", 26},
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (*X*) (**) , (*PT*) (*T*) (**) ; (*Q*) (**) (**) )", 3},
         {"FB [2,0] (*TMR*) (**) ( (*IN*) (**) (**) , (*PT*) (**) (**) ; (*Q*) (**) (**) )", 24},
+        // A function given fewer inputs than it declares.
+        {"FB [2,0] (*F1*) (**) ( (*en*) (**) (**) , (*IN1*) (*A*) (**) ; (*eno*) (**) (**) , (*OUT*) (*C*) (**) )",
+         25},
     };
     for (const Case& c : cases) {
         sink.lines.clear();

@@ -71,6 +71,11 @@ TEST_F(LadderNames, EdgeMemoriesAreNamedAfterTheirVariable) {
     EXPECT_EQ(rule.GetMemoryName("a and b", out, 0), 1);
     EXPECT_EQ(out, first);
     EXPECT_EQ(ldCtx.localSymbols, std::vector<std::string>({"__MEMOTAB_3", "__MEMOMOTOR_START", first}));
+    // A variable written like an expression that has its temporary still
+    // gets an edge memory.
+    EXPECT_EQ(rule.GetMemoryName("X", out, 0), 0);
+    EXPECT_EQ(rule.GetMemoryName("X", out, 1), 0);
+    EXPECT_EQ(out, "__MEMOX");
     // An edge memory of a program is a BOOL local laid out as one.
     const cls_gclb0smb* memory = symbols.FindByName("__MEMOTAB_3");
     ASSERT_NE(memory, nullptr);

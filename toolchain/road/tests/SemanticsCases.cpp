@@ -61,6 +61,20 @@ std::string LdRungs(std::initializer_list<Rung> rungs) {
     return "#info= LD\n@@NBID=" + std::to_string(n) + "\n" + elements + arcs + "#end_info\n";
 }
 
+// A textual LD body of rungs, one a line.
+std::string TextLd(std::initializer_list<const char*> rungs) {
+    std::string text = "#info= RVL\nBOF\n";
+    for (const char* rung : rungs) text += std::string(rung) + "\n";
+    return text + "EOF\n#end_info\n";
+}
+
+// A pulse coil p on x, a set coil r on p, then x set.
+std::string PulseCoilRungs() {
+    return TextLd({"(*r1*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) OTP [2,0] (*p*) (**) EOR [3,0]",
+                   "(*r2*) SOR [0,1] (**) (**) XIC [1,0] (*p*) (**) OTS [2,0] (*r*) (**) EOR [3,0]",
+                   "(*r3*) SOR [0,2] (**) (**) OTE [1,0] (*x*) (**) EOR [2,0]"});
+}
+
 }  // namespace
 
 // clang-format off
@@ -980,16 +994,32 @@ END_PROGRAM
         {"textual LD pulse contacts see the change of a variable written after them", "ladder edges", 3, R"(
 PROGRAM LdTextEdge
 VAR x, r, p : BOOL; END_VAR
-#info= RVL
-BOF
-(*r1*) SOR [0,0] (**) (**) XIP [1,0] (*x*) (**) OTS [2,0] (*r*) (**) EOR [3,0]
-(*r2*) SOR [0,1] (**) (**) XIP [1,1] (*x*) (**) OTE [2,1] (*p*) (**) EOR [3,1]
-(*r3*) SOR [0,2] (**) (**) OTE [2,2] (*x*) (**) EOR [3,2]
-EOF
-#end_info
+)" + TextLd({"(*r1*) SOR [0,0] (**) (**) XIP [1,0] (*x*) (**) OTS [2,0] (*r*) (**) EOR [3,0]",
+             "(*r2*) SOR [0,1] (**) (**) XIP [1,1] (*x*) (**) OTE [2,1] (*p*) (**) EOR [3,1]",
+             "(*r3*) SOR [0,2] (**) (**) OTE [2,2] (*x*) (**) EOR [3,2]"}) + "END_PROGRAM\n",
+         {{"x", "TRUE"}, {"r", "TRUE"}, {"p", "FALSE"}}},
+        // A pulse coil compares its rung with the rung's value at the coil
+        // the cycle before: the third rung sets x after the coil read it.
+        // Cycle 1 reads x FALSE; cycle 2 reads TRUE: p TRUE that cycle, r
+        // set; cycle 3 no change: p FALSE.
+        {"textual LD pulse coils see the change of their rung written after them", "ladder edges", 3, R"(
+PROGRAM LdTextCoil
+VAR x, r, p : BOOL; END_VAR
+)" + PulseCoilRungs() + "END_PROGRAM\n",
+         {{"x", "TRUE"}, {"r", "TRUE"}, {"p", "FALSE"}}},
+        // The same in a function block, whose coil memory is a member.
+        {"textual LD pulse coils in a function block see the change of their rung written after them",
+         "ladder edges", 3, R"(
+FUNCTION_BLOCK LdTextCoilBlock
+VAR_OUTPUT p, r : BOOL; END_VAR
+VAR x : BOOL; END_VAR
+)" + PulseCoilRungs() + R"(END_FUNCTION_BLOCK
+PROGRAM LdTextCoilBlockUse
+VAR b : LdTextCoilBlock; END_VAR
+b();
 END_PROGRAM
 )",
-         {{"x", "TRUE"}, {"r", "TRUE"}, {"p", "FALSE"}}},
+         {{"b.r", "TRUE"}, {"b.p", "FALSE"}}},
         // --- charts ------------------------------------------------------
         // A cycle evaluates the transitions whose steps are all active, then
         // runs the P0 actions of the steps left, the P1 actions of the steps
@@ -2456,6 +2486,37 @@ END_PROGRAM
 )",
          {{"n", "6"}}},
 
+        // --- integer arithmetic at the ends of the types ------------------------
+        // An operation whose value passes the end of its type wraps in the
+        // type's width: 200 + 100 is 44 in a USINT, 100 + 100 is -56 in a
+        // SINT, 30000 + 30000 is -5536 in an INT, 60000 + 10000 is 4464 in a
+        // UINT, 16#F0 + 16#20 is 16 in a BYTE, 16#FFFF + 2 is 1 in a WORD, 16
+        // * 17 is 16 in a USINT, -100 - 100 is 56 in a SINT, 2147483647 + 1
+        // is the smallest DINT (halved, -1073741824) and 4294967295 + 1 is 0
+        // in a UDINT. On USINT variables each operation wraps: (200 + 100) /
+        // 2 is 44 / 2 = 22.
+        {"integer operations wrap in the width of their type", "integer wraps", 1, R"(
+PROGRAM IntWrap
+VAR u, u2, u4, ua, ub : USINT; s, s2 : SINT; i : INT; ui : UINT; b : BYTE; w : WORD;
+    d, d2 : DINT; ud : UDINT; END_VAR
+u := 200 + 100;
+s := 100 + 100;
+i := 30000 + 30000;
+ui := 60000 + 10000;
+b := 16#F0 + 16#20;
+w := 16#FFFF + 2;
+u2 := 16 * 17;
+s2 := -100 - 100;
+d := 2147483647 + 1;
+d2 := (2147483647 + 1) / 2;
+ud := 4294967295 + 1;
+ua := 200; ub := 100;
+u4 := (ua + ub) / 2;
+END_PROGRAM
+)",
+         {{"u", "44"}, {"s", "-56"}, {"i", "-5536"}, {"ui", "4464"}, {"b", "16"}, {"w", "1"}, {"u2", "16"},
+          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}}},
+
         // --- conversions of STRING at the ends of the types ---------------------
         // A STRING holding a type's largest or smallest value converts to
         // that value: ULINT up to 2^64 - 1 (above the largest LINT too), the
@@ -2684,10 +2745,6 @@ END_PROGRAM
 
 const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> faults = {
-        {"textual LD pulse contacts see the change of a variable written after them",
-         "the textual LD compiler keeps one edge memory per variable and updates it at the end of the "
-         "program, so a pulse contact compares with the value at the end of the cycle before, not at its "
-         "own evaluation (r stays FALSE)"},
     };
     return faults;
 }
