@@ -102,8 +102,8 @@ std::string WorkbenchVersion() {
 }
 
 // A document's lines and progress on the progress dialog; its questions
-// go to the user in message boxes, and its clean request to the main
-// window.
+// go to the user in message boxes and the resource number dialog, and its
+// clean request to the main window.
 class ProgressOutput : public Quenxml_IOutput {
 public:
     explicit ProgressOutput(Zam_CDlgProgress* progress) : m_progress(progress) {}
@@ -122,6 +122,14 @@ public:
     }
     int AskOkCancel(const std::string& question) override {
         return usermsg::MessageBox(question, Zam_AppCaption(), usermsg::MB_OKCANCEL | usermsg::MB_ICONQUESTION);
+    }
+    // The resource number dialog: 1 with the number typed and OK, 0 when it
+    // was closed.
+    int AskNumber(const std::string& message, int32_t& number) override {
+        Zam_CDlgResourceNumber dialog(message, number, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        number = dialog.m_number;
+        return 1;
     }
     // Without a main window nothing is cleaned.
     void CleanProjectFiles() override {

@@ -127,19 +127,23 @@ protected:
         QTest::keyClick(list, Qt::Key_Escape);
         return view;
     }
-    // Checks the configuration in with the check-in dialog's empty comment.
-    void CheckInConfiguration(Zam_CConfiguration* config) {
-        WhenModalShown([](QDialog& dialog) {
+    // Checks the element in with `comment` typed into the check-in dialog
+    // (no view: a later get opens the project again).
+    void CheckInElement(Zam_CProjectElement* element, int kind, const QString& comment = {}) {
+        WhenModalShown([comment](QDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>("comment");
             ASSERT_NE(edit, nullptr);
+            if (!comment.isEmpty()) QTest::keyClicks(edit, comment);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+        ASSERT_EQ(Doc().CheckIn(element, kind), 1);
         Settle();
     }
-    // Gets the configuration's one revision from its history, going on
-    // without the whole project.
-    void GetOnlyRevision(Zam_CConfiguration* config) {
+    // Checks the configuration in with the check-in dialog's empty comment.
+    void CheckInConfiguration(Zam_CConfiguration* config) { CheckInElement(config, ZAM_TYPE_CONFIGURATION); }
+    // Gets the element's one revision from its history, going on without
+    // the whole project.
+    void GetOnlyRevision(Zam_CProjectElement* element, int kind = ZAM_TYPE_CONFIGURATION) {
         messages_.ScriptAnswers({plat::usermsg::IDOK});
         bool got = false;
         WhenModalShown([&](QDialog& dialog) {
@@ -150,7 +154,7 @@ protected:
             got = true;
             QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
         });
-        EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+        EXPECT_EQ(Doc().GetFromHistory(element, kind), 1);
         Settle();
         ASSERT_TRUE(got);
     }
@@ -659,19 +663,11 @@ TEST_F(VersionControlCommandsTest, AConfigurationWhoseTemporaryMemoryChangedHasT
 // POU version that uses a library the project lacks asks to add it, and Yes
 // adds it.
 TEST_F(VersionControlCommandsTest, AQuestionOfAGetIsAskedOfTheUserAndAnsweredByTheButtonClicked) {
-    // (No view: getting the version opens the project again.)
     Zam_CResource* resource = Resource("Res1");
     ASSERT_NE(resource, nullptr);
     Zam_CProjectElement* program = resource->FindElement("Main", ZAM_TYPE_PROGRAM);
     ASSERT_NE(program, nullptr);
-    WhenModalShown([](QDialog& dialog) {
-        auto* edit = dialog.findChild<QLineEdit*>("comment");
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClicks(edit, "first");
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-    ASSERT_EQ(Doc().CheckIn(program, ZAM_TYPE_PROGRAM), 1);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CheckInElement(program, ZAM_TYPE_PROGRAM, "first"));
     const std::string base = "Config1.Res1.Main";
     const std::string document = working_ + "/" + base + ".xml";
     // A later version, checked in where the library was known: a variable
@@ -748,6 +744,50 @@ TEST_F(VersionControlCommandsTest, AQuestionOfAGetIsAskedOfTheUserAndAnsweredByT
     EXPECT_EQ(quenxml_lookups::MissingLibraryAnswer(), plat::usermsg::IDYES);
     EXPECT_TRUE(listed()) << "the library the user accepted is not in the project";
     quenxml_lookups::MissingLibraryAnswer() = 0;
+}
+
+// A resource got from its history whose number another resource has taken
+// since asks for a new number in the resource number dialog, again while
+// the number typed is taken, and is written back under the free one.
+TEST_F(VersionControlCommandsTest, AResourceWhoseNumberWasTakenAsksANewOneUntilItIsFree) {
+    Zam_CResource* resource = Resource("Res1");
+    Zam_CResource* other = Resource("Res2");
+    ASSERT_TRUE(resource && other);
+    const int32_t number = resource->GetResourceNumber();
+    ASSERT_NO_FATAL_FAILURE(CheckInElement(resource, ZAM_TYPE_RESOURCE));
+    // Since then the other resource took the number.
+    resource->SetResourceNumber(9);
+    resource->DeclareDirty(1);
+    other->SetResourceNumber(number);
+    other->DeclareDirty(1);
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+
+    std::vector<std::string> asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "ResourceNumber" || !dialog->isVisible()) return;
+        asked.push_back(dialog->windowTitle().toStdString() + "|" +
+                        dialog->findChild<QLabel*>("message")->text().toStdString());
+        auto* edit = dialog->findChild<QLineEdit*>("number");
+        ASSERT_NE(edit, nullptr);
+        if (asked.size() == 1) Screenshot(*dialog, "vcs-get-resource-number");
+        // First the number still taken, then a free one.
+        edit->selectAll();
+        QTest::keyClicks(edit, asked.size() == 1 ? QString::number(number) : QString("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    watch.start(50);
+    ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(resource, ZAM_TYPE_RESOURCE));
+    watch.stop();
+    const std::string question = "Name error|The resource number '" + std::to_string(number) +
+                                 "' is already used please enter a new number for resource \"Res1\".";
+    EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    ASSERT_NE(Resource("Res1"), nullptr);
+    EXPECT_EQ(Resource("Res1")->GetResourceNumber(), 12);
+    EXPECT_EQ(Resource("Res2")->GetResourceNumber(), number);
 }
 
 // The lines of check-in and get reach the output bar whole.
