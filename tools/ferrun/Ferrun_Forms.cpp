@@ -244,6 +244,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     // Start state: variables, every column, all resources, the spreadsheet.
     variables_->setChecked(true);
     ApplyDataAreas();
+    list_->setCurrentRow(0);
     OfferContainers(spreadsheet_, csv_, spreadsheetOn_);
     if (!project_.Open(databasePath, ask, error)) {
         setEnabled(false);

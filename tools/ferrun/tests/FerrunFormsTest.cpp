@@ -222,6 +222,21 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     EXPECT_EQ(form.FileName(), env_.Path("x.csv"));
 }
 
+// The column list opens on its first column: the arrow keys go on from
+// there, and Space toggles the column the list shows as current.
+TEST_F(FerrunForms, ExportColumnListOpensOnItsFirstColumn) {
+    std::string error;
+    ExportForm form(dbPath_, basic_, nullptr, error);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QListWidget* list = form.ColumnList();
+    EXPECT_EQ(list->currentRow(), 0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1) << "Down from the first column goes to the second";
+    Shot(form, "ferrun-export-start.png");
+}
+
 // The data-area boxes choose their columns through the list's reactions:
 // with variables cleared the columns that later columns need stay; with
 // defined words alone come the columns of a defined-word row (and, in the
