@@ -687,6 +687,12 @@ void ImportForm::StartRun() {
         hooks.status = [this](const std::string& text) {
             QMetaObject::invokeMethod(this, [this, text] { progressText_->setText(Q(text)); });
         };
+        hooks.clearing = [this](int32_t percent) {
+            QMetaObject::invokeMethod(this, [this, percent] {
+                progress_->setMaximum(100);
+                progress_->setValue(percent);
+            });
+        };
         hooks.ask = [this](const std::string& question) {
             OverwriteAnswer answer = OverwriteAnswer::Skip;
             OnWindowThread(this, [&] {
