@@ -501,6 +501,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     optionsBox->addWidget(words_);
     layout->addWidget(options, 1, 2);
     progressText_ = new QLabel;
+    progressText_->setObjectName("Label2");
     skipped_ = new QLabel;
     skipped_->setObjectName("Label3");
     progress_ = new QProgressBar;
@@ -670,6 +671,10 @@ void ImportForm::StartRun() {
     logWhere_->hide();
     summary_->hide();
     skipped_->setText(Q(Msg(215, {"0"})));
+    // Until the file is read: the first row of none, the bar at 1 of 100.
+    progressText_->setText(Q(Msg(206, {"1", "0"})));
+    progress_->setMaximum(100);
+    progress_->setValue(1);
     SetRunning(true);
     worker_ = std::thread([this, options] {
         ImportHooks hooks;
