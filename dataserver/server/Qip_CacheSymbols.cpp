@@ -117,7 +117,7 @@ int32_t GetVmo3ResInfo(HPLC_HANDLE handle, const std::string& folder, strTgxResI
 }
 
 bool Qip_CPhysicalIo::LoadAppliCnx(const std::string& folder) {
-    if (!m_entries.empty()) return true;
+    if (m_loaded) return true;
     std::ifstream in(plat::paths::Join(plat::paths::ToNative(folder), "appli.cnx"), std::ios::binary);
     if (!in) return false;
     enum { Outside, BoardStart, AddressRead } state = Outside;
@@ -180,7 +180,8 @@ bool Qip_CPhysicalIo::LoadAppliCnx(const std::string& folder) {
         }
     }
     m_entries = std::move(entries);
-    return !m_entries.empty();
+    m_loaded = true;
+    return true;
 }
 
 bool Qip_CPhysicalIo::GetPhysicalVarAddress(const std::string& name, const std::string& folder, uint32_t& va,

@@ -42,7 +42,8 @@ int32_t GetVmo3ResInfo(HPLC_HANDLE handle, const std::string& folder, strTgxResI
 class Qip_CPhysicalIo {
 public:
     // Builds the list once from "<folder>\appli.cnx"; true when it is
-    // available (a missing or malformed file leaves it empty).
+    // available, with channels or without. A missing or malformed file
+    // leaves it empty and is tried again by the next lookup.
     bool LoadAppliCnx(const std::string& folder);
     // The VA and type of a physical name ("%IX1.0", "%QD2.1"); false when it
     // is not found.
@@ -51,4 +52,5 @@ public:
 
 private:
     std::vector<std::string> m_entries;
+    bool m_loaded = false;
 };

@@ -260,7 +260,7 @@ int32_t Qip_Config::Ignored(const char* operation) const {
 
 strTgxCnx* Qip_Config::Open(uint16_t resource, uint32_t mode) {
     const strTgxAddress address{resource, m_network.c_str(), mode, TimeOut()};
-    return tgxConnect(TgxAccessContext(), &address, m_address.empty() ? nullptr : m_address.data(),
+    return tgxConnect(TgxAccessContext(), &address, Qip_ConnectData(m_address),
                       Qip_ConnectDataSize(m_network, m_address));
 }
 

@@ -234,7 +234,9 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
                         address.begin() + static_cast<std::ptrdiff_t>(i * kMailboxField));
     } else {
         network = chosen->network;
-        address = chosen->address.empty() ? std::vector<uint8_t>{0} : chosen->address;
+        // An entry without address bytes goes on with size 0; the exchange
+        // layer then gets a zero byte to point at (Qip_ConnectData).
+        address = chosen->address;
     }
     if (tracing)
         Say(QIP_TRACE_LOW_LEVEL, "Symbolic resolution found: D[" + network + "], @[" +
@@ -245,6 +247,15 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
 
 bool Qip_IsGeneration3Network(const std::string& network) {
     return network.size() >= 5 && plat::text::EqualsNoCase(network.substr(0, 5), "VMO3_");
+}
+
+void* Qip_ConnectData(std::vector<uint8_t>& data) {
+    static thread_local uint8_t none = 0;
+    if (data.empty()) {
+        none = 0;
+        return &none;
+    }
+    return data.data();
 }
 
 uint32_t Qip_ConnectDataSize(const std::string& network, const std::vector<uint8_t>& data) {

@@ -53,6 +53,10 @@ bool Qip_IsGeneration3Network(const std::string& network);
 // with 0. Other drivers get the data's size.
 uint32_t Qip_ConnectDataSize(const std::string& network, const std::vector<uint8_t>& data);
 
+// The address data handed to the exchange layer with that size: the data's
+// bytes, or one zero byte for an address of none.
+void* Qip_ConnectData(std::vector<uint8_t>& data);
+
 class NetworkConfig {
 public:
     // The driver start-up run when a project's file is loaded: (project

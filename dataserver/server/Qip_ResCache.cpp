@@ -114,7 +114,7 @@ void Qip_ResCache::KeepError() {
 
 strTgxCnx* Qip_ResCache::Open(uint32_t mode, const char* failure) {
     const strTgxAddress address = Address(mode);
-    strTgxCnx* cnx = tgxConnect(TgxAccessContext(), &address, m_connectData.empty() ? nullptr : m_connectData.data(),
+    strTgxCnx* cnx = tgxConnect(TgxAccessContext(), &address, Qip_ConnectData(m_connectData),
                                 Qip_ConnectDataSize(m_addressText, m_connectData));
     if (!cnx) {
         KeepError();

@@ -258,6 +258,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     // Start state: variables, every column, all resources, the spreadsheet.
     variables_->setChecked(true);
     ApplyDataAreas();
+    list_->setCurrentRow(0);
     OfferContainers(spreadsheet_, csv_, spreadsheetOn_);
     if (!project_.Open(databasePath, ask, error)) {
         setEnabled(false);
@@ -519,6 +520,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     optionsBox->addWidget(words_);
     layout->addWidget(options, 1, 2);
     progressText_ = new QLabel;
+    progressText_->setObjectName("Label2");
     skipped_ = new QLabel;
     skipped_->setObjectName("Label3");
     progress_ = new QProgressBar;
@@ -693,6 +695,10 @@ void ImportForm::StartRun() {
     logWhere_->hide();
     summary_->hide();
     skipped_->setText(Q(Msg(215, {"0"})));
+    // Until the file is read: the first row of none, the bar at 1 of 100.
+    progressText_->setText(Q(Msg(206, {"1", "0"})));
+    progress_->setMaximum(100);
+    progress_->setValue(1);
     SetRunning(true);
     worker_ = std::thread([this, options] {
         ImportHooks hooks;
@@ -709,6 +715,12 @@ void ImportForm::StartRun() {
         };
         hooks.status = [this](const std::string& text) {
             QMetaObject::invokeMethod(this, [this, text] { progressText_->setText(Q(text)); });
+        };
+        hooks.clearing = [this](int32_t percent) {
+            QMetaObject::invokeMethod(this, [this, percent] {
+                progress_->setMaximum(100);
+                progress_->setValue(percent);
+            });
         };
         hooks.ask = [this](const std::string& question) {
             OverwriteAnswer answer = OverwriteAnswer::Skip;

@@ -290,30 +290,54 @@ void ImportRun::ClearVariables() {
 }
 
 void ImportRun::ClearVariableTables() {
+    int32_t shown = 0;
+    auto at = [&](int32_t percent) {
+        if (percent == shown) return;
+        shown = percent;
+        if (hooks_.clearing) hooks_.clearing(percent);
+    };
     db_.Execute("DELETE FROM \"Dimension\"");
-    if (cols_.Advanced() && db_.TableExists("SarnelIO"))
-        db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
-                    "WHERE \"RefSymbols\" <> 0");
-    db_.Execute("DELETE FROM \"Binding error symbols\"; DELETE FROM \"Exchange data\"");
+    at(5);
     if (cols_.Advanced()) {
-        if (db_.TableExists("SarnelAETags"))
-            db_.Execute(
-                "DELETE FROM \"SarnelAEPositions\"; DELETE FROM \"SarnelTrendVariable\";"
-                "DELETE FROM \"SarnelAETags\" WHERE \"EventID\" IS NULL OR \"EventID\" = 0;"
-                "UPDATE \"SarnelAETags\" SET \"EventID\" = -1");
+        if (db_.TableExists("SarnelIO"))
+            db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
+                        "WHERE \"RefSymbols\" <> 0");
+        at(10);
+    }
+    db_.Execute("DELETE FROM \"Binding error symbols\"");
+    at(15);
+    db_.Execute("DELETE FROM \"Exchange data\"");
+    at(20);
+    if (cols_.Advanced()) {
+        const bool tags = db_.TableExists("SarnelAETags");
+        if (tags) db_.Execute("DELETE FROM \"SarnelAEPositions\"");
+        at(25);
+        if (tags) db_.Execute("DELETE FROM \"SarnelTrendVariable\"");
+        at(30);
+        if (tags) db_.Execute("DELETE FROM \"SarnelAETags\" WHERE \"EventID\" IS NULL OR \"EventID\" = 0");
+        at(35);
+        if (tags) db_.Execute("UPDATE \"SarnelAETags\" SET \"EventID\" = -1");
+        at(40);
         // The device instances of the driver channels go with their variables.
         const std::string driverInstances =
             "SELECT DISTINCT io.\"RefInstance\" FROM \"I/O Symbols\" io JOIN \"Symbols\" s "
             "ON s.\"RefSymbols\" = io.\"RefSymbols\" WHERE substr(s.\"Wiring\", 3, 1) = 'U'";
-        db_.Execute("DELETE FROM \"Instance of Oem parameters\" WHERE \"RefInstance\" IN (" + driverInstances + ");"
-                    "DELETE FROM \"Instance of device\" WHERE \"RefInstance\" IN (" + driverInstances + ");"
-                    "DELETE FROM \"I/O Symbols\" WHERE \"RefSymbols\" IN (SELECT \"RefSymbols\" FROM \"Symbols\" "
-                    "WHERE substr(\"Wiring\", 3, 1) = 'U');"
-                    "DELETE FROM \"Symbols\" WHERE \"Wiring\" IS NULL OR substr(\"Wiring\", 3, 1) = 'U' OR "
+        at(45);
+        db_.Execute("DELETE FROM \"Instance of Oem parameters\" WHERE \"RefInstance\" IN (" + driverInstances + ")");
+        at(50);
+        at(55);
+        db_.Execute("DELETE FROM \"Instance of device\" WHERE \"RefInstance\" IN (" + driverInstances + ")");
+        at(65);
+        db_.Execute("DELETE FROM \"I/O Symbols\" WHERE \"RefSymbols\" IN (SELECT \"RefSymbols\" FROM \"Symbols\" "
+                    "WHERE substr(\"Wiring\", 3, 1) = 'U')");
+        at(70);
+        db_.Execute("DELETE FROM \"Symbols\" WHERE \"Wiring\" IS NULL OR substr(\"Wiring\", 3, 1) = 'U' OR "
                     "\"Wiring\" = ''");
+        at(100);
         return;
     }
     // Basic layout: a wired variable stays as the placeholder of its point.
+    if (!Rows(db_, "SELECT 1 FROM \"Symbols\" WHERE \"RefVarInstance\" <= 2 LIMIT 1").AtEnd()) at(90);
     for (Rows r(db_, "SELECT \"RefSymbols\", \"Wiring\", \"RefScope\", \"RefResourcePOU\" FROM \"Symbols\" "
                      "WHERE \"RefVarInstance\" <= 2 AND \"Wiring\" IS NOT NULL AND \"Wiring\" <> ''");
          !r.AtEnd(); r.Next()) {
@@ -328,6 +352,7 @@ void ImportRun::ClearVariableTables() {
                     "\"InitialValue\" = '', \"SingleTextLine\" = '', \"Alias\" = '' WHERE \"RefSymbols\" = :r",
                     {{"n", name}, {"o", owner}, {"r", r["RefSymbols"].AsLong()}});
     }
+    at(100);
     db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefVarInstance\" < 3");
 }
 

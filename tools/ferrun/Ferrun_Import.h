@@ -38,6 +38,9 @@ struct ImportHooks {
     // Told what the run does before its rows (Replace: the variables are
     // being deleted).
     std::function<void(const std::string& text)> status;
+    // Replace: how far the emptying of the variables has come, out of 100
+    // (each value once, rising).
+    std::function<void(int32_t percent)> clearing;
     // Told the rows skipped so far (in error and by the user) each time one more is.
     std::function<void(int32_t skipped)> skipped;
     // Asks about a changed row; the question names it. None: Skip.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +106,37 @@ Zam_CDlgCheckIn::Zam_CDlgCheckIn(Zam_CProjectElement* element, QWidget* parent)
 
 void Zam_CDlgCheckIn::accept() {
     m_comment = m_commentEdit->text().toStdString();
+    QDialog::accept();
+}
+
+// ----------------------------------------------------------- resource number
+
+Zam_CDlgResourceNumber::Zam_CDlgResourceNumber(const std::string& message, int32_t number, QWidget* parent)
+    : QDialog(parent), m_number(number) {
+    setObjectName("ResourceNumber");
+    setWindowTitle("Name error");
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(QString::fromStdString(message), this);
+    text->setObjectName("message");
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    m_numberEdit = new QLineEdit(QString::number(number), this);
+    m_numberEdit->setObjectName("number");
+    m_numberEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,9}"), m_numberEdit));
+    layout->addWidget(m_numberEdit, 0, Qt::AlignHCenter);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    m_numberEdit->selectAll();
+    m_numberEdit->setFocus();
+}
+
+void Zam_CDlgResourceNumber::accept() {
+    bool read = false;
+    const int32_t typed = m_numberEdit->text().toInt(&read);
+    if (!read) return;  // stays open until a number is typed
+    m_number = typed;
     QDialog::accept();
 }
 

@@ -2,6 +2,7 @@
 // The version-control dialogs: the check-in comment, the project's
 // version-control options and the history of an element with Get.
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,22 @@ public:
 private:
     Zam_CProjectElement* m_element;
     QLineEdit* m_commentEdit;
+};
+
+// The resource number dialog of a document written back ("Name error"):
+// its message and a number, digits only, taken on OK. It has no Cancel;
+// closing it gives no number.
+class Zam_CDlgResourceNumber : public QDialog {
+    Q_OBJECT
+public:
+    Zam_CDlgResourceNumber(const std::string& message, int32_t number, QWidget* parent = nullptr);
+
+    int32_t m_number;  // taken on OK
+
+    void accept() override;
+
+private:
+    QLineEdit* m_numberEdit;
 };
 
 // The options file "<project folder>/Ciro.ini", section "VSCOptions".

@@ -1226,7 +1226,7 @@ void Zam_CMainFrame::OnSaving() {
 void Zam_CMainFrame::OnCleanProject() {
     Zam_CWaitCursor wait;
     if (Zam_CProject* project = m_pClient->GetOpenProject()) project->Clean();
-    m_pBuildBar->ClearOutput();
+    if (m_pBuildBar) m_pBuildBar->ClearOutput();
 }
 
 void Zam_CMainFrame::OnOutputLine(int kind, const QString& text) {

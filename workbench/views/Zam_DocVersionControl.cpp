@@ -101,7 +101,9 @@ std::string WorkbenchVersion() {
     return version.substr(0, version.find(' '));
 }
 
-// A document's lines, progress and questions on the progress dialog.
+// A document's lines and progress on the progress dialog; its questions
+// go to the user in message boxes and the resource number dialog, and its
+// clean request to the main window.
 class ProgressOutput : public Quenxml_IOutput {
 public:
     explicit ProgressOutput(Zam_CDlgProgress* progress) : m_progress(progress) {}
@@ -113,6 +115,25 @@ public:
         if (message == QUENXML_PROGRESS_UPDATE) m_progress->StepIt(value == 0 ? 0 : 1);
         if (message == QUENXML_PROGRESS_SET) m_progress->OnSetCurrentRangeMsg(value);
         if (message == QUENXML_PROGRESS_STEP) m_progress->OnExtendCurrentRangeMsg(value);
+    }
+    // The answer is the button's own number: Yes 6, No 7; OK 1, Cancel 2.
+    int AskYesNo(const std::string& question) override {
+        return usermsg::MessageBox(question, Zam_AppCaption(), usermsg::MB_YESNO | usermsg::MB_ICONQUESTION);
+    }
+    int AskOkCancel(const std::string& question) override {
+        return usermsg::MessageBox(question, Zam_AppCaption(), usermsg::MB_OKCANCEL | usermsg::MB_ICONQUESTION);
+    }
+    // The resource number dialog: 1 with the number typed and OK, 0 when it
+    // was closed.
+    int AskNumber(const std::string& message, int32_t& number) override {
+        Zam_CDlgResourceNumber dialog(message, number, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        number = dialog.m_number;
+        return 1;
+    }
+    // Without a main window nothing is cleaned.
+    void CleanProjectFiles() override {
+        if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnCleanProject();
     }
 
 private:

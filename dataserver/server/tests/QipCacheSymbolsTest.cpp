@@ -59,4 +59,21 @@ TEST(QipCacheSymbolsTest, PhysicalNamesFromTheBoardsFile) {
     EXPECT_FALSE(bad.LoadAppliCnx(env.Path("none")));
 }
 
+// A well-formed boards file without channels is read once, as one with
+// channels is: a file written under the cache afterwards is not read, and a
+// lookup does not open the file again.
+TEST(QipCacheSymbolsTest, ABoardsFileWithoutChannelsIsReadOnce) {
+    plat::testsupport::TestEnv env;
+    const std::string folder = env.Path("apl");
+    env.WriteFile("apl/appli.cnx", "@BRD\r\n1:x\r\nR1:BOOL:+I:1:0\r\n@ENDBRD\r\n");
+    Qip_CPhysicalIo io;
+    EXPECT_TRUE(io.LoadAppliCnx(folder)) << "a well-formed file is available, channels or not";
+    EXPECT_TRUE(io.Entries().empty());
+    uint32_t va = 0, type = 0;
+    EXPECT_FALSE(io.GetPhysicalVarAddress("%IX1.0", folder, va, type));
+    env.WriteFile("apl/appli.cnx", "@BRD\r\n1:x\r\nR1:BOOL:+I:1:4\r\n@ENDBRD\r\n");
+    EXPECT_FALSE(io.GetPhysicalVarAddress("%IX1.0", folder, va, type)) << "the file was read again";
+    EXPECT_TRUE(io.Entries().empty());
+}
+
 }  // namespace qip_cache_symbols_test

@@ -81,7 +81,7 @@ TEST_F(QipNetworkConfigTest, LinksAreSolvedThroughTheConnectionTable) {
         {"c1", "2", QIP_LINK_RESOURCE, 0, "ETCP", "10.0.0.2", "R2", 2},
         {"C1", "R9", QIP_LINK_VARIABLE, QIP_ERR_NOT_SOLVED, "", "", "R9", 0},
         {"C9", "1", QIP_LINK_RESOURCE, QIP_ERR_NOT_SOLVED, "", "", "1", 1},
-        // An empty address is one zero byte.
+        // An entry without address bytes gives no address text.
         {"C2", "3", QIP_LINK_RESOURCE, 0, "HSD", "", "R3", 3},
     };
     for (const auto& c : cases) {
@@ -107,6 +107,34 @@ TEST_F(QipNetworkConfigTest, LinksAreSolvedThroughTheConnectionTable) {
     EXPECT_EQ(config.LocalizeResource("C2", resource, network, address, number, QIP_LINK_CONFIGURATION,
                                       std::string(16, 'N'), true, true),
               QIP_ERR_NOT_SOLVED);
+}
+
+// An entry of no address bytes goes on to the exchange layer with size 0
+// and one zero byte to point at, on a classic and on a generation-3
+// driver; an entry with bytes goes with their number.
+TEST_F(QipNetworkConfigTest, AnEntryWithoutAddressBytesGoesOnWithSizeZero) {
+    std::filesystem::create_directories(env.Path("prj"));
+    Load({{3, "HSD", {}, "C2", "R3"}, {4, "VMO3_I", {}, "C2", "R4"}, {5, "ETCP", Address("10.0.0.5"), "C2", "R5"}});
+    ASSERT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws",
+                                       [](const std::string&, const std::vector<uint8_t>&) { return 0; }),
+              0);
+    const struct {
+        const char* resource;
+        uint32_t size;
+    } cases[] = {{"3", 0}, {"4", 0}, {"5", 8}};
+    for (const auto& c : cases) {
+        std::string resource = c.resource, network;
+        Bytes address;
+        int32_t number = 0;
+        ASSERT_EQ(config.LocalizeResource("C2", resource, network, address, number, QIP_LINK_RESOURCE, "", false,
+                                          false),
+                  0);
+        EXPECT_EQ(address.size(), c.size) << c.resource;
+        EXPECT_EQ(Qip_ConnectDataSize(network, address), c.size) << c.resource;
+        const auto* data = static_cast<const uint8_t*>(Qip_ConnectData(address));
+        ASSERT_NE(data, nullptr) << c.resource;
+        if (c.size == 0) EXPECT_EQ(*data, 0) << c.resource;
+    }
 }
 
 TEST(QipConnectDataSize, AGeneration3TextAddressGoesAsAText) {

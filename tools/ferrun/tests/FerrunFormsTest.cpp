@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -243,6 +244,21 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     EXPECT_EQ(form.FileName(), env_.Path("x.csv"));
 }
 
+// The column list opens on its first column: the arrow keys go on from
+// there, and Space toggles the column the list shows as current.
+TEST_F(FerrunForms, ExportColumnListOpensOnItsFirstColumn) {
+    std::string error;
+    ExportForm form(dbPath_, basic_, nullptr, error);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QListWidget* list = form.ColumnList();
+    EXPECT_EQ(list->currentRow(), 0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1) << "Down from the first column goes to the second";
+    Shot(form, "ferrun-export-start.png");
+}
+
 // The data-area boxes choose their columns through the list's reactions:
 // with variables cleared the columns that later columns need stay; with
 // defined words alone come the columns of a defined-word row (and, in the
@@ -293,6 +309,29 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     }
     EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
     Shot(form, "ferrun-import.png");
+}
+
+// Each run starts its progress afresh: "1 of 0 records" and the bar at 1
+// of 100 until the file is read, not what the run before ended on.
+TEST_F(FerrunForms, EachImportRunStartsItsProgressAfresh) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    form.SetFileName(env_.WriteFile("in.csv", "Config,Resource,Name,Comment,\r\nC1,R1,Added1,hello,\r\n"));
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    QLabel* text = Find<QLabel>(form, "Label2");
+    QProgressBar* bar = form.findChild<QProgressBar*>();
+    ASSERT_TRUE(text && bar);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        // What the window shows before the run tells it anything.
+        EXPECT_EQ(text->text(), QString::fromStdString(Msg(206, {"1", "0"})));
+        EXPECT_EQ(bar->maximum(), 100);
+        EXPECT_EQ(bar->value(), 1);
+        ASSERT_TRUE(ended.wait(20000));
+    }
 }
 
 // Where the desktop has no opener for the log, or it fails, the tool shows

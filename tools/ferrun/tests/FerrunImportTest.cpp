@@ -906,6 +906,24 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     EXPECT_EQ(Log().find(Str(279)), std::string::npos) << Log();
 }
 
+// While Replace empties the variables the progress bar tells how far it
+// has come, step by step of the emptying, out of 100.
+TEST_F(FerrunImport, ReplaceShowsHowFarTheEmptyingOfTheVariablesHasCome) {
+    for (bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced);
+        CreateProject();
+        if (advanced) SeedAdvanced();
+        const std::string csv = ExportCsv(dbPath_, "all.csv", advanced);
+        std::vector<int32_t> shown;
+        ImportHooks hooks;
+        hooks.clearing = [&](int32_t percent) { shown.push_back(percent); };
+        ImportSummary s = Import(dbPath_, csv, true, hooks, advanced);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_EQ(shown, advanced ? (std::vector<int32_t>{5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 65, 70, 100})
+                                  : (std::vector<int32_t>{5, 15, 20, 90, 100}));
+    }
+}
+
 // Replace empties the variables and the file's rows give them back: the
 // bindings between them are kept with every field, between the variables'
 // new references; a binding whose variable the file does not give back is

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -25,16 +26,25 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "controls/Zoph/Zoph.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
 #include "workbench/dialogs/Zam_HistoryLog.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
 #include "workbench/views/tests/SampleDocument.h"
+
+namespace quenxml_lookups {
+// The remembered answer to "add the missing library?" (0: not asked yet).
+int& MissingLibraryAnswer();
+}  // namespace quenxml_lookups
 
 namespace version_control_commands_test {
 
@@ -117,19 +127,23 @@ protected:
         QTest::keyClick(list, Qt::Key_Escape);
         return view;
     }
-    // Checks the configuration in with the check-in dialog's empty comment.
-    void CheckInConfiguration(Zam_CConfiguration* config) {
-        WhenModalShown([](QDialog& dialog) {
+    // Checks the element in with `comment` typed into the check-in dialog
+    // (no view: a later get opens the project again).
+    void CheckInElement(Zam_CProjectElement* element, int kind, const QString& comment = {}) {
+        WhenModalShown([comment](QDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>("comment");
             ASSERT_NE(edit, nullptr);
+            if (!comment.isEmpty()) QTest::keyClicks(edit, comment);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+        ASSERT_EQ(Doc().CheckIn(element, kind), 1);
         Settle();
     }
-    // Gets the configuration's one revision from its history, going on
-    // without the whole project.
-    void GetOnlyRevision(Zam_CConfiguration* config) {
+    // Checks the configuration in with the check-in dialog's empty comment.
+    void CheckInConfiguration(Zam_CConfiguration* config) { CheckInElement(config, ZAM_TYPE_CONFIGURATION); }
+    // Gets the element's one revision from its history, going on without
+    // the whole project.
+    void GetOnlyRevision(Zam_CProjectElement* element, int kind = ZAM_TYPE_CONFIGURATION) {
         messages_.ScriptAnswers({plat::usermsg::IDOK});
         bool got = false;
         WhenModalShown([&](QDialog& dialog) {
@@ -140,7 +154,7 @@ protected:
             got = true;
             QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
         });
-        EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+        EXPECT_EQ(Doc().GetFromHistory(element, kind), 1);
         Settle();
         ASSERT_TRUE(got);
     }
@@ -602,6 +616,178 @@ TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryBringsBackItsPassword) {
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     EXPECT_EQ(Project().GetPassword(), Zam_PasswordStoredForm("first"));
     EXPECT_TRUE(Project().IsEnteredPasswordValid(0));
+}
+
+// The main window's view of the open project: the fixture's.
+struct OpenProjectClient : Zam_IMainFrameClient {
+    explicit OpenProjectClient(Zam_CProject& project) : project(project) {}
+    Zam_CProject* GetOpenProject() override { return &project; }
+    Zam_CProject& project;
+};
+
+// A configuration got from its history whose temporary memory differs from
+// the target's now has the main window clean the project's build files.
+TEST_F(VersionControlCommandsTest, AConfigurationWhoseTemporaryMemoryChangedHasTheProjectCleaned) {
+    Zam_CMainFrame frame;
+    OpenProjectClient client(Project());
+    frame.SetClient(&client);
+    auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
+    ASSERT_NE(config, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckInConfiguration(config));
+
+    Ruk_CDataServer* server = structure_.GetDataServer();
+    ASSERT_NE(server, nullptr);
+    Ruk_CObList targets;
+    server->DsGetTarget(targets);
+    int32_t checkedIn = 0;
+    for (Ruk_CTTarget* target : targets.OfType<Ruk_CTTarget>()) {
+        checkedIn = target->m_SM;
+        target->m_SM += 4096;
+        server->DsPutTarget(*target);
+    }
+    ASSERT_NE(checkedIn, 0);
+    const std::string built = Project().GetProjectFolder() + "/Build.err";
+    { std::ofstream(built) << "a build's messages\n"; }
+
+    ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(config));
+    const std::vector<std::string> lines = ProgressLines();
+    const std::string said = "Memory size for temporary variables has changed from " +
+                             std::to_string(checkedIn + 4096) + " to " + std::to_string(checkedIn) +
+                             " bytes. Project will be cleaned.";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end()) << testing::PrintToString(lines);
+    EXPECT_FALSE(fs::exists(built)) << "the project's build files were not cleaned";
+}
+
+// A question of a document being got from the history is put to the user
+// in a message box with Yes and No, and the button clicked is the answer: a
+// POU version that uses a library the project lacks asks to add it, and Yes
+// adds it.
+TEST_F(VersionControlCommandsTest, AQuestionOfAGetIsAskedOfTheUserAndAnsweredByTheButtonClicked) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProjectElement* program = resource->FindElement("Main", ZAM_TYPE_PROGRAM);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CheckInElement(program, ZAM_TYPE_PROGRAM, "first"));
+    const std::string base = "Config1.Res1.Main";
+    const std::string document = working_ + "/" + base + ".xml";
+    // A later version, checked in where the library was known: a variable
+    // of the POU names the library it comes from.
+    const std::string libraryFolder = install_.Env().Path("Libs/Tools");
+    fs::create_directories(libraryFolder);
+    fs::copy_file(install_.ProjectsFolder() + "/Tpl/libmonoresource/PrjLibrary.mdb", libraryFolder + "/PrjLibrary.mdb");
+    const std::string library = libraryFolder + "\\PrjLibrary.mdb";
+    std::string text;
+    {
+        std::ifstream in(document, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find("libraryPath=\"\"");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    text.replace(at, std::string("libraryPath=\"\"").size(), "libraryPath=\"" + library + "\"");
+    { std::ofstream(document, std::ios::binary | std::ios::trunc) << text; }
+    std::string label;
+    ASSERT_TRUE(Zam_CiroCheckIn(repository_, document, Zam_CheckInMessage("", "", "O", "with the library"), false,
+                                label, working_));
+    ASSERT_EQ(label, "1.2");
+    ASSERT_TRUE(Zam_CiroAddTag(repository_, "O1-2", {document, working_ + "/" + base + ".stf"}, working_));
+    auto listed = [&] {
+        Ruk_CObList rows;
+        structure_.GetDataServer()->DsGetLibraries(rows);
+        for (Ruk_CTLibraries* row : rows.OfType<Ruk_CTLibraries>())
+            if (row->m_FullPath == libraryFolder) return true;
+        return false;
+    };
+    ASSERT_FALSE(listed());
+
+    plat::usermsg::ScopedSink boxes(&Zam_GetQtMessageSink());
+    quenxml_lookups::MissingLibraryAnswer() = 0;
+    std::string asked;
+    QStringList buttons;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "1.2");
+        ClickRow(list, 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    // The dialog's own warning first (OK goes on), then the question that
+    // comes while the version is written back.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok);
+            ok && box->text().startsWith("Warning: Getting a version a POU")) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return;
+        }
+        if (!asked.empty()) return;
+        asked = box->text().toStdString();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text().remove('&');
+        Screenshot(*box, "vcs-get-question");
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        if (!yes) {
+            ADD_FAILURE() << "a box without Yes: " << asked;
+            box->reject();
+            return;
+        }
+        QTest::mouseClick(yes, Qt::LeftButton);
+    });
+    watch.start(50);
+    EXPECT_EQ(Doc().GetFromHistory(program, ZAM_TYPE_PROGRAM), 1);
+    Settle();
+    watch.stop();
+    EXPECT_EQ(asked, "Library '" + library + "' was not found in project.\n Do you want to add it?");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"No", "Yes"}));
+    EXPECT_EQ(quenxml_lookups::MissingLibraryAnswer(), plat::usermsg::IDYES);
+    EXPECT_TRUE(listed()) << "the library the user accepted is not in the project";
+    quenxml_lookups::MissingLibraryAnswer() = 0;
+}
+
+// A resource got from its history whose number another resource has taken
+// since asks for a new number in the resource number dialog, again while
+// the number typed is taken, and is written back under the free one.
+TEST_F(VersionControlCommandsTest, AResourceWhoseNumberWasTakenAsksANewOneUntilItIsFree) {
+    Zam_CResource* resource = Resource("Res1");
+    Zam_CResource* other = Resource("Res2");
+    ASSERT_TRUE(resource && other);
+    const int32_t number = resource->GetResourceNumber();
+    ASSERT_NO_FATAL_FAILURE(CheckInElement(resource, ZAM_TYPE_RESOURCE));
+    // Since then the other resource took the number.
+    resource->SetResourceNumber(9);
+    resource->DeclareDirty(1);
+    other->SetResourceNumber(number);
+    other->DeclareDirty(1);
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+
+    std::vector<std::string> asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "ResourceNumber" || !dialog->isVisible()) return;
+        asked.push_back(dialog->windowTitle().toStdString() + "|" +
+                        dialog->findChild<QLabel*>("message")->text().toStdString());
+        auto* edit = dialog->findChild<QLineEdit*>("number");
+        ASSERT_NE(edit, nullptr);
+        if (asked.size() == 1) Screenshot(*dialog, "vcs-get-resource-number");
+        // First the number still taken, then a free one.
+        edit->selectAll();
+        QTest::keyClicks(edit, asked.size() == 1 ? QString::number(number) : QString("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    watch.start(50);
+    ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(resource, ZAM_TYPE_RESOURCE));
+    watch.stop();
+    const std::string question = "Name error|The resource number '" + std::to_string(number) +
+                                 "' is already used please enter a new number for resource \"Res1\".";
+    EXPECT_EQ(asked, (std::vector<std::string>{question, question}));
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    ASSERT_NE(Resource("Res1"), nullptr);
+    EXPECT_EQ(Resource("Res1")->GetResourceNumber(), 12);
+    EXPECT_EQ(Resource("Res2")->GetResourceNumber(), number);
 }
 
 // The lines of check-in and get reach the output bar whole.
