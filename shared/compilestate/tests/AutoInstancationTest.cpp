@@ -239,19 +239,23 @@ TEST(AutoInstancationTest, ItemsOfAPOUGrowLinearly) {
         5000);
 
     TestEnv env;
-    fs::create_directories(env.Path("Proj/C/RES1"));
+    const std::string folder = env.Path("Proj/C/RES2");
+    fs::create_directories(folder);
     INC_AutoInstancation ain;
-    ain.Load(env.Path("Proj/C/RES1"));
-    ain.AddKey("P1");
-    ain.AddItem("FB", "TON", "__T1");
+    ain.Load(folder);
     ain.AddKey("P2");
-    ain.AddItem("FB", "TON", "__T1");  // another POU may use the name
     ain.AddItem("FB", "TON", "__T1");
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T1");  // another POU may use the name
+    ain.AddKey("P2");
     std::vector<INC_CAinItem> items;
+    EXPECT_EQ(ain.GetItemCount("P2", items), 0);  // made current again: no item yet
+    ain.AddItem("FB", "TON", "__T1");
+    ain.AddItem("FB", "TON", "__T1");
     EXPECT_EQ(ain.GetItemCount("P2", items), 1);
     ASSERT_EQ(ain.Save(), 1);
     // Loaded again, a key made current again starts without items.
-    ain.Load(env.Path("Proj/C/RES1"));
+    ain.Load(folder);
     ASSERT_EQ(ain.GetItemCount("P1", items), 1);
     ain.AddKey("P1");
     ain.AddItem("FB", "TON", "__T1");
