@@ -36,6 +36,7 @@ class Ruk_CTSymbols;
 class Ruk_CFieldInfo;
 class Ruk_CDataServerInternal;
 struct Ruk_CKeywordSet;
+struct Ruk_CDisplayMemberTypes;
 
 // The status of one library folder (status map of the server).
 class Ruk_CLibraryStatus : public Ruk_CObject {
@@ -1284,6 +1285,13 @@ private:
     // database may have changed since (Ruk_DsTypesNames.cpp).
     std::shared_ptr<Ruk_CKeywordSet> m_pKeywords;
     int _IsWordOrSystemPOU(const std::string& name, bool skipLocalization2);
+
+    // The types, structure fields and array bounds the display member walks,
+    // read once and read again whenever the database may have changed since
+    // or the library lists were emptied (Ruk_DsBrowser.cpp).
+    std::shared_ptr<Ruk_CDisplayMemberTypes> m_pDisplayMemberTypes;
+    // Counts the emptyings of the all-library lists.
+    uint64_t m_nAllLibsListsGeneration = 0;
 
     // The private helpers of the Ds* operations live in Ruk_CDataServerInternal
     // (database/server/Ruk_DataServerInternal.h, for the server's own sources).

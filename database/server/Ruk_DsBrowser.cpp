@@ -95,6 +95,73 @@ int Ruk_CDataServer::DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, i
 
 // --- display member ---------------------------------------------------------------------------
 
+// The types the display member walks, by (reference, library): editors ask
+// for the member of every pin and variable they show, so the lists are read
+// once and indexed, and read again when the database may have changed since
+// (any write through the server's connection or a commit through another
+// one, another program's included) or when the library lists were emptied.
+// Lists read inside a transaction are not kept.
+struct Ruk_CDisplayMemberTypes {
+    using Key = std::pair<int32_t, int32_t>;
+    using Bounds = std::vector<const Ruk_CTArrayDimension*>;
+
+    struct Index {
+        ruk_ds::DatabaseProbe::State state;
+        uint64_t libraryLists = 0;
+        Ruk_CObList types, structures;
+        // The first row of each type, as a walk of the list finds it.
+        std::map<Key, const Ruk_CTDefinitionType*> typeOf;
+        // The fields of each structure, in list order.
+        std::map<Key, std::vector<const Ruk_StructureMembers*>> fieldsOf;
+        // Array bounds per library, read on first need (the rows themselves
+        // do not name their library), ordered by their Order.
+        std::map<int32_t, Ruk_CObList> dimensionRows;
+        std::map<int32_t, std::map<int32_t, Bounds>> boundsOf;
+    };
+
+    ruk_ds::DatabaseProbe probe;
+    std::shared_ptr<Index> index;
+};
+
+namespace {
+
+// The lists read now and indexed; null when one cannot be read.
+std::shared_ptr<Ruk_CDisplayMemberTypes::Index> ReadDisplayMemberTypes(Ruk_CDataServer& ds) {
+    auto index = std::make_shared<Ruk_CDisplayMemberTypes::Index>();
+    {
+        LibraryObjectsInLists scope(ds);
+        if (!ds.DsGetTypes(index->types, nullptr) || !ds.DsGetStructureTypes(index->structures)) return nullptr;
+    }
+    for (const auto* t : index->types.OfType<Ruk_CTDefinitionType>())
+        index->typeOf.emplace(Ruk_CDisplayMemberTypes::Key{t->m_RefDefType, t->m_lLibraryReference}, t);
+    for (const auto* f : index->structures.OfType<Ruk_CQStructures>())
+        index->fieldsOf[{f->m_Struct_RefDefType, f->m_lLibraryReference}].push_back(f);
+    return index;
+}
+
+// The bounds of an array of the library (0: the project), in their order.
+const Ruk_CDisplayMemberTypes::Bounds& BoundsOf(Ruk_CDataServer& ds, Ruk_CDisplayMemberTypes::Index& index,
+                                                int32_t array, int32_t library) {
+    auto found = index.boundsOf.find(library);
+    if (found == index.boundsOf.end()) {
+        Ruk_CObList& rows = index.dimensionRows[library];
+        if (library == 0)
+            ruk_ds::Read<Ruk_CTArrayDimension>(ds, rows, "Get dimension for array", RUK_SOURCE_QUERY);
+        else
+            ds.DsGetDimensionForArraysForlib(rows, library);
+        found = index.boundsOf.emplace(library, std::map<int32_t, Ruk_CDisplayMemberTypes::Bounds>()).first;
+        for (const auto* row : rows.OfType<Ruk_CTArrayDimension>()) found->second[row->m_RefDefType].push_back(row);
+        for (auto& [reference, bounds] : found->second)
+            std::stable_sort(bounds.begin(), bounds.end(),
+                             [](const auto* a, const auto* b) { return a->m_Order < b->m_Order; });
+    }
+    static const Ruk_CDisplayMemberTypes::Bounds kNone;
+    const auto bounds = found->second.find(array);
+    return bounds == found->second.end() ? kNone : bounds->second;
+}
+
+}  // namespace
+
 void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t library, std::string& out,
                                                       const std::string& path, int32_t symbol,
                                                       int32_t parameter, int32_t parameterLibrary) {
@@ -111,31 +178,26 @@ void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t libr
     if (m_mapTypesToStd.count(type)) return;
 
     out.clear();
-    Ruk_CObList types, structures;
-    {
-        LibraryObjectsInLists scope(*this);
-        if (!DsGetTypes(types, nullptr) || !DsGetStructureTypes(structures)) return;
+    dao::Database& db = *GetDatabase();
+    if (!m_pDisplayMemberTypes) m_pDisplayMemberTypes = std::make_shared<Ruk_CDisplayMemberTypes>();
+    std::shared_ptr<Ruk_CDisplayMemberTypes::Index> index;
+    bool known = false;
+    ruk_ds::DatabaseProbe::State now;
+    try {
+        now = m_pDisplayMemberTypes->probe.Now(db);
+        known = true;
+    } catch (const dao::Exception&) {
+        // The state cannot be told: the lists are read for this call only.
     }
-    // Array bounds by library: the project's, then each library's on demand
-    // (the rows themselves do not name their library).
-    std::map<int32_t, Ruk_CObList> dimensions;
-    auto boundsOf = [&](int32_t array, int32_t arrayLibrary) {
-        auto found = dimensions.find(arrayLibrary);
-        if (found == dimensions.end()) {
-            Ruk_CObList rows;
-            if (arrayLibrary == 0)
-                ruk_ds::Read<Ruk_CTArrayDimension>(*this, rows, "Get dimension for array", RUK_SOURCE_QUERY);
-            else
-                DsGetDimensionForArraysForlib(rows, arrayLibrary);
-            found = dimensions.emplace(arrayLibrary, std::move(rows)).first;
-        }
-        std::vector<const Ruk_CTArrayDimension*> bounds;
-        for (const auto* row : found->second.OfType<Ruk_CTArrayDimension>())
-            if (row->m_RefDefType == array) bounds.push_back(row);
-        std::stable_sort(bounds.begin(), bounds.end(),
-                         [](const auto* a, const auto* b) { return a->m_Order < b->m_Order; });
-        return bounds;
-    };
+    const auto& kept = m_pDisplayMemberTypes->index;
+    if (known && kept && kept->state == now && kept->libraryLists == m_nAllLibsListsGeneration)
+        index = kept;
+    else
+        index = ReadDisplayMemberTypes(*this);
+    m_pDisplayMemberTypes->index = known && ruk_ds::DatabaseProbe::MayKeep(db) ? index : nullptr;
+    if (!index) return;
+    index->state = now;
+    index->libraryLists = m_nAllLibsListsGeneration;
 
     // The variable's own dimensions.
     std::string own;
@@ -162,15 +224,11 @@ void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t libr
 
     // A type that contains itself would never end the walk: bound it.
     for (int step = 0; step < 256; ++step) {
-        const Ruk_CTDefinitionType* row = nullptr;
-        for (const auto* t : types.OfType<Ruk_CTDefinitionType>())
-            if (t->m_RefDefType == type && t->m_lLibraryReference == library) {
-                row = t;
-                break;
-            }
-        if (!row) break;
+        const auto found = index->typeOf.find({type, library});
+        if (found == index->typeOf.end()) break;
+        const Ruk_CTDefinitionType* row = found->second;
         if (row->m_RefDataType == RUK_DATATYPE_ARRAY) {
-            const auto bounds = boundsOf(type, library);
+            const auto& bounds = BoundsOf(*this, *index, type, library);
             if (bounds.empty()) {
                 out.clear();
                 break;
@@ -197,9 +255,9 @@ void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t libr
             continue;
         }
         if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
-            std::vector<const Ruk_StructureMembers*> fields;
-            for (const auto* f : structures.OfType<Ruk_CQStructures>())
-                if (f->m_Struct_RefDefType == type && f->m_lLibraryReference == library) fields.push_back(f);
+            static const std::vector<const Ruk_StructureMembers*> kNoFields;
+            const auto listed = index->fieldsOf.find({type, library});
+            const auto& fields = listed == index->fieldsOf.end() ? kNoFields : listed->second;
             const Ruk_StructureMembers* next = nullptr;
             if (reading) {
                 const size_t dot = path.find('.', position);

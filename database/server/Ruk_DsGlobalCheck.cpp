@@ -799,6 +799,15 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
     Ruk_CObList parameterRows;
     if (!DsGetAllPOUParametersForLib(parameterRows, libraryReference)) return 0;
     const auto parameters = parameterRows.OfType<Ruk_CQParameterOfFFB>();
+    // The parameters of each POU, in their order: each function and block
+    // looks at its own only.
+    std::unordered_map<int32_t, std::vector<const Ruk_CQParameterOfFFB*>> parametersOf;
+    for (const auto* parameter : parameters) parametersOf[parameter->m_RefPOUs].push_back(parameter);
+    static const std::vector<const Ruk_CQParameterOfFFB*> kNone;
+    auto parametersOfPOU = [&parametersOf](int32_t pou) -> const std::vector<const Ruk_CQParameterOfFFB*>& {
+        const auto found = parametersOf.find(pou);
+        return found == parametersOf.end() ? kNone : found->second;
+    };
 
     // The targets of the library: their parameter limits and generation.
     std::map<int32_t, const Ruk_CTTarget*> targets;
@@ -824,9 +833,8 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
         limits[function->m_lRefPOU] = limitOf(function->m_lRefTarget);
         pouNames[function->m_lRefPOU] = function->m_strPOUName;
         int returns = 0;
-        for (const auto* parameter : parameters) {
-            if (parameter->m_RefPOUs != function->m_lRefPOU || parameter->m_RefParDirection != kGlobalReturnDirection)
-                continue;
+        for (const auto* parameter : parametersOfPOU(function->m_lRefPOU)) {
+            if (parameter->m_RefParDirection != kGlobalReturnDirection) continue;
             ++returns;
             if (!NamesEqualNoCase(parameter->m_Name, function->m_strPOUName)) {
                 name = function->m_strPOUName;
@@ -844,8 +852,7 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
         pouNames[block->m_lRefPOU] = block->m_strPOUName;
         auto it = targets.find(block->m_lRefTarget);
         const bool generation3 = it != targets.end() && it->second->m_IsVelmora3 != 0;
-        for (const auto* parameter : parameters) {
-            if (parameter->m_RefPOUs != block->m_lRefPOU) continue;
+        for (const auto* parameter : parametersOfPOU(block->m_lRefPOU)) {
             if (generation3 && (parameter->m_RefParDirection == kGlobalReturnDirection ||
                                 parameter->m_RefParDirection == kGlobalOutputDirection))
                 continue;
@@ -856,34 +863,36 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
         }
     }
 
-    // Names, types, duplicates and counts, POU by POU (the rows come
-    // grouped by POU).
-    auto tooMany = [&](int32_t pou, int32_t count) {
-        auto it = limits.find(pou);
-        const int32_t limit = it == limits.end() ? kDefaultParameterLimit : it->second;
-        if (count <= limit) return false;
-        name = pouNames.count(pou) ? pouNames[pou] : std::string();
-        return true;
-    };
+    // Names, types and duplicates of every parameter, POU by POU (the rows
+    // come grouped by POU); an unnamed parameter has no name to tell.
     std::set<std::string> names;
-    int32_t count = 0;
     int32_t current = 0;
     bool started = false;
     for (const auto* parameter : parameters) {
         if (!started || parameter->m_RefPOUs != current) {
-            if (started && tooMany(current, count)) return 98;
             started = true;
             current = parameter->m_RefPOUs;
-            count = 0;
             names.clear();
         }
-        ++count;
-        if (parameter->m_Name.empty()) return 58;
+        if (parameter->m_Name.empty()) {
+            name.clear();
+            return 58;
+        }
         name = parameter->m_Name;
         if (parameter->m_RefDefType == 0) return 85;
         if (!names.insert(NameToUpper(parameter->m_Name)).second) return 99;
     }
-    if (started && tooMany(current, count)) return 98;
+    // Then the number of parameters of each POU, in the order of the rows.
+    for (const auto* parameter : parameters) {
+        const auto& own = parametersOfPOU(parameter->m_RefPOUs);
+        if (own.front() != parameter) continue;
+        const auto limit = limits.find(parameter->m_RefPOUs);
+        if (static_cast<int32_t>(own.size()) > (limit == limits.end() ? kDefaultParameterLimit : limit->second)) {
+            const auto pouName = pouNames.find(parameter->m_RefPOUs);
+            name = pouName == pouNames.end() ? std::string() : pouName->second;
+            return 98;
+        }
+    }
     name.clear();
     return 0;
 }

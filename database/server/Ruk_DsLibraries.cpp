@@ -80,6 +80,7 @@ void Ruk_CDataServerInternal::_EmptyAllLibrariesLists() {
     ds.m_strAllLibsFunctionsTarget.clear();
     ds.m_strAllLibsFunctionBlocksTarget.clear();
     ds.m_lAllLibsFunctionsSort = ds.m_lAllLibsFunctionBlocksSort = 0;
+    ++ds.m_nAllLibsListsGeneration;
 }
 
 void Ruk_CDataServerInternal::_CleanLibraries() {

@@ -331,8 +331,10 @@ int Ruk_CDataServer::DsDisconnect(int refreshChecksums) {
         if (refreshChecksums && GetDatabase() && m_bCRCRefreshNeeded) DsUpdateTypesAndFBCRC(RUK_CRC_COMPUTE_MISSING);
         // The per-library queries belong to the database about to close.
         Internal()._RemoveAllLibraryDynamicQueries();
-        // So do the statements the name checks keep prepared.
+        // So do the statements the name checks and the display member keep
+        // prepared.
         m_pKeywords.reset();
+        m_pDisplayMemberTypes.reset();
         result = _m_pconConnection->Close();
     }
     Internal()._CleanLibraries();

@@ -472,7 +472,12 @@ int Ruk_CDataServer::DsGetAccess(Ruk_CObList& list) {
 //
 // Each creation writes one value per definition, holding its default, in one
 // transaction: when a value cannot be written nothing is kept and the
-// result is 0 (the write has shown why).
+// result is 0 (the write has shown why). Going on past the failed value
+// would leave the user holding some of its values and not the others, and
+// the compilers would read the missing one as never set; stopping lets the
+// callers take the new resource, connection or data link back with its
+// values, so the project is as it was and the user can try again. A list
+// that cannot be read still only turns the result to 0.
 
 int Ruk_CDataServer::DsCreateInstanceOfConnectPara(int32_t connection, int32_t network) {
     Ruk_CObList definitions;

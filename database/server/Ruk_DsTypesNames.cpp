@@ -95,24 +95,13 @@ std::unique_ptr<T> Ruk_CDataServerInternal::_FirstRowOf(const char* query, const
 
 // --- words ------------------------------------------------------------------------------------
 
-// What the server keeps between two checks: the two statements that read
-// the state, prepared once on the connection (a table-valued pragma would be
-// prepared again at each run), and the words last read outside a
-// transaction. A set read inside a transaction is not kept, since a rollback
-// can take back what it holds without any count telling. The statements go
-// before the connection closes (DsDisconnect drops the whole set), so that
-// the connection stays free of statements its cache does not know.
+// What the server keeps between two checks: the probe of the database's
+// state (its statements prepared once on the connection) and the words last
+// read outside a transaction. The probe goes before the connection closes
+// (DsDisconnect drops the whole set), so that the connection stays free of
+// statements its cache does not know.
 struct Ruk_CKeywordSet {
-    // The state of a connection the words can be read in: no change made
-    // through the connection (its total changes), none committed through another
-    // one (data_version) and no change of the schema.
-    struct State {
-        sqlite3* connection = nullptr;
-        int64_t changes = -1;
-        int64_t dataVersion = -1;
-        int64_t schemaVersion = -1;
-        bool operator==(const State&) const = default;
-    };
+    using State = ruk_ds::DatabaseProbe::State;
 
     // The words DsIsKeyWord and DsIsReservedWord look for: the keyword table
     // (in ASCII lower case, as the table's NOCASE column compares) and the
@@ -125,53 +114,11 @@ struct Ruk_CKeywordSet {
         std::unordered_set<std::string> pouNamesWithoutC;   // localization 2 left out
     };
 
-    Ruk_CKeywordSet() = default;
-    Ruk_CKeywordSet(const Ruk_CKeywordSet&) = delete;
-    Ruk_CKeywordSet& operator=(const Ruk_CKeywordSet&) = delete;
-    ~Ruk_CKeywordSet() { Finalize(); }
-
-    void Finalize() {
-        sqlite3_finalize(dataVersion);
-        sqlite3_finalize(schemaVersion);
-        dataVersion = schemaVersion = nullptr;
-    }
-
-    sqlite3_stmt* dataVersion = nullptr;
-    sqlite3_stmt* schemaVersion = nullptr;
+    ruk_ds::DatabaseProbe probe;
     std::shared_ptr<const Words> words;
 };
 
 namespace {
-
-// One integer read by a statement of the set, which is reset at once so that
-// it holds no lock.
-bool ReadInteger(sqlite3_stmt* statement, int64_t& value) {
-    const bool read = sqlite3_step(statement) == SQLITE_ROW;
-    if (read) value = sqlite3_column_int64(statement, 0);
-    return sqlite3_reset(statement) == SQLITE_OK && read;
-}
-
-// The state of the connection the words are read in (throws when the
-// database cannot tell it). The statements are prepared on the connection
-// when the set holds none for it.
-Ruk_CKeywordSet::State StateOf(dao::Database& db, Ruk_CKeywordSet& set) {
-    sqlite3* connection = db.Handle();
-    if (!set.dataVersion || sqlite3_db_handle(set.dataVersion) != connection) {
-        set.Finalize();
-        set.words = nullptr;
-        if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &set.dataVersion, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(connection, "PRAGMA schema_version", -1, &set.schemaVersion, nullptr) != SQLITE_OK) {
-            set.Finalize();
-            throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
-        }
-    }
-    Ruk_CKeywordSet::State state;
-    state.connection = connection;
-    state.changes = sqlite3_total_changes64(connection);
-    if (!ReadInteger(set.dataVersion, state.dataVersion) || !ReadInteger(set.schemaVersion, state.schemaVersion))
-        throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
-    return state;
-}
 
 // The words read now; null when a table cannot be read whole.
 std::shared_ptr<const Ruk_CKeywordSet::Words> ReadKeywords(Ruk_CDataServer& ds, const Ruk_CKeywordSet::State& state) {
@@ -193,13 +140,11 @@ std::shared_ptr<const Ruk_CKeywordSet::Words> ReadKeywords(Ruk_CDataServer& ds, 
 int Ruk_CDataServer::_IsWordOrSystemPOU(const std::string& name, bool skipLocalization2) {
     if (!_IsOpen()) return 0;
     dao::Database& db = *GetDatabase();
-    // Outside a transaction (a run of reads writes nothing) no rollback can
-    // take back what is read.
-    const bool keep = sqlite3_get_autocommit(db.Handle()) != 0 || (db.InReadRun() && db.TransactionDepth() == 0);
+    const bool keep = ruk_ds::DatabaseProbe::MayKeep(db);
     if (!m_pKeywords) m_pKeywords = std::make_shared<Ruk_CKeywordSet>();
     std::shared_ptr<const Ruk_CKeywordSet::Words> words;
     try {
-        const Ruk_CKeywordSet::State now = StateOf(db, *m_pKeywords);
+        const Ruk_CKeywordSet::State now = m_pKeywords->probe.Now(db);
         if (m_pKeywords->words && m_pKeywords->words->state == now)
             words = m_pKeywords->words;
         else

@@ -82,4 +82,45 @@ bool NamesEqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+namespace {
+
+// One integer read by a statement of the probe, which is reset at once so
+// that it holds no lock.
+bool ReadInteger(sqlite3_stmt* statement, int64_t& value) {
+    const bool read = sqlite3_step(statement) == SQLITE_ROW;
+    if (read) value = sqlite3_column_int64(statement, 0);
+    return sqlite3_reset(statement) == SQLITE_OK && read;
+}
+
+}  // namespace
+
+void DatabaseProbe::Finalize() {
+    sqlite3_finalize(dataVersion_);
+    sqlite3_finalize(schemaVersion_);
+    dataVersion_ = schemaVersion_ = nullptr;
+}
+
+DatabaseProbe::State DatabaseProbe::Now(dao::Database& db) {
+    sqlite3* connection = db.Handle();
+    if (!dataVersion_ || sqlite3_db_handle(dataVersion_) != connection) {
+        Finalize();
+        if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(connection, "PRAGMA schema_version", -1, &schemaVersion_, nullptr) != SQLITE_OK) {
+            Finalize();
+            throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
+        }
+    }
+    State state;
+    state.connection = connection;
+    state.changes = sqlite3_total_changes64(connection);
+    if (!ReadInteger(dataVersion_, state.dataVersion) || !ReadInteger(schemaVersion_, state.schemaVersion))
+        throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
+    return state;
+}
+
+bool DatabaseProbe::MayKeep(dao::Database& db) {
+    // A run of reads writes nothing: no rollback can take back what it reads.
+    return sqlite3_get_autocommit(db.Handle()) != 0 || (db.InReadRun() && db.TransactionDepth() == 0);
+}
+
 }  // namespace ruk_ds

@@ -259,4 +259,40 @@ int DeleteThrough(Ruk_CDataServer& ds, int32_t value, const char* parameter, con
     return rs.DeleteInfoFromSource(value, parameter, query, RUK_SOURCE_QUERY, keepMainRecord);
 }
 
+// Tells whether anything read from the project database may have changed
+// since: the state of the connection is its total changes (every write
+// made through it), its data_version (every commit made through another
+// connection, by this program or another one) and the schema version.
+// What was read while the state holds is still what the database holds.
+// The two statements are prepared once on the connection; the probe must
+// go before the connection closes.
+class DatabaseProbe {
+public:
+    struct State {
+        sqlite3* connection = nullptr;
+        int64_t changes = -1;
+        int64_t dataVersion = -1;
+        int64_t schemaVersion = -1;
+        bool operator==(const State&) const = default;
+    };
+
+    DatabaseProbe() = default;
+    DatabaseProbe(const DatabaseProbe&) = delete;
+    DatabaseProbe& operator=(const DatabaseProbe&) = delete;
+    ~DatabaseProbe() { Finalize(); }
+
+    // The state of the database now (throws dao::Exception when it cannot
+    // be told).
+    State Now(dao::Database& db);
+    // Whether what is read now may be kept for later: not inside a
+    // transaction, whose rollback takes back what it wrote without any
+    // count telling.
+    static bool MayKeep(dao::Database& db);
+
+private:
+    void Finalize();
+    sqlite3_stmt* dataVersion_ = nullptr;
+    sqlite3_stmt* schemaVersion_ = nullptr;
+};
+
 }  // namespace ruk_ds

@@ -98,6 +98,7 @@ void INC_AutoInstancation::RememberLentKey(const std::string& key) {
 }
 
 bool INC_AutoInstancation::GiveBackLent(bool changed, std::function<void()> onLateFailure) {
+    m_currentThirdsValid = false;
     if (!m_lent) return false;
     m_lent = false;
     if (!changed) {
@@ -117,6 +118,7 @@ std::string INC_AutoInstancation::FileOf(const std::string& folderPath) {
 }
 
 void INC_AutoInstancation::GiveBack() {
+    m_currentThirdsValid = false;
     // A lent map goes back as it was lent: what changed was not saved.
     GiveBackLent(false, {});
     if (m_takenText && m_changedKeys.empty() && !m_path.empty())
@@ -142,6 +144,7 @@ int INC_AutoInstancation::ReadItems(const std::string& folderPath, const std::st
 }
 
 int INC_AutoInstancation::Load(const std::string& folderPath) {
+    m_currentThirdsValid = false;
     GiveBack();
     m_map.clear();
     m_currentKey.clear();
@@ -193,6 +196,7 @@ int INC_AutoInstancation::Load(const std::string& folderPath) {
 }
 
 int INC_AutoInstancation::Save() {
+    m_currentThirdsValid = false;
     int ok = 0;
     if (!m_path.empty()) {
         const std::string native = plat::paths::ToNative(m_path);
@@ -264,19 +268,26 @@ void INC_AutoInstancation::AddKey(const std::string& key) {
     m_currentKey = key;
     m_map[key].clear();
     m_changedKeys.insert(key);
+    m_currentThirds.clear();
+    m_currentThirdsValid = true;
 }
 
 int INC_AutoInstancation::AddItem(const std::string& first, const std::string& second,
                                   const std::string& third) {
     auto it = m_map.find(m_currentKey);
     if (it == m_map.end()) return 0;
-    for (const INC_CAinItem& item : it->second)
-        if (item.third == third) return 0;
+    if (!m_currentThirdsValid) {
+        m_currentThirds.clear();
+        for (const INC_CAinItem& item : it->second) m_currentThirds.insert(item.third);
+        m_currentThirdsValid = true;
+    }
+    if (!m_currentThirds.insert(third).second) return 0;
     it->second.push_back(INC_CAinItem{first, second, third});
     return 0;
 }
 
 void INC_AutoInstancation::DeletePouInMap(const std::string& pou) {
+    m_currentThirdsValid = false;
     auto it = m_map.find(pou);
     if (it == m_map.end()) return;
     RememberLentKey(pou);

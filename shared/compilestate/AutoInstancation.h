@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct INC_CAinItem {
@@ -78,6 +79,11 @@ private:
     std::string m_path;
     std::string m_currentKey;
     AinMap m_map;
+    // The third texts of the current key's items, so that AddItem tells a
+    // name already there at once; valid while nothing but AddItem changed
+    // the map since AddKey (every other change drops it).
+    std::unordered_set<std::string> m_currentThirds;
+    bool m_currentThirdsValid = false;
     // The file's text when m_map was taken from the process's copy, and the
     // keys changed since.
     std::shared_ptr<const std::string> m_takenText;

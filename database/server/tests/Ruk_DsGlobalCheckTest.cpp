@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -516,6 +517,10 @@ const LibraryCase kLibraryCases[] = {
      "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
      "(701, 'NoType', 0, 1);",
      85, "NoType"},
+    {"UnnamedParameter",
+     "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+     "(701, '', 3, 1);",
+     58, ""},
     {"Consistent", "", 0, ""},
 };
 
@@ -555,6 +560,63 @@ TEST_F(Ruk_DsGlobalCheckLibraryTest, LibraryTypeRulesUseTheNameAloneAndAnUnknown
     texts.clear();
     EXPECT_EQ(server.DsCheckGlobalDatabaseForLib(texts, reference + 50), 109);
     EXPECT_EQ(texts, Texts{""});
+}
+
+// The names and types of every parameter are checked before the counts:
+// a block with too many parameters is only reported when no parameter of
+// any POU breaks a name rule.
+TEST_F(Ruk_DsGlobalCheckLibraryTest, ParameterNamesComeBeforeParameterCounts) {
+    LibrarySql(kLibFResult);
+    LibrarySql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (702, 'LibFB2', 1, 3, 1);"
+               "INSERT INTO \"Function blocks\" (RefPOUs) VALUES (702);" +
+               ruk_test::InsertRows("\"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection)", 130,
+                                    [](int i) { return "701, 'P" + std::to_string(i) + "', 3, 1"; }));
+    const int32_t reference = List();
+    Ruk_CDataServer& server = Connect();
+    std::string name;
+    EXPECT_EQ(server.DsCheckPOUParametersForLib(name, reference), 98);
+    EXPECT_EQ(name, "LibFB");
+
+    LibrarySql("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection) VALUES "
+               "(702, 'Gain', 0, 1);");
+    EXPECT_EQ(server.DsCheckPOUParametersForLib(name, reference), 85);
+    EXPECT_EQ(name, "Gain");
+}
+
+// The parameter rules of a library take each POU's parameters once: the
+// check grows with the POUs and their parameters, not with their product.
+TEST_F(Ruk_DsGlobalCheckLibraryTest, ParameterRulesOfALibraryGrowLinearly) {
+    int made = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const std::string folder = install_.MakeLibrary("Libs/Grow" + std::to_string(++made));
+            auto pou = [](int i) { return std::to_string(10000 + i); };
+            ServerTestInstall::Execute(
+                folder + "/PrjLibrary.mdb",
+                ruk_test::InsertRows("POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage)", 2 * count,
+                                     [&](int i) {
+                                         return pou(i) + ", 'P" + std::to_string(i) + "', 1, " + (i % 2 ? "3" : "2") +
+                                                ", 1";
+                                     }) +
+                    ruk_test::InsertRows("Functions (RefPOUs)", count, [&](int i) { return pou(2 * i); }) +
+                    ruk_test::InsertRows("\"Function blocks\" (RefPOUs)", count, [&](int i) { return pou(2 * i + 1); }) +
+                    ruk_test::InsertRows(
+                        "\"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection)", 3 * count,
+                        [&](int i) {
+                            const int owner = i / 3 * 2 + (i % 3 == 2 ? 1 : 0);
+                            if (i % 3 == 0) return pou(owner) + ", 'P" + std::to_string(owner) + "', 3, 3";
+                            return pou(owner) + ", 'IN" + std::to_string(i) + "', 3, 1";
+                        }));
+            const int32_t reference = ServerTestInstall::ListLibrary(project_, folder + "/PrjLibrary.mdb");
+            Ruk_CDataServer& server = Connect();
+            std::string name;
+            int32_t answer = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { answer = server.DsCheckPOUParametersForLib(name, reference); });
+            EXPECT_EQ(answer, 0) << name;
+            return seconds;
+        },
+        2000);
 }
 
 // The recursion check of a library walks each of its types once: a ladder

@@ -26,6 +26,7 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
 #include "platform/modules/Module.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 
 using plat::testsupport::TestEnv;
@@ -506,6 +507,74 @@ TEST_F(Ruk_DsReadsTest, DisplayMemberWalksArraysAndStructures) {
         EXPECT_EQ(out, c.member) << c.type << " " << c.path;
     }
     EXPECT_EQ(server->DsGetAddLibrariesObjectsInListsFlag(), 0);
+}
+
+// The display member follows every change of the types it walks, whoever
+// makes it: another connection (another program), the server's own
+// connection, and a change taken back by a rollback.
+TEST_F(Ruk_DsReadsTest, DisplayMemberFollowsEveryChangeOfItsTypes) {
+    Project(R"(
+        INSERT INTO "Definition type" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay) VALUES
+            (700, 'ST', 5, 0, 2), (701, 'ARR_ST', 4, 700, 1);
+        INSERT INTO Fields (RefDefType, Name, RefDefType1, "Order", RefLibrary) VALUES
+            (700, 'a', 1, 1, 0), (700, 'Value', 1, 2, 0);
+        INSERT INTO "Array type dimension" (RefDefType, Start, "End", "Order") VALUES (701, 0, 9, 1);
+    )");
+    auto server = Connect();
+    auto member = [&](int32_t type) {
+        std::string out;
+        server->DsGetDisplayMemberForRefDefType(type, 0, out, "", 0, 0, 0);
+        return out;
+    };
+    EXPECT_EQ(member(701), "[0].Value");
+    EXPECT_EQ(member(700), ".Value");
+
+    Project(R"(UPDATE "Definition type" SET zOrderOfFieldToDisplay = 1 WHERE RefDefType = 700;
+               UPDATE "Array type dimension" SET Start = 5 WHERE RefDefType = 701;)");
+    EXPECT_EQ(member(701), "[5].a");
+
+    server->GetDatabase()->Execute("UPDATE Fields SET Name = 'b' WHERE Name = 'a'");
+    EXPECT_EQ(member(701), "[5].b");
+
+    {
+        Ruk_CDataServer::Transaction transaction(*server);
+        server->GetDatabase()->Execute("UPDATE Fields SET Name = 'c' WHERE Name = 'b'");
+        EXPECT_EQ(member(700), ".c");
+        transaction.Rollback();
+    }
+    EXPECT_EQ(member(700), ".b");
+    EXPECT_EQ(member(701), "[5].b");
+}
+
+// An editor asks for the display member of each of its pins and variables:
+// the calls together grow with their number and the number of types, not
+// with their product.
+TEST_F(Ruk_DsReadsTest, DisplayMembersOfManyVariablesGrowLinearly) {
+    auto server = Connect();
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            Project("DELETE FROM Fields WHERE RefDefType >= 20000; "
+                    "DELETE FROM \"Definition type\" WHERE RefDefType >= 20000; " +
+                    ruk_test::InsertRows(
+                        "\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, zOrderOfFieldToDisplay)",
+                        count, [](int i) { return std::to_string(20000 + i) + ", 'S" + std::to_string(i) + "', 5, 0, 2"; }) +
+                    ruk_test::InsertRows("Fields (RefDefType, Name, RefDefType1, \"Order\", RefLibrary)", 2 * count,
+                                         [](int i) {
+                                             return std::to_string(20000 + i / 2) + ", 'f" + std::to_string(i % 2 + 1) +
+                                                    "', 1, " + std::to_string(i % 2 + 1) + ", 0";
+                                         }));
+            size_t right = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) {
+                    std::string out;
+                    server->DsGetDisplayMemberForRefDefType(20000 + i, 0, out, "", 0, 0, 0);
+                    if (out == ".f2") ++right;
+                }
+            });
+            EXPECT_EQ(right, static_cast<size_t>(count));
+            return seconds;
+        },
+        150);
 }
 
 TEST_F(Ruk_DsReadsTest, ObjectsOfAllLibrariesAreFilteredAndCached) {

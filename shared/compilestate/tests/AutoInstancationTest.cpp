@@ -4,6 +4,7 @@
 
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -216,4 +217,59 @@ TEST(AutoInstancationTest, ABatchLendsTheMapAndReadsSeeOnlySavedChanges) {
     ASSERT_EQ(INC_AutoInstancation::ReadItems(folder, "P4", items), 0);
     ain.Load(folder);
     EXPECT_EQ(ain.Map().size(), 4u);
+}
+
+// The compiler adds one item per instance it makes for a POU: each new
+// item is told from the ones already there in constant time, so a POU's
+// items cost in time of their number; a key made current again, a load or
+// a deletion in between still leave one item per instance name.
+TEST(AutoInstancationTest, ItemsOfAPOUGrowLinearly) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            INC_AutoInstancation ain;
+            ain.AddKey("P1");
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) ain.AddItem("FB", "TON", "__T" + std::to_string(i));
+                ain.AddItem("FB", "TON", "__T0");
+            });
+            std::vector<INC_CAinItem> items;
+            EXPECT_EQ(ain.GetItemCount("P1", items), count);
+            return seconds;
+        },
+        5000);
+
+    TestEnv env;
+    const std::string folder = env.Path("Proj/C/RES2");
+    fs::create_directories(folder);
+    INC_AutoInstancation ain;
+    ain.Load(folder);
+    ain.AddKey("P2");
+    ain.AddItem("FB", "TON", "__T1");
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T1");  // another POU may use the name
+    ain.AddKey("P2");
+    std::vector<INC_CAinItem> items;
+    EXPECT_EQ(ain.GetItemCount("P2", items), 0);  // made current again: no item yet
+    ain.AddItem("FB", "TON", "__T1");
+    ain.AddItem("FB", "TON", "__T1");
+    EXPECT_EQ(ain.GetItemCount("P2", items), 1);
+    ASSERT_EQ(ain.Save(), 1);
+    // Loaded again, a key made current again starts without items.
+    ain.Load(folder);
+    ASSERT_EQ(ain.GetItemCount("P1", items), 1);
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T1");
+    ain.AddItem("FB", "TON", "__T2");
+    ain.AddItem("FB", "TON", "__T1");
+    ASSERT_EQ(ain.GetItemCount("P1", items), 2);
+    EXPECT_TRUE(Same(items[0], {"FB", "TON", "__T1"}));
+    EXPECT_TRUE(Same(items[1], {"FB", "TON", "__T2"}));
+    // Gone, the key takes no item until it is made again.
+    ain.DeletePouInMap("P1");
+    ain.AddItem("FB", "TON", "__T1");
+    EXPECT_EQ(ain.GetItemCount("P1", items), 0);
+    ain.AddKey("P1");
+    ain.AddItem("FB", "TON", "__T2");
+    ain.AddItem("FB", "TON", "__T2");
+    EXPECT_EQ(ain.GetItemCount("P1", items), 1);
 }
