@@ -137,21 +137,37 @@ TEST_F(NetworkRoadTest, BindingGroupErrorsReachTheOutputWithTheirCodes) {
     }
 }
 
-// A producer project that cannot be opened stops the build with one
-// resource and one project error, before any resource is built.
+// A producer project that cannot be opened, or whose database is of another
+// version than the project's, stops the build with one resource and one
+// project error, before any resource is built: the first is a project that
+// cannot be opened (40), the second not the producer expected (41).
 TEST_F(NetworkRoadTest, AProducerProjectThatCannotBeOpenedStopsTheBuild) {
-    project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
-                "RefResource) VALUES (3, './Missing', 1, " +
-                N(resource2) + ")");
-    RecordingObserver owner;
-    const std::vector<Tov_OutputLine> lines = Build(owner);
-    const std::string dump = Dump(lines);
-    EXPECT_NE(Find(lines, "The producer project ./Missing of the resource Resource2 cannot be"),
-              std::string::npos)
-        << dump;
-    EXPECT_TRUE(Compiled(lines).empty()) << dump;
-    ASSERT_EQ(owner.Ends().size(), 1u);
-    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+    const std::string producer = project_ + "/Producer";
+    fs::create_directories(producer);
+    fs::copy_file(project_ + "/PrjLibrary.mdb", producer + "/PrjLibrary.mdb");
+    DDI_Sql(producer + "/PrjLibrary.mdb").Run("UPDATE Project SET DBVersion = 'V0.1'");
+    struct Case {
+        const char* path;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"./Missing", "The producer project ./Missing of the resource Resource2 cannot be"},
+        {"./Producer", "The project at ./Producer imported by the resource Resource2 is not the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        project.Run("DELETE FROM ImportedBindingGroups");
+        project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
+                    "RefResource) VALUES (3, '" + std::string(c.path) + "', 1, " +
+                    N(resource2) + ")");
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string dump = Dump(lines);
+        EXPECT_NE(Find(lines, c.line), std::string::npos) << dump;
+        EXPECT_TRUE(Compiled(lines).empty()) << dump;
+        ASSERT_EQ(owner.Ends().size(), 1u);
+        EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+    }
 }
 
 // Parameters of one workbench network that cannot be paired with their
