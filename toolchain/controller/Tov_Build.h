@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "toolchain/compiler/Gctr_Driver.h"
@@ -310,6 +312,28 @@ public:
     Ruk_CObList m_NetParameterValues;
     Ruk_CObList m_ConnectParameters;
     Ruk_CObList m_ConnectParameterValues;
+    // Lookups over the four lists, remade whenever they are loaded or freed:
+    // the network step asks for the parameters of every connection and
+    // workbench network, which a walk of the whole lists each time would make
+    // grow with the square of the project's connections. Each vector keeps
+    // its rows in list order.
+    struct NetworkParameterIndex {
+        std::unordered_map<int32_t, std::vector<const class Ruk_CTNetParameters*>> definitionsOfNetwork;
+        // By definition, and by definition and workbench network.
+        std::unordered_map<int32_t, std::vector<const class Ruk_CTInstanceOfNetParameters*>>
+            valuesOfDefinition;
+        std::unordered_map<int64_t, std::vector<const class Ruk_CTInstanceOfNetParameters*>>
+            valuesOfDefinitionOnNetwork;
+        // The connection parameter definitions of a reference, with their
+        // places in the definitions' list.
+        std::unordered_map<int32_t, std::vector<std::pair<size_t, const class Ruk_CTConnectPara*>>>
+            connectDefinitions;
+        // Every value of a connection, of every mirror index.
+        std::unordered_map<int32_t, std::vector<const class Ruk_CTInstanceOfConnectPara*>>
+            valuesOfConnection;
+    };
+    NetworkParameterIndex m_NetParameterIndex;
+    void _IndexNetworkParameters();
     // Code kinds per configuration: in a project build, of every resource
     // the preparation loaded; else of the last _LoadResourceData.
     DDI_ConfigurationBuildList m_ConfigurationBuilds;

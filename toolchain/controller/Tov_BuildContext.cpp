@@ -223,6 +223,14 @@ int32_t Tov_CBuild::_LoadResourceData(int32_t withNetworkData, DDI_PouEntryList*
     return result;
 }
 
+namespace {
+
+int64_t DefinitionOnNetwork(int32_t definition, int32_t workbenchNetwork) {
+    return (static_cast<int64_t>(definition) << 32) | static_cast<uint32_t>(workbenchNetwork);
+}
+
+}  // namespace
+
 void Tov_CBuild::_LoadNetworkParameters() {
     Tov_CBuildLock lock;
     for (const auto* network : m_Db.GetNetworkList().OfType<Ruk_CTNetwork>()) {
@@ -230,20 +238,47 @@ void Tov_CBuild::_LoadNetworkParameters() {
         m_Db.LoadConnectionParameters(m_ConnectParameters, m_ConnectParameterValues,
                                       network->m_RefNet);
     }
+    _IndexNetworkParameters();
+}
+
+void Tov_CBuild::_IndexNetworkParameters() {
+    NetworkParameterIndex index;
+    for (const auto* definition : m_NetParameters.OfType<Ruk_CTNetParameters>())
+        index.definitionsOfNetwork[definition->m_RefNet].push_back(definition);
+    for (const auto* value : m_NetParameterValues.OfType<Ruk_CTInstanceOfNetParameters>()) {
+        index.valuesOfDefinition[value->m_RefNetParameters].push_back(value);
+        index.valuesOfDefinitionOnNetwork[DefinitionOnNetwork(value->m_RefNetParameters,
+                                                              value->m_RefZamNetwork)]
+            .push_back(value);
+    }
+    size_t place = 0;
+    for (const auto* definition : m_ConnectParameters.OfType<Ruk_CTConnectPara>())
+        index.connectDefinitions[definition->m_RefConnectPara].emplace_back(place++, definition);
+    for (const auto* value : m_ConnectParameterValues.OfType<Ruk_CTInstanceOfConnectPara>())
+        index.valuesOfConnection[value->m_RefConnection].push_back(value);
+    m_NetParameterIndex = std::move(index);
 }
 
 void Tov_CBuild::_GetNetworkParameters(std::vector<const Ruk_CTNetParameters*>& definitions,
                                        std::vector<const Ruk_CTInstanceOfNetParameters*>& values,
                                        int32_t network, int32_t workbenchNetwork) const {
     Tov_CBuildLock lock;
-    for (const auto* definition : m_NetParameters.OfType<Ruk_CTNetParameters>()) {
-        if (definition->m_RefNet != network) continue;
-        definitions.push_back(definition);
-        for (const auto* value : m_NetParameterValues.OfType<Ruk_CTInstanceOfNetParameters>()) {
-            if (value->m_RefNetParameters == definition->m_RefNetParameters &&
-                (workbenchNetwork == -1 || value->m_RefZamNetwork == workbenchNetwork))
-                values.push_back(value);
+    const NetworkParameterIndex& index = m_NetParameterIndex;
+    const auto ofNetwork = index.definitionsOfNetwork.find(network);
+    if (ofNetwork == index.definitionsOfNetwork.end()) return;
+    const auto valuesOf = [&](int32_t definition) -> const std::vector<const Ruk_CTInstanceOfNetParameters*>* {
+        if (workbenchNetwork == -1) {
+            const auto found = index.valuesOfDefinition.find(definition);
+            return found == index.valuesOfDefinition.end() ? nullptr : &found->second;
         }
+        const auto found =
+            index.valuesOfDefinitionOnNetwork.find(DefinitionOnNetwork(definition, workbenchNetwork));
+        return found == index.valuesOfDefinitionOnNetwork.end() ? nullptr : &found->second;
+    };
+    for (const Ruk_CTNetParameters* definition : ofNetwork->second) {
+        definitions.push_back(definition);
+        if (const auto* found = valuesOf(definition->m_RefNetParameters))
+            values.insert(values.end(), found->begin(), found->end());
     }
 }
 
@@ -251,17 +286,21 @@ void Tov_CBuild::_GetConnectionParameters(std::vector<const Ruk_CTConnectPara*>&
                                           std::vector<const Ruk_CTInstanceOfConnectPara*>& values,
                                           int32_t connection) const {
     Tov_CBuildLock lock;
-    for (const auto* value : m_ConnectParameterValues.OfType<Ruk_CTInstanceOfConnectPara>()) {
-        if (value->m_RefConnection != connection || value->m_Order != 0) continue;
+    const NetworkParameterIndex& index = m_NetParameterIndex;
+    const auto ofConnection = index.valuesOfConnection.find(connection);
+    if (ofConnection == index.valuesOfConnection.end()) return;
+    for (const Ruk_CTInstanceOfConnectPara* value : ofConnection->second) {
+        if (value->m_Order != 0) continue;
         values.push_back(value);
-        for (const auto* definition : m_ConnectParameters.OfType<Ruk_CTConnectPara>())
-            if (definition->m_RefConnectPara == value->m_RefConnectPara)
-                definitions.push_back(definition);
+        const auto named = index.connectDefinitions.find(value->m_RefConnectPara);
+        if (named == index.connectDefinitions.end()) continue;
+        for (const auto& [place, definition] : named->second) definitions.push_back(definition);
     }
 }
 
 void Tov_CBuild::_FreeNetworkParameters() {
     Tov_CBuildLock lock;
+    m_NetParameterIndex = {};
     m_NetParameters.RemoveAll();
     m_NetParameterValues.RemoveAll();
     m_ConnectParameters.RemoveAll();

@@ -14,6 +14,7 @@
 // the module header data file its resource build wrote).
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "toolchain/config/DDC_NetworkCompiler.h"
 #include "toolchain/config/DDC_NetworkFiles.h"
@@ -583,40 +584,63 @@ int32_t Tov_CBuild::_WriteNetworkDescription(bool simulator, bool targetCode) {
 void Tov_CBuild::_CheckDuplicateConnections() {
     Tov_CBuildLock lock;
     struct Record {
-        std::string text, configuration;
+        std::string configuration;
         int32_t mirror;
     };
-    std::vector<Record> records;
+    // The first record of each joined text.
+    std::unordered_map<std::string, Record> records;
     int32_t warnings = 0;
     const auto named = [](const std::string& configuration, int32_t mirror) {
         return mirror == 0 ? configuration
                            : configuration + " mirror " + std::to_string(mirror);
     };
+    std::unordered_map<int32_t, std::string> configurations;
+    for (const auto* c : m_Db.GetConfigurationList().OfType<Ruk_CTConfiguration>())
+        configurations.emplace(c->m_RefConfiguration, Upper(c->m_Name));
+    // A value of a mirror set at the place of its definition: a set's text
+    // joins its values in the order of the definitions, and the values of
+    // one definition in their own order.
+    struct Placed {
+        size_t place, order;
+        const Ruk_CTInstanceOfConnectPara* value;
+    };
+    const NetworkParameterIndex& index = m_NetParameterIndex;
     for (const Ruk_CTConnections* c : Connections(m_Db)) {
-        const std::string configuration = _GetConfigurationName(c->m_RefConfiguration);
+        const auto configurationFound = configurations.find(c->m_RefConfiguration);
+        const std::string configuration =
+            configurationFound == configurations.end() ? std::string() : configurationFound->second;
+        const auto ofConnection = index.valuesOfConnection.find(c->m_RefConnection);
         int32_t highest = -1;
-        for (const auto* v : m_ConnectParameterValues.OfType<Ruk_CTInstanceOfConnectPara>())
-            if (v->m_RefConnection == c->m_RefConnection) highest = std::max(highest, v->m_Order);
+        std::unordered_map<int32_t, std::vector<Placed>> sets;
+        if (ofConnection != index.valuesOfConnection.end()) {
+            size_t order = 0;
+            for (const Ruk_CTInstanceOfConnectPara* v : ofConnection->second) {
+                highest = std::max(highest, v->m_Order);
+                const auto definitions = index.connectDefinitions.find(v->m_RefConnectPara);
+                if (definitions == index.connectDefinitions.end()) continue;
+                for (const auto& [place, definition] : definitions->second)
+                    sets[v->m_Order].push_back({place, order, v});
+                ++order;
+            }
+        }
         for (int32_t mirror = 0; mirror <= highest; ++mirror) {
             std::string text;
-            for (const auto* d : m_ConnectParameters.OfType<Ruk_CTConnectPara>())
-                for (const auto* v : m_ConnectParameterValues.OfType<Ruk_CTInstanceOfConnectPara>())
-                    if (v->m_RefConnection == c->m_RefConnection &&
-                        v->m_RefConnectPara == d->m_RefConnectPara && v->m_Order == mirror)
-                        text += v->m_Value;
-            auto same = std::find_if(records.begin(), records.end(),
-                                     [&](const Record& r) { return r.text == text; });
-            if (same == records.end()) {
-                records.push_back({text, configuration, mirror});
-                continue;
+            if (auto set = sets.find(mirror); set != sets.end()) {
+                std::sort(set->second.begin(), set->second.end(),
+                          [](const Placed& a, const Placed& b) {
+                              return a.place != b.place ? a.place < b.place : a.order < b.order;
+                          });
+                for (const Placed& p : set->second) text += p.value->m_Value;
             }
-            if (same->mirror == 0 && mirror == 0) continue;
+            const auto [same, added] = records.try_emplace(std::move(text), Record{configuration, mirror});
+            if (added) continue;
+            if (same->second.mirror == 0 && mirror == 0) continue;
             ++warnings;
             if (!m_pError) continue;
             std::string format;
             m_pError->GetModuleText(3, kMsgSameConnections, format);
             _SendLine(std::string(), TOV_KIND_SUMMARY, kMsgSameConnections,
-                      ERR_FormatText(format, {named(same->configuration, same->mirror),
+                      ERR_FormatText(format, {named(same->second.configuration, same->second.mirror),
                                               named(configuration, mirror)}));
         }
     }

@@ -79,10 +79,16 @@ int32_t Tov_CBuild::_OpenProducerProjects() {
         Tov_CBindingError error;
         error.T(3) = g->m_ProjectRelPath;
         int32_t hasLibraries = 0, status = 0;
+        // A producer whose database is of another version than the
+        // project's is refused at the connection, which gives back the
+        // version it read: not the producer expected, rather than a project
+        // that could not be opened.
+        std::string version = m_Db.GetDatabaseVersion();
         if (!producer.OpenProject(ProducerFolder(g->m_ProjectRelPath), &m_Sink, hasLibraries,
-                                  status)) {
+                                  status, &version)) {
             m_Db.GetResourceName(g->m_RefResource, error.T(1));
-            error.code = TOV_BINDING_PRODUCER_NOT_OPENED;
+            error.code = version != m_Db.GetDatabaseVersion() ? TOV_BINDING_PRODUCER_REFUSED
+                                                              : TOV_BINDING_PRODUCER_NOT_OPENED;
         } else {
             std::vector<std::string> problems;
             const int32_t check = producer.CheckGlobalDatabase(problems);

@@ -17,6 +17,8 @@
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 using ddi_rows::FindRow;
 using plat::text::ToUpperAscii;
@@ -213,15 +215,24 @@ const Ruk_CObject* DDI_CDbInterface::FindExportedBindingGroup(int32_t groupIdent
 void DDI_CDbInterface::GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
                                                std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
                                                int32_t configurationReference) const {
+    // The main values of each connection, and the network's definitions of
+    // each reference, in list order: one pass over each list.
+    std::unordered_map<int32_t, std::vector<const Ruk_CTInstanceOfConnectPara*>> valuesOfConnection;
+    for (const auto* instance : m_connectParaInstances.OfType<Ruk_CTInstanceOfConnectPara>())
+        if (instance->m_Order == 0) valuesOfConnection[instance->m_RefConnection].push_back(instance);
+    std::unordered_map<int32_t, std::vector<const Ruk_CTConnectPara*>> definitions;
+    for (const auto* parameter : m_connectParams.OfType<Ruk_CTConnectPara>())
+        if (parameter->m_RefNet == networkReference) definitions[parameter->m_RefConnectPara].push_back(parameter);
+    std::unordered_set<const Ruk_CObject*> taken(instances.begin(), instances.end());
     for (const auto* connection : m_zamConnections.OfType<Ruk_CTConnections>()) {
         if (connection->m_RefConfiguration != configurationReference) continue;
-        for (const auto* instance : m_connectParaInstances.OfType<Ruk_CTInstanceOfConnectPara>()) {
-            if (instance->m_RefConnection != connection->m_RefConnection || instance->m_Order != 0) continue;
-            for (const auto* parameter : m_connectParams.OfType<Ruk_CTConnectPara>()) {
-                if (parameter->m_RefConnectPara != instance->m_RefConnectPara || parameter->m_RefNet != networkReference)
-                    continue;
-                if (std::find(instances.begin(), instances.end(), instance) == instances.end())
-                    instances.push_back(instance);
+        const auto values = valuesOfConnection.find(connection->m_RefConnection);
+        if (values == valuesOfConnection.end()) continue;
+        for (const Ruk_CTInstanceOfConnectPara* instance : values->second) {
+            const auto named = definitions.find(instance->m_RefConnectPara);
+            if (named == definitions.end()) continue;
+            for (const Ruk_CTConnectPara* parameter : named->second) {
+                if (taken.insert(instance).second) instances.push_back(instance);
                 parameters.push_back(parameter);
             }
         }

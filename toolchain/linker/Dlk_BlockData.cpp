@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 
 #include <list>
+#include <unordered_map>
 
 using namespace gclb;
 
@@ -193,14 +194,22 @@ int32_t Dlk_CLinkData::_CompleteAllCFUList() {
 }
 
 void Dlk_CLinkData::SetInstanceAddresses(const Dlk_VariableList& addedMain) {
+    // The first instance record of each name and POU of a type, looked up
+    // instead of walking the type's records for each of its instances.
+    std::unordered_map<const Dlk_CBlockType*, std::unordered_map<std::string, Dlk_CInstance*>> firsts;
+    const auto firstRecord = [&](const Dlk_CBlockType& type, const Dlk_CVariable& v) -> Dlk_CInstance* {
+        auto [slot, fresh] = firsts.try_emplace(&type);
+        if (fresh)
+            for (const auto& instance : type.m_instances)
+                slot->second.try_emplace(instance->m_strName + '\0' + instance->m_strOwner, instance.get());
+        const auto found = slot->second.find(v.m_strName + '\0' + v.m_strOwner);
+        return found == slot->second.end() ? nullptr : found->second;
+    };
     for (Dlk_CVariable* v : InstanceGroup()) {
         const auto iec = m_iecTypes.find(v->m_strTypeName);
         if (iec != m_iecTypes.end()) {
-            for (auto& instance : iec->second->m_instances)
-                if (instance->m_strName == v->m_strName && instance->m_strOwner == v->m_strOwner) {
-                    instance->SetOffset(static_cast<int32_t>(v->m_ulAddress));
-                    break;
-                }
+            if (Dlk_CInstance* instance = firstRecord(*iec->second, *v))
+                instance->SetOffset(static_cast<int32_t>(v->m_ulAddress));
             continue;
         }
         const auto standard = m_stdTypes.find(v->m_strTypeName);
@@ -208,11 +217,8 @@ void Dlk_CLinkData::SetInstanceAddresses(const Dlk_VariableList& addedMain) {
         // By its POU too, as for the other block types: two POUs may name
         // their instances alike, and by the name alone the second's address
         // would overwrite the first one's record and leave its own at 0.
-        for (auto& instance : standard->second->m_instances)
-            if (instance->m_strName == v->m_strName && instance->m_strOwner == v->m_strOwner) {
-                instance->SetOffset(static_cast<int32_t>(v->m_ulAddress));
-                break;
-            }
+        if (Dlk_CInstance* instance = firstRecord(*standard->second, *v))
+            instance->SetOffset(static_cast<int32_t>(v->m_ulAddress));
         if (addedMain.empty() || v->m_ulAddress < addedMain.front()->m_ulAddress) continue;
         const cls_gclb0smb* type = m_pFbTypes ? m_pFbTypes->FindByName(v->m_strTypeName) : nullptr;
         Dlk_CBlockType& added = TypeRecord(m_addedStdTypes, v->m_strTypeName, type ? type->GetValueC() : 0,

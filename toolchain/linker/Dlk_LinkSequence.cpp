@@ -202,16 +202,16 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
             m_change->InsertDeleted(m_main);
         }
         PlaceSystemVariables();
-        if (!m_lNoPouList) {
-            if (_ResolvePouReferences()) {
-                m_output.CountError();
-                m_output._Message(dlk_msg::POU_CODE_NOT_RESOLVED, "(" + UnresolvedReference() + ")");
-                result = dlk_msg::POU_CODE_NOT_RESOLVED;
-            } else if (_ResolveIOReferences()) {
-                m_output.CountError();
-                m_output._Message(dlk_msg::IO_CODE_NOT_RESOLVED);
-                result = dlk_msg::IO_CODE_NOT_RESOLVED;
-            }
+        // The I/O tables name their variables by address whether or not the
+        // resource has POUs: a resource of devices alone has them too.
+        if (!m_lNoPouList && _ResolvePouReferences()) {
+            m_output.CountError();
+            m_output._Message(dlk_msg::POU_CODE_NOT_RESOLVED, "(" + UnresolvedReference() + ")");
+            result = dlk_msg::POU_CODE_NOT_RESOLVED;
+        } else if (_ResolveIOReferences()) {
+            m_output.CountError();
+            m_output._Message(dlk_msg::IO_CODE_NOT_RESOLVED);
+            result = dlk_msg::IO_CODE_NOT_RESOLVED;
         }
     }
     if (report && m_report.IsOpen()) {

@@ -378,7 +378,10 @@ bool Dlk_COnlineChange::InstanceCheck(Dlk_VariableList& instances, Previous& pre
     for (Dlk_CVariable* v : instances) {
         const size_t first = previous.ordinaryNames.First(SymbolsName(*v));
         if (first == kOlcNone) {
-            if (v->m_lBlockNumberSet) {
+            // Every instance has its block type looked up; an instance of an
+            // SFC block (block number 1) cannot be added on line, any other
+            // instance can.
+            if (v->m_lBlockNumber) {
                 ok = false;
                 Fail(dlk_msg::INSTANCE_MISSING, SymbolsName(*v));
                 continue;

@@ -6,6 +6,9 @@
 #include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace {
 
 using namespace dlk_msg;
@@ -38,13 +41,19 @@ bool ComparePouLanguage(uint8_t language, int32_t previousCode) {
 
 bool ComparePouList(const std::vector<const SYM_SPouEntry*>& previous, const std::vector<Drb_CResourcePou>& pous,
                     const std::vector<std::string>& cFunctions, Dlk_CLinkReport& report, Dlk_CMessageOutput& output) {
+    // The resource's POUs (the first of a name) and the previous C functions
+    // by upper-cased name: each name is found at once.
+    std::unordered_map<std::string, const Drb_CResourcePou*> byName;
+    for (const Drb_CResourcePou& r : pous) byName.try_emplace(plat::text::ToUpperAscii(r.m_strName), &r);
+    std::unordered_set<std::string> previousCFunctions;
+    for (const SYM_SPouEntry* p : previous)
+        if (p->a == DLK_PREVIOUS_C_FUNCTION) previousCFunctions.insert(plat::text::ToUpperAscii(p->name));
     bool ok = true;
     size_t compared = 0;
     for (const SYM_SPouEntry* p : previous) {
         if (p->a == DLK_PREVIOUS_C_FUNCTION) continue;
-        const Drb_CResourcePou* pou = nullptr;
-        for (const Drb_CResourcePou& r : pous)
-            if (!pou && plat::text::EqualsNoCase(r.m_strName, p->name)) pou = &r;
+        const auto found = byName.find(plat::text::ToUpperAscii(p->name));
+        const Drb_CResourcePou* pou = found == byName.end() ? nullptr : found->second;
         if (!pou) {
             Fail(output, POU_LIST_CHANGED, p->name);
             ok = false;
@@ -65,13 +74,9 @@ bool ComparePouList(const std::vector<const SYM_SPouEntry*>& previous, const std
         ok = false;
     }
     for (const std::string& name : cFunctions) {
-        bool known = false;
-        for (const SYM_SPouEntry* p : previous)
-            if (p->a == DLK_PREVIOUS_C_FUNCTION && plat::text::EqualsNoCase(p->name, name)) known = true;
-        if (!known) {
-            Fail(output, POU_LIST_CHANGED, name);
-            ok = false;
-        }
+        if (previousCFunctions.count(plat::text::ToUpperAscii(name))) continue;
+        Fail(output, POU_LIST_CHANGED, name);
+        ok = false;
     }
     report.ReportCheck(DLK_CHECK_POU, ok);
     return ok;

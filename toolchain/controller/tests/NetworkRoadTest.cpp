@@ -6,8 +6,12 @@
 // the output with their codes; parameters that cannot be paired with their
 // values are a network error.
 #include <filesystem>
+#include <map>
 
 #include "toolchain/config/DDC_NetworkCompiler.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "toolchain/controller/tests/RoadTestSupport.h"
 #include "toolchain/controller/tests/Tov_BuildTestSupport.h"
 
@@ -133,21 +137,37 @@ TEST_F(NetworkRoadTest, BindingGroupErrorsReachTheOutputWithTheirCodes) {
     }
 }
 
-// A producer project that cannot be opened stops the build with one
-// resource and one project error, before any resource is built.
+// A producer project that cannot be opened, or whose database is of another
+// version than the project's, stops the build with one resource and one
+// project error, before any resource is built: the first is a project that
+// cannot be opened (40), the second not the producer expected (41).
 TEST_F(NetworkRoadTest, AProducerProjectThatCannotBeOpenedStopsTheBuild) {
-    project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
-                "RefResource) VALUES (3, './Missing', 1, " +
-                N(resource2) + ")");
-    RecordingObserver owner;
-    const std::vector<Tov_OutputLine> lines = Build(owner);
-    const std::string dump = Dump(lines);
-    EXPECT_NE(Find(lines, "The producer project ./Missing of the resource Resource2 cannot be"),
-              std::string::npos)
-        << dump;
-    EXPECT_TRUE(Compiled(lines).empty()) << dump;
-    ASSERT_EQ(owner.Ends().size(), 1u);
-    EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+    const std::string producer = project_ + "/Producer";
+    fs::create_directories(producer);
+    fs::copy_file(project_ + "/PrjLibrary.mdb", producer + "/PrjLibrary.mdb");
+    DDI_Sql(producer + "/PrjLibrary.mdb").Run("UPDATE Project SET DBVersion = 'V0.1'");
+    struct Case {
+        const char* path;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"./Missing", "The producer project ./Missing of the resource Resource2 cannot be"},
+        {"./Producer", "The project at ./Producer imported by the resource Resource2 is not the"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        project.Run("DELETE FROM ImportedBindingGroups");
+        project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
+                    "RefResource) VALUES (3, '" + std::string(c.path) + "', 1, " +
+                    N(resource2) + ")");
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string dump = Dump(lines);
+        EXPECT_NE(Find(lines, c.line), std::string::npos) << dump;
+        EXPECT_TRUE(Compiled(lines).empty()) << dump;
+        ASSERT_EQ(owner.Ends().size(), 1u);
+        EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 1) << dump;
+    }
 }
 
 // Parameters of one workbench network that cannot be paired with their
@@ -211,6 +231,99 @@ TEST_F(NetworkRoadTest, ConnectionsWithTheSameParametersAreAWarning) {
     build._CheckDuplicateConnections();
     EXPECT_EQ(build.m_nPrjWarnings, 1);
     EXPECT_TRUE(lines.Has("The connections of CONFIG1 and CONFIG2 mirror 1 have the same"));
+}
+
+// A set's text joins its values in the order of the parameter definitions,
+// whatever order the values were entered in: the first configuration's PORT
+// and HOST entered HOST first join as the second's mirror set entered PORT
+// first.
+TEST_F(NetworkRoadTest, AParameterSetIsJoinedInTheOrderOfTheDefinitions) {
+    const int32_t config2 = project.Insert(
+        "INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'Config2', 1)");
+    std::map<std::string, int32_t> definition;
+    for (const char* name : {"PORT", "HOST"})
+        definition[name] = project.Insert(
+            "INSERT INTO ConnectPara (Name, RefNet, Number, RefFormat) VALUES ('" +
+            std::string(name) + "', " + N(etcp) + ", 1, 1)");
+    struct Value {
+        const char* definition;
+        const char* text;
+        int32_t mirror;
+    };
+    auto connect = [&](int32_t configuration, const std::vector<Value>& values) {
+        const int32_t connection = project.Insert(
+            "INSERT INTO Connections (RefZamNetwork, RefConfiguration) VALUES (" + N(zam) + ", " +
+            N(configuration) + ")");
+        for (const Value& v : values)
+            project.Run("INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, "
+                        "Value, \"Order\") VALUES (" +
+                        N(connection) + ", " + N(definition[v.definition]) + ", '" + v.text +
+                        "', " + N(v.mirror) + ")");
+    };
+    connect(configurationRef, {{"HOST", "x", 0}, {"PORT", "ab", 0}});
+    connect(config2, {{"PORT", "1", 0}, {"HOST", "2", 0}, {"PORT", "a", 1}, {"HOST", "bx", 1}});
+    tov_build_test::CollectingOwner lines;
+    Tov_CBuild build(&lines);
+    ASSERT_NO_FATAL_FAILURE(LoadNetworkTables(build));
+    build._CheckDuplicateConnections();
+    EXPECT_EQ(build.m_nPrjWarnings, 1);
+    EXPECT_TRUE(lines.Has("The connections of CONFIG1 and CONFIG2 mirror 1 have the same"));
+}
+
+// The network step asks for the parameters of every connection and checks
+// them all for duplicates: four times the configurations, connections and
+// values take about four times as long. Half of the connections are
+// CONFIG1's, the producer-side lookup of a configuration's parameters.
+TEST_F(NetworkRoadTest, ConnectionParametersOfManyConfigurationsAreGatheredInLinearTime) {
+    for (const char* name : {"PORT", "HOST"})
+        project.Run("INSERT INTO ConnectPara (Name, RefNet, Number, RefFormat) VALUES ('" +
+                    std::string(name) + "', " + N(etcp) + ", 1, 1)");
+    // The project of `count` connections, made afresh for each size.
+    const auto make = [&](int count) {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < " + N(count - 1) + ") ";
+        project.BeginBatch();
+        project.Run("DELETE FROM \"Instance of ConnectPara\"");
+        project.Run("DELETE FROM Connections");
+        project.Run("DELETE FROM Configurations WHERE Name LIKE 'K%'");
+        project.Run("INSERT INTO Configurations (RefProject, Name, RefTarget) " + numbers +
+                    "SELECT 1, 'K' || i, 1 FROM n WHERE i % 2 = 1");
+        project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) " + numbers +
+                    "SELECT " + N(zam) + ", CASE WHEN i % 2 = 1 THEN (SELECT RefConfiguration "
+                    "FROM Configurations WHERE Name = 'K' || i) ELSE " + N(configurationRef) +
+                    " END FROM n");
+        // Every connection's two sets: distinct texts, one warning for none.
+        project.Run("INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, "
+                    "Value, \"Order\") SELECT c.RefConnection, p.RefConnectPara, p.Name || "
+                    "c.RefConnection || '-' || m.o, m.o FROM Connections c, ConnectPara p, "
+                    "(SELECT 0 AS o UNION ALL SELECT 1) m WHERE p.RefNet = " + N(etcp));
+        project.EndBatch();
+    };
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            make(count);
+            tov_build_test::CollectingOwner lines;
+            Tov_CBuild build(&lines);
+            LoadNetworkTables(build);
+            size_t paired = 0, producerPaired = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (const auto* c : build.m_Db.GetWorkbenchConnections().OfType<Ruk_CTConnections>()) {
+                    std::vector<const Ruk_CTConnectPara*> definitions;
+                    std::vector<const Ruk_CTInstanceOfConnectPara*> values;
+                    build._GetConnectionParameters(definitions, values, c->m_RefConnection);
+                    paired += definitions.size() == values.size() ? values.size() : 0;
+                }
+                std::vector<const Ruk_CObject*> definitions, values;
+                build.m_Db.GetConnectionParameters(definitions, values, etcp, configurationRef);
+                producerPaired = values.size();
+                build._CheckDuplicateConnections();
+            });
+            EXPECT_EQ(paired, 2u * count);
+            EXPECT_EQ(producerPaired, 2u * (count / 2));
+            EXPECT_EQ(build.m_nPrjWarnings, 0);
+            return seconds;
+        },
+        1000);
 }
 
 // A connected workbench network whose type has no name would be a driver

@@ -2,6 +2,7 @@
 // nested C block instances inside IEC block instances, and the C functions
 // numbered in a first and a second pass.
 #include "toolchain/linker/tests/LinkTestTables.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,30 @@ TEST_F(BlockDataTest, AStandardBlockUsedThreeTimesHasOneTypeWithThreeInstances) 
     link.SetInstanceAddresses({});
     EXPECT_EQ(ton.m_instances[2]->m_lOffset, 0x120);
     EXPECT_TRUE(link.AddedInstanceBlockTypes().empty());
+}
+
+// Each instance variable finds its record at once: four times the instances
+// of one block type take about four times as long to place, not sixteen.
+TEST_F(BlockDataTest, InstanceAddressesAreSetInTimeLinearInTheInstances) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            cls_gclb0tsy pou;
+            Dlk_CLinkData data;
+            data.SetTypeTable(&types);
+            data.SetBlockTable(&blocks);
+            data.SetFbTypeTable(&blocks);
+            for (int i = 0; i < count; ++i)
+                Var(pou, "T" + std::to_string(i), i + 1, STO_L, TY_TON, 0, 0, OBJ_O);
+            EXPECT_EQ(data._CreateLocalVarList(pou, "MAIN"), 0);
+            for (int i = 0; i < count; ++i)
+                data.FindVariable("T" + std::to_string(i), "MAIN")->m_ulAddress = 0x100 + 8 * i;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { data.SetInstanceAddresses({}); });
+            const Dlk_CBlockType& ton = *data.StandardBlockTypes().at("TON");
+            EXPECT_EQ(ton.m_instances.back()->m_lOffset, 0x100 + 8 * (count - 1));
+            return seconds;
+        },
+        4000);
 }
 
 TEST_F(BlockDataTest, AnInstanceOfAMissingBlockFailsWithMessageSeven) {

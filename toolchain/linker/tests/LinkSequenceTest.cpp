@@ -87,6 +87,13 @@ TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
               "[MEMORY]\r\nOffset0=0x800\r\nOffset1=0xC00\r\nOffset2=0xC00\r\nOffset3=0xC00\r\n");
     link.Report().ReportImage("0", "0", "0", "");
     EXPECT_NE(Read(Path("Res1_MdfLinkReport.mtc")).find("ON_LINE=N"), std::string::npos);
+    // No POU code to resolve, but the I/O tables still name their variables
+    // by address: IN1's reference holds 1024.
+    ASSERT_EQ(link.IoFiles().size(), 1u);
+    std::vector<uint32_t> references;
+    for (const auto& item : *link.IoFiles()[0]->GetLinkList())
+        if (item->GetTag() == DRI_TAG_SYMBOL_REF) references.push_back(item->GetValue());
+    EXPECT_EQ(references, std::vector<uint32_t>{1024u});
 }
 
 // The next build reads the offsets to check an on-line change: a file that

@@ -500,8 +500,10 @@ TEST(OnlineChangeTest, ChartIoAndInstanceChangesForceAFullDownload) {
          dlk_msg::VARIABLE_CHANGED},
         {"instance_missing",
          [](ChartScenario& s) {
+             // An instance of an SFC block cannot be added on line.
              s.instances[0]->m_strName = "CLOCK";
              s.instances[0]->m_lBlockNumberSet = 1;
+             s.instances[0]->m_lBlockNumber = 1;
          },
          "INSTDEF", dlk_msg::INSTANCE_MISSING},
         {"structure_member",
@@ -956,6 +958,7 @@ TEST(OnlineChangeTest, TiesAreResolvedAsTheScansInFileAndListOrderResolveThem) {
          [](TiesScenario& s) {
              s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN"));
              s.instances.back()->m_lBlockNumberSet = 1;
+             s.instances.back()->m_lBlockNumber = 1;
          },
          "answer: full download\n"
          "report: [MODIF] TYPE=Y LEVEL1=Y IO=Y RETAIN=Y INSTDEF=N INIT_INST=Y ADD_DEL=Y\n"
@@ -967,7 +970,14 @@ TEST(OnlineChangeTest, TiesAreResolvedAsTheScansInFileAndListOrderResolveThem) {
          "added: NEWIN@=0/1/0\n"
          "deleted: \n"
          "main: LEVEL@=0/2/4 Level@=0/2/4 COUNT@MAIN=0/2/4 moved@=0/2/1 ABCDEFGHIQQQ@=0/2/4 wxyzwxyzwRRR@=0/2/4 __EDTMP22ABC@=0/2/4 \xC3\x9C" "BER@=0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"},
-        {"instance_added", [](TiesScenario& s) { s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN")); }, "instances: TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"
+        // An instance of a block that is no SFC block, its block type looked
+        // up as the linker looks up every instance's.
+        {"instance_added",
+         [](TiesScenario& s) {
+             s.instances.push_back(s.Var("CLOCK", "TON", 16, "MAIN"));
+             s.instances.back()->m_lBlockNumberSet = 1;
+         },
+         "instances: TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"
          "added: NEWIN@=0/1/0 CLOCK@MAIN=0/2/16 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4\n"
          "main: LEVEL@=400/2/4 Level@=400/2/4 __DEL__level@=404/2/4 COUNT@MAIN=408/2/4 __DEL__timer@MAIN=420/-1/16 moved@=430/2/1 __DEL__moved@=431/-1/1 __DEL__OLD@=440/8/12+ __DEL__GONE@MAIN=450/2/4 ABCDEFGHIQQQ@=490/2/4 __DEL__abcdefghiqqq@=494/2/4 wxyzwxyzwRRR@=498/2/4 __EDTMP22ABC@=470/2/4 __EDTMP2RRR@=49C/2/4 \xC3\x9C" "BER@=4A0/2/4 \xC3\xBC" "ber@=0/2/4 @=0/2/4 NEWVAR@MAIN=0/2/4 KEPT@=300/2/4 TIMER@MAIN=410/2/16 Timer@MAIN=410/2/16 CLOCK@MAIN=0/2/16\n"},
         {"ordinary_retyped", [](TiesScenario& s) { s.ordinary[1]->m_strTypeName = "BOOL"; }, "answer: full download\n"

@@ -6,6 +6,7 @@
 #include "toolchain/linker/Dlk_Messages.h"
 #include "toolchain/linker/Dlk_OnlineChecks.h"
 #include "toolchain/linker/tests/LinkerTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include "toolchain/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
@@ -106,6 +107,31 @@ TEST_F(OnlineChecksTest, ThePouListMustKeepKindLanguageAndNumber) {
     }
     EXPECT_EQ(Lines(), "[MODIF]\r\nPOU=Y\r\nPOU=N\r\nPOU=N\r\nPOU=N\r\nPOU=N\r\nPOU=N");
     EXPECT_EQ(output.GetErrorCount(), 5);
+}
+
+// Each previous POU and C function is found by its name at once: four times
+// the POUs take about four times as long to compare.
+TEST_F(OnlineChecksTest, ThePouListIsComparedInTimeLinearInThePous) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<const SYM_SPouEntry*> previous;
+            std::vector<Drb_CResourcePou> pous;
+            std::vector<std::string> cFunctions;
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "P" + std::to_string(i);
+                previous.push_back(Previous(name, 'P', 1, i, i + 1));
+                previous.push_back(Previous("C" + name, 'F', DLK_PREVIOUS_C_FUNCTION, i, 0));
+                cFunctions.push_back("c" + name);
+            }
+            // The resource lists its POUs in the other order.
+            for (int i = count - 1; i >= 0; --i) pous.push_back(Pou("p" + std::to_string(i), 0, 0, i + 1));
+            bool same = false;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { same = ComparePouList(previous, pous, cFunctions, report, output); });
+            EXPECT_TRUE(same);
+            return seconds;
+        },
+        2000);
 }
 
 TEST_F(OnlineChecksTest, TheEndAddressMustFollowThePreviousLastVariable) {
