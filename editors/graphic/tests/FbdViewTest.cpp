@@ -269,12 +269,8 @@ TEST_F(FbdView, InACompositeBlockInterfaceVariablesConnectByTheirDirection) {
         {"DONE", false, true},     // outside a composite block a plain BOOL
         {"COUNT", true, false},    // an INT input parameter into BOOL
     };
-    view.SetParameterLookup([](const std::string& name, int32_t& type, int32_t& direction) {
-        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
-        if (upper == "GO") type = kBool, direction = 1;
-        else if (upper == "DONE") type = kBool, direction = 3;
-        else if (upper == "COUNT") type = kInt, direction = 1;
-        else return false;
+    view.SetParameterReader([](std::vector<EDFB_SPouParameter>& parameters) {
+        parameters = {{"Go", kBool, 1}, {"DONE", kBool, 3}, {"count", kInt, 1}};
         return true;
     });
     view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}, {"DONE", "BOOL"}});
@@ -734,6 +730,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     }
 
+    // Main made a composite IEC 61499 function block with the parameter
+    // rows given, an AND block of BOOL pins at (60, 8) in it, shown; `in`
+    // is the block's input.
+    void OpenCompositeMain(const std::string& parameterRows, EDFB_CElt*& in) {
+        ASSERT_NO_FATAL_FAILURE(OpenMain(
+            "UPDATE POUs SET Is1499 = 1, RefPOUtype = 3 WHERE RefPOUs = 103;"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+            "\"Order\", RefParamInstance) VALUES " + parameterRows + ";",
+            "FUNCTION_BLOCK Main\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\n"
+            "END_FUNCTION_BLOCK"));
+        ASSERT_TRUE(doc->IsIec61499CompositeBlock());
+        EDFB_CEltFB* gate = OneInOneOut("AND", kBool, kBool);
+        gate->SetPosition({60, 8});
+        doc->GetElements().push_back(gate);
+        view->Context().UpdateExtents();
+        Frame()->m_bManualInput = 1;
+        Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        in = gate->InputPins()[0];
+    }
+
     EDFB_CDoc* doc = nullptr;
     EDFB_CView* view = nullptr;
 };
@@ -1108,22 +1126,8 @@ TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeN
 // inner block's input is taken, one from the output DONE is refused by the
 // IEC 61499 interface rules, though both are BOOL.
 TEST_F(FbdViewInFrame, InACompositeBlockTheInterfaceDirectionDecidesTheLink) {
-    ASSERT_NO_FATAL_FAILURE(OpenMain(
-        "UPDATE POUs SET Is1499 = 1, RefPOUtype = 3 WHERE RefPOUs = 103;"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
-        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
-        "RefParamInstance) VALUES (103, 'GO', 1, 1, 1, 1), (103, 'DONE', 1, 3, 2, 1);",
-        "FUNCTION_BLOCK Main\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\n"
-        "END_FUNCTION_BLOCK"));
-    ASSERT_TRUE(doc->IsIec61499CompositeBlock());
-    EDFB_CEltFB* gate = OneInOneOut("AND", kBool, kBool);
-    gate->SetPosition({60, 8});
-    doc->GetElements().push_back(gate);
-    view->Context().UpdateExtents();
-    Frame()->m_bManualInput = 1;
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    EDFB_CElt* in = gate->InputPins()[0];
+    EDFB_CElt* in = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCompositeMain("(103, 'GO', 1, 1, 1, 1), (103, 'DONE', 1, 3, 2, 1)", in));
     QWidget* port = view->viewport();
     const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
     struct Case {
@@ -1150,6 +1154,47 @@ TEST_F(FbdViewInFrame, InACompositeBlockTheInterfaceDirectionDecidesTheLink) {
         QTest::keyClick(view, Qt::Key_Escape);
         QTest::keyClick(view, Qt::Key_Escape);
     }
+}
+
+// The interface parameters are read from the project when a link is drawn:
+// DONE made an input parameter after Main opened links like GO. A read that
+// fails says so once for the gesture, however many moves it has, and DONE
+// then links as a variable that is no parameter of the block: not at all.
+TEST_F(FbdViewInFrame, ACompositeBlocksParametersAreReadWhenALinkIsDrawnAndAFailedReadIsSaid) {
+    EDFB_CElt* in = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCompositeMain("(103, 'DONE', 1, 3, 1, 1)", in));
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    const std::string said = "Gwi_CDataServer::_ReadParameters, impossible to get parameters";
+    const auto timesSaid = [&] {
+        return std::count_if(messages_.Entries().begin(), messages_.Entries().end(),
+                             [&](const auto& entry) { return entry.text == said; });
+    };
+    view->InsertElementTemplate(new EDFB_CEltVariable(0, "DONE", 0, 0, 8, 2));
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({5, 5}));
+    EDFB_CElt* out = doc->GetElements().back()->FirstOutputPin();
+    ASSERT_NE(out, nullptr);
+    const auto drawLink = [&] {
+        view->LinkTool(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, px({out->x(), out->y()}));
+        for (int x = out->x() + 2; x < in->x(); x += 4) QTest::mouseMove(port, px({x, in->y()}));
+        QTest::mouseMove(port, px({in->x(), in->y()}));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, px({in->x(), in->y()}));
+    };
+    Sql("UPDATE \"Functions and FB Parameters\" SET RefParDirection = 1 WHERE RefPOUs = 103;");
+    std::size_t before = doc->GetElements().size();
+    drawLink();
+    EXPECT_EQ(doc->GetElements().size(), before + 1) << "DONE is an input parameter now";
+    EXPECT_EQ(timesSaid(), 0);
+    doc->OnEditUndo();
+
+    Sql("ALTER TABLE \"Functions and FB Parameters\" RENAME TO \"Parameters gone\";");
+    before = doc->GetElements().size();
+    drawLink();
+    EXPECT_EQ(timesSaid(), 1);
+    EXPECT_EQ(doc->GetElements().size(), before) << "DONE is no parameter of the block now";
+    Screenshot("fbd_composite_parameters_unread.png");
+    Sql("ALTER TABLE \"Parameters gone\" RENAME TO \"Functions and FB Parameters\";");
 }
 
 namespace fbdview {
