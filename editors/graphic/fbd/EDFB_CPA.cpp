@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -280,14 +281,14 @@ int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
             if (e->IsInside(rect)) hit.push_back(e);
     }
     if (m_bToggle) {
-        EDFB_CEltList next = ctx.GetSelection();
-        for (EDFB_CElt* e : hit) {
-            const auto it = std::find(next.begin(), next.end(), e);
-            if (it == next.end())
-                next.push_back(e);
-            else
-                next.erase(it);
-        }
+        // The selected ones the rectangle holds leave the selection, the
+        // others it holds join it after those that stay.
+        const std::unordered_set<const EDFB_CElt*> inside(hit.begin(), hit.end());
+        EDFB_CEltList next;
+        for (EDFB_CElt* e : ctx.GetSelection())
+            if (inside.count(e) == 0) next.push_back(e);
+        for (EDFB_CElt* e : hit)
+            if (!ctx.IsSelected(e)) next.push_back(e);
         ctx.ClearSelection();
         ctx.SelectList(next);
     } else {

@@ -53,6 +53,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/ScreenPicture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -683,6 +684,89 @@ TEST(FbdPointerAction, AutoScrollStepsTowardsThePointerAndStopsAtTheRelease) {
         action.OnButtonUp(ctx);
         EXPECT_EQ(window.timerRunning, 0);
     }
+}
+
+namespace fbdview {
+
+// A diagram of `count` variables 8 by 2 units, 20 to a row, far enough
+// apart that none connects to another.
+struct GridOfVariables {
+    explicit GridOfVariables(int count) {
+        for (int i = 0; i < count; ++i)
+            elements.push_back(new EDFB_CEltVariable(i + 1, "V" + std::to_string(i), 10 + (i % 20) * 40,
+                                                     10 + (i / 20) * 30, 8, 2));
+        ctx.SetElementList(&elements);
+    }
+    ~GridOfVariables() {
+        ctx.SetElementList(nullptr);
+        for (EDFB_CElt* e : elements) delete e;
+    }
+    EDFB_IView window;
+    EDFB_CEltList elements;
+    EDFBCtx ctx{&window};
+};
+
+}  // namespace fbdview
+
+// Putting back the elements a drag moved, however many they are, takes them
+// out of the diagram's list and in again in one pass over it.
+TEST(FbdPointerAction, ElementsMovedByADragArePlacedAgainInTimeLinearInTheirNumber) {
+    {
+        // The others keep their order; the moved ones follow them.
+        GridOfVariables grid(4);
+        const EDFB_CEltList before = grid.elements;
+        EDFB_CEltList moved{before[2], before[0]};
+        ASSERT_TRUE(grid.ctx.ReplaceElements(moved));
+        EXPECT_EQ(grid.elements, (EDFB_CEltList{before[1], before[3], before[2], before[0]}));
+    }
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            GridOfVariables grid(count);
+            const EDFBCtx::KeptIndex kept(grid.ctx);
+            grid.ctx.ElementIndex();
+            EDFB_CEltList moved = grid.elements;
+            const double seconds = plat::testsupport::SecondsOf([&] { EXPECT_TRUE(grid.ctx.ReplaceElements(moved)); });
+            EXPECT_EQ(grid.elements.size(), static_cast<std::size_t>(count));
+            return seconds;
+        },
+        2000);
+}
+
+// A rectangle drawn with Ctrl held over elements selected and unselected
+// turns each over; its time grows with the number of elements alone.
+TEST(FbdPointerAction, CtrlRectangleTurnsTheSelectionOverInTimeLinearInItsSize) {
+    vekdbg::App();  // the actions' cursors are pixmaps
+    const auto toggleAll = [](GridOfVariables& grid) {
+        // Every other element selected, the last first.
+        EDFB_CEltList selected;
+        for (std::size_t i = grid.elements.size(); i-- > 0;)
+            if (i % 2 == 0) selected.push_back(grid.elements[i]);
+        grid.ctx.SelectList(selected);
+        EDFB_CPAChoise action;
+        action.SetToggle(true);
+        const QPoint corner = grid.ctx.UnitsToDevice(QPoint(900, 10 + static_cast<int>(grid.elements.size() / 20 + 1) * 30));
+        return plat::testsupport::SecondsOf([&] {
+            grid.ctx.RecordButtonDown({0, 0});
+            action.OnButtonDown(grid.ctx);
+            grid.ctx.RecordMove(corner);
+            action.OnMouseMove(grid.ctx);
+            grid.ctx.RecordButtonUp(corner);
+            action.OnButtonUp(grid.ctx);
+        });
+    };
+    {
+        GridOfVariables grid(5);
+        toggleAll(grid);
+        EXPECT_EQ(grid.ctx.GetSelection(), (EDFB_CEltList{grid.elements[1], grid.elements[3]}));
+    }
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            GridOfVariables grid(count);
+            const double seconds = toggleAll(grid);
+            EXPECT_EQ(grid.ctx.GetSelection().size(), static_cast<std::size_t>(count / 2));
+            return seconds;
+        },
+        2000);
 }
 
 namespace fbdview {
