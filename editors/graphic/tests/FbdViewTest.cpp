@@ -2146,6 +2146,30 @@ TEST_F(FbdViewInFrame, ContextMenuEditingEntriesFollowTheCommandsRules) {
     for (const auto& [entry, command] : locked) EXPECT_FALSE(entry);
 }
 
+// The keys of Copy and Select All take the commands' rules: on a POU that
+// may not be edited neither copies nor selects, whatever is selected.
+TEST_F(FbdViewInFrame, CopyAndSelectAllKeysDoNothingOnAReadOnlyPou) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    view->SetReadOnly(true);
+    QApplication::clipboard()->setText("kept");
+    for (const QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}) {
+        QTest::keySequence(port, keys);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept") << keys.toString().toStdString();
+    }
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->Context().GetSelection().size(), 1u);
+    Screenshot("fbd_read_only_keys.png");
+    // Editable again, the same keys copy and select.
+    view->SetReadOnly(false);
+    QTest::keyClick(port, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().rfind("FBD_COPY", 0), 0u);
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->Context().GetSelection().size(), doc->GetElements().size());
+}
+
 // Ctrl+W shows on every element the place the build library gives it in the
 // execution order; the numbers are worked out by hand from the data flow: a
 // block runs after the blocks and assigned variables it reads, a variable
