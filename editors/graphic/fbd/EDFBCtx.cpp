@@ -473,11 +473,10 @@ int EDFBCtx::PlaceElements(EDFB_CEltList& list, int insert, int askNames) {
 
 int EDFBCtx::ReplaceElements(EDFB_CEltList& list) {
     if (m_pElements == nullptr) return 0;
-    // Looked for from the end, where the elements moved last stand.
-    for (EDFB_CElt* e : list) {
-        const auto at = std::find(m_pElements->rbegin(), m_pElements->rend(), e);
-        if (at != m_pElements->rend()) m_pElements->erase(std::next(at).base());
-    }
+    // One pass over the diagram takes them all out; the others keep their
+    // order.
+    const std::unordered_set<const EDFB_CElt*> moved(list.begin(), list.end());
+    std::erase_if(*m_pElements, [&](const EDFB_CElt* e) { return moved.count(e) != 0; });
     m_index.Removed(list);
     if (PlaceElements(list, 0, 0)) return 1;
     for (EDFB_CElt* e : list) m_pElements->push_back(e);

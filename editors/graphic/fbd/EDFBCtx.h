@@ -23,6 +23,13 @@
 // works.
 class Ruk_CDataServer;
 
+// A parameter of the edited POU as the project database gives it.
+struct EDFB_SPouParameter {
+    std::string name;
+    int32_t type = -1;
+    int32_t direction = 0;
+};
+
 // What the block selector starts from when a block changes its type: the
 // block's name, its number of input pins, its hidden parameters (position
 // and value), and for an IEC 61499 block its resource and configuration.
@@ -65,12 +72,10 @@ public:
     // shows again), or none when cancelled or when the project may not be
     // saved.
     virtual Tuvy_CObBlock* ChooseBlock(const EDFB_SBlockChoice& /*choice*/) { return nullptr; }
-    // A parameter of the edited POU by its name (without regard to case):
-    // its type and its direction (1 input, 3 output, 5 event input, 6
-    // event output); false when the POU has none of that name.
-    virtual bool LookupParameter(const std::string&, int32_t& /*type*/, int32_t& /*direction*/) const {
-        return false;
-    }
+    // The parameters of the edited POU read from the project database now:
+    // name, type reference and direction (1 input, 3 output, 5 event input,
+    // 6 event output); false when the request fails.
+    virtual bool ReadParameters(std::vector<EDFB_SPouParameter>& /*parameters*/) const { return true; }
     // A type reference mapped through the document's type tables.
     virtual int32_t MapType(int32_t reference) const { return reference; }
     // The program's project database server, when it has one open.

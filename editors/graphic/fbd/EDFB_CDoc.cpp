@@ -12,6 +12,7 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
@@ -87,6 +88,20 @@ void EDFB_CDoc::RereadForMonitoring() {
     Ruk_CObList rows;
     if (!app->GetDataServer().DsGetAPOU(rows, m_lRefPOU, m_lRefLibrary)) return;
     if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) m_pPOU->m_GenerateSymbMon = row->m_GenerateSymbMon;
+}
+
+bool EDFB_CDoc::ReadParameters(std::vector<EDFB_SPouParameter>& parameters) const {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return false;
+    Ruk_CObList rows;
+    Ruk_CDataServer& server = app->GetDataServer();
+    // A library's POU has its parameters in its library.
+    const int read = m_lRefLibrary == 0 ? server.DsGetFFBParameterFromPOU(rows, m_lRefPOU)
+                                        : server.DsGetParameterFromPOU(rows, m_lRefPOU, m_lRefLibrary);
+    if (read != 1) return false;
+    for (const auto* row : rows.OfType<Ruk_CQParameterOfFFB>())
+        parameters.push_back({row->m_Name, row->m_RefDefType, row->m_RefParDirection});
+    return true;
 }
 
 void EDFB_CDoc::SetResourceState(int32_t state, int32_t resourceNumber) {

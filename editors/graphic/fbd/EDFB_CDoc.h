@@ -15,6 +15,7 @@
 #include "controls/Bosk/BoskEditor.h"
 #include "database/recordsets/base/Ruk_Object.h"
 #include "editors/graphic/Vek_CDocIL.h"
+#include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CElt.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
@@ -116,6 +117,9 @@ public:
     // option are read again, since the workbench may have changed them
     // while the POU was open here.
     void RereadForMonitoring();
+    // The POU's parameters as the project database gives them now; false
+    // when it cannot be read.
+    bool ReadParameters(std::vector<EDFB_SPouParameter>& parameters) const;
     // The state of the document's resource, as the program last heard it.
     int32_t GetResourceState() const { return m_nResourceState; }
     // A resource changed state: taken when it is the document's resource.

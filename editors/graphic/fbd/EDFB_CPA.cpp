@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <unordered_set>
 
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/usermsg/UserMessages.h"
 #include "shared/views/ColorRef.h"
 
 // ---------------------------------------------------------------- cursors
@@ -279,14 +281,14 @@ int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
             if (e->IsInside(rect)) hit.push_back(e);
     }
     if (m_bToggle) {
-        EDFB_CEltList next = ctx.GetSelection();
-        for (EDFB_CElt* e : hit) {
-            const auto it = std::find(next.begin(), next.end(), e);
-            if (it == next.end())
-                next.push_back(e);
-            else
-                next.erase(it);
-        }
+        // The selected ones the rectangle holds leave the selection, the
+        // others it holds join it after those that stay.
+        const std::unordered_set<const EDFB_CElt*> inside(hit.begin(), hit.end());
+        EDFB_CEltList next;
+        for (EDFB_CElt* e : ctx.GetSelection())
+            if (inside.count(e) == 0) next.push_back(e);
+        for (EDFB_CElt* e : hit)
+            if (!ctx.IsSelected(e)) next.push_back(e);
         ctx.ClearSelection();
         ctx.SelectList(next);
     } else {
@@ -688,10 +690,21 @@ int EDFB_CPALink::CountSameEnds(EDFBCtx& ctx, const EDFB_CLnk& link) {
 }
 
 int EDFB_CPALink::LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind) {
-    int32_t parameterType = -1, direction = 0;
-    if (ctx.GetView() == nullptr || !ctx.GetView()->LookupParameter(name, parameterType, direction)) return 0;
-    type = parameterType;
-    switch (direction) {
+    if (!m_bParametersRead) {
+        m_bParametersRead = true;
+        m_parameters.clear();
+        std::vector<EDFB_SPouParameter> read;
+        if (ctx.GetView() && !ctx.GetView()->ReadParameters(read)) {
+            read.clear();
+            plat::usermsg::MessageBox("Gwi_CDataServer::_ReadParameters, impossible to get parameters", "Vek",
+                                      plat::usermsg::MB_OK);
+        }
+        for (EDFB_SPouParameter& parameter : read) m_parameters.emplace(parameter.name, std::move(parameter));
+    }
+    const auto found = m_parameters.find(name);
+    if (found == m_parameters.end()) return 0;
+    type = ctx.GetView() ? ctx.GetView()->MapType(found->second.type) : found->second.type;
+    switch (found->second.direction) {
         case 1: kind = EDFB_KIND_INPUT; break;
         case 5: kind = EDFB_KIND_EVENT_INPUT; break;
         case 3: kind = EDFB_KIND_OUTPUT; break;
@@ -825,6 +838,8 @@ int EDFB_CPALink::CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candi
 int EDFB_CPALink::OnButtonDown(EDFBCtx& ctx) {
     m_bAllowed = 1;
     m_strMessage.clear();
+    // The POU's parameters are read again for this gesture.
+    m_bParametersRead = false;
     EDFB_CPA::OnButtonDown(ctx);
     Neutral(ctx);
     DropGesture();

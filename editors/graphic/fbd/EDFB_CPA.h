@@ -11,10 +11,12 @@
 #include <QPoint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "platform/text/Text.h"
 
 class Gwi_CInterface;
 
@@ -195,8 +197,10 @@ public:
     // Whether the type rules let the start point connect to the candidate.
     int CheckConnection(EDFBCtx& ctx, EDFB_CElt* candidate, bool candidateIsInput);
     // The type and the pin kind of the edited POU's parameter of that
-    // name; 0 (nothing changed) when there is none.
-    static int LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind);
+    // name (any case); 0 (nothing changed) when there is none. The
+    // parameters are read from the project database at the first question
+    // of a gesture and kept for its moves; a failing read is said.
+    int LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t& type, int32_t& kind);
     static int CountSameEnds(EDFBCtx& ctx, const EDFB_CLnk& link);
     static EDFB_CElt* ResolveThroughCorners(EDFB_CElt* point);
     static bool IsValidType(int32_t type) { return type >= 1 && type <= 18; }
@@ -217,6 +221,11 @@ private:
     int m_nDirection = 0;
     int m_bNegated = 0;
     int m_bAllowed = 1;
+    // The edited POU's parameters by name as the gesture read them (the
+    // first of a name); none read yet while m_bParametersRead is false.
+    bool m_bParametersRead = false;
+    std::unordered_map<std::string, EDFB_SPouParameter, plat::text::NoCaseHash, plat::text::NoCaseEqual>
+        m_parameters;
 };
 
 // Placing copies of an element template by clicking.

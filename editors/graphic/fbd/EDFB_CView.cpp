@@ -237,6 +237,7 @@ bool EDFB_CView::OnCommand(int id) {
             if (!m_bReadOnly) DeleteSelection();
             return true;
         case 57642: {
+            if (!IsCommandAllowed(57642)) return true;
             const EDFBCtx::KeptIndex kept(m_ctx);
             m_ctx.ClearSelection();
             m_ctx.SelectAll();
@@ -985,10 +986,15 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         if (!m_bIec61499) ToggleExecutionOrder();
         return;
     }
-    if (event->matches(QKeySequence::Copy)) return Copy();
+    // The keys the menus' commands have, under the same rules.
+    if (event->matches(QKeySequence::Copy)) {
+        if (IsCommandAllowed(57634)) Copy();
+        return;
+    }
     if (!m_bReadOnly && event->matches(QKeySequence::Cut)) return Cut();
     if (event->matches(QKeySequence::Paste)) return Paste();
     if (event->matches(QKeySequence::SelectAll)) {
+        if (!IsCommandAllowed(57642)) return;
         const EDFBCtx::KeptIndex kept(m_ctx);
         m_ctx.ClearSelection();
         m_ctx.SelectAll();

@@ -85,9 +85,10 @@ public:
     // The definition of a defined word of the POU.
     using DefinedWordLookup = std::function<bool(const std::string&, std::string*)>;
     void SetDefinedWordLookup(DefinedWordLookup lookup) { m_definedWord = std::move(lookup); }
-    // The parameters of the edited POU: type and direction by name.
-    using ParameterLookup = std::function<bool(const std::string&, int32_t& type, int32_t& direction)>;
-    void SetParameterLookup(ParameterLookup lookup) { m_parameter = std::move(lookup); }
+    // The parameters of the edited POU, read from the project database at
+    // each call (false when the request fails).
+    using ParameterReader = std::function<bool(std::vector<EDFB_SPouParameter>&)>;
+    void SetParameterReader(ParameterReader reader) { m_parameter = std::move(reader); }
 
     // Whether a command of the menus and tool bars may be given now: the
     // editing commands while the POU may be edited, the elements an IEC
@@ -266,8 +267,8 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
-    bool LookupParameter(const std::string& name, int32_t& type, int32_t& direction) const override {
-        return m_parameter && m_parameter(name, type, direction);
+    bool ReadParameters(std::vector<EDFB_SPouParameter>& parameters) const override {
+        return !m_parameter || m_parameter(parameters);
     }
     bool GetDefinedWord(const std::string& name, std::string* definition) const override {
         return m_definedWord && m_definedWord(name, definition);
@@ -433,7 +434,7 @@ private:
     std::function<std::string(const std::string&)> m_variableTypeLookup;
     CommentLookup m_commentLookup;
     DefinedWordLookup m_definedWord;
-    ParameterLookup m_parameter;
+    ParameterReader m_parameter;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

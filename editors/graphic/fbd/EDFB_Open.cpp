@@ -420,13 +420,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
             if (Vek_CApp* program = Vek_CApp::Get())
                 program->ShowBuildMessagesOf(doc, doc->GetSourcePath(), VEK_LANG_FBD);
     });
-    view->SetParameterLookup([doc](const std::string& name, int32_t& type, int32_t& direction) {
-        const Ruk_CQParameterOfFFB* parameter = doc->GetListVar().GetParameter(name);
-        if (parameter == nullptr) return false;
-        type = parameter->m_RefDefType;
-        direction = parameter->m_RefParDirection;
-        return true;
-    });
+    view->SetParameterReader([doc](std::vector<EDFB_SPouParameter>& parameters) { return doc->ReadParameters(parameters); });
     view->SetDefinedWordLookup([doc](const std::string& name, std::string* definition) {
         const Ruk_CTDefines* word = doc->GetListVar().GetDefinedWord(name);
         if (word != nullptr && definition != nullptr) *definition = word->m_Define;

@@ -53,6 +53,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/ScreenPicture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -269,12 +270,8 @@ TEST_F(FbdView, InACompositeBlockInterfaceVariablesConnectByTheirDirection) {
         {"DONE", false, true},     // outside a composite block a plain BOOL
         {"COUNT", true, false},    // an INT input parameter into BOOL
     };
-    view.SetParameterLookup([](const std::string& name, int32_t& type, int32_t& direction) {
-        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
-        if (upper == "GO") type = kBool, direction = 1;
-        else if (upper == "DONE") type = kBool, direction = 3;
-        else if (upper == "COUNT") type = kInt, direction = 1;
-        else return false;
+    view.SetParameterReader([](std::vector<EDFB_SPouParameter>& parameters) {
+        parameters = {{"Go", kBool, 1}, {"DONE", kBool, 3}, {"count", kInt, 1}};
         return true;
     });
     view.SetVariableTypes({{"GO", "BOOL"}, {"COUNT", "INT"}, {"DONE", "BOOL"}});
@@ -691,6 +688,89 @@ TEST(FbdPointerAction, AutoScrollStepsTowardsThePointerAndStopsAtTheRelease) {
 
 namespace fbdview {
 
+// A diagram of `count` variables 8 by 2 units, 20 to a row, far enough
+// apart that none connects to another.
+struct GridOfVariables {
+    explicit GridOfVariables(int count) {
+        for (int i = 0; i < count; ++i)
+            elements.push_back(new EDFB_CEltVariable(i + 1, "V" + std::to_string(i), 10 + (i % 20) * 40,
+                                                     10 + (i / 20) * 30, 8, 2));
+        ctx.SetElementList(&elements);
+    }
+    ~GridOfVariables() {
+        ctx.SetElementList(nullptr);
+        for (EDFB_CElt* e : elements) delete e;
+    }
+    EDFB_IView window;
+    EDFB_CEltList elements;
+    EDFBCtx ctx{&window};
+};
+
+}  // namespace fbdview
+
+// Putting back the elements a drag moved, however many they are, takes them
+// out of the diagram's list and in again in one pass over it.
+TEST(FbdPointerAction, ElementsMovedByADragArePlacedAgainInTimeLinearInTheirNumber) {
+    {
+        // The others keep their order; the moved ones follow them.
+        GridOfVariables grid(4);
+        const EDFB_CEltList before = grid.elements;
+        EDFB_CEltList moved{before[2], before[0]};
+        ASSERT_TRUE(grid.ctx.ReplaceElements(moved));
+        EXPECT_EQ(grid.elements, (EDFB_CEltList{before[1], before[3], before[2], before[0]}));
+    }
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            GridOfVariables grid(count);
+            const EDFBCtx::KeptIndex kept(grid.ctx);
+            grid.ctx.ElementIndex();
+            EDFB_CEltList moved = grid.elements;
+            const double seconds = plat::testsupport::SecondsOf([&] { EXPECT_TRUE(grid.ctx.ReplaceElements(moved)); });
+            EXPECT_EQ(grid.elements.size(), static_cast<std::size_t>(count));
+            return seconds;
+        },
+        2000);
+}
+
+// A rectangle drawn with Ctrl held over elements selected and unselected
+// turns each over; its time grows with the number of elements alone.
+TEST(FbdPointerAction, CtrlRectangleTurnsTheSelectionOverInTimeLinearInItsSize) {
+    vekdbg::App();  // the actions' cursors are pixmaps
+    const auto toggleAll = [](GridOfVariables& grid) {
+        // Every other element selected, the last first.
+        EDFB_CEltList selected;
+        for (std::size_t i = grid.elements.size(); i-- > 0;)
+            if (i % 2 == 0) selected.push_back(grid.elements[i]);
+        grid.ctx.SelectList(selected);
+        EDFB_CPAChoise action;
+        action.SetToggle(true);
+        const QPoint corner = grid.ctx.UnitsToDevice(QPoint(900, 10 + static_cast<int>(grid.elements.size() / 20 + 1) * 30));
+        return plat::testsupport::SecondsOf([&] {
+            grid.ctx.RecordButtonDown({0, 0});
+            action.OnButtonDown(grid.ctx);
+            grid.ctx.RecordMove(corner);
+            action.OnMouseMove(grid.ctx);
+            grid.ctx.RecordButtonUp(corner);
+            action.OnButtonUp(grid.ctx);
+        });
+    };
+    {
+        GridOfVariables grid(5);
+        toggleAll(grid);
+        EXPECT_EQ(grid.ctx.GetSelection(), (EDFB_CEltList{grid.elements[1], grid.elements[3]}));
+    }
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            GridOfVariables grid(count);
+            const double seconds = toggleAll(grid);
+            EXPECT_EQ(grid.ctx.GetSelection().size(), static_cast<std::size_t>(count / 2));
+            return seconds;
+        },
+        2000);
+}
+
+namespace fbdview {
+
 // The program opening an FBD POU of the sample project in a window.
 class FbdViewInFrame : public vektest::EditorTest {
 protected:
@@ -732,6 +812,28 @@ protected:
         Frame()->m_bManualInput = 1;
         Frame()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    }
+
+    // Main made a composite IEC 61499 function block with the parameter
+    // rows given, an AND block of BOOL pins at (60, 8) in it, shown; `in`
+    // is the block's input.
+    void OpenCompositeMain(const std::string& parameterRows, EDFB_CElt*& in) {
+        ASSERT_NO_FATAL_FAILURE(OpenMain(
+            "UPDATE POUs SET Is1499 = 1, RefPOUtype = 3 WHERE RefPOUs = 103;"
+            "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
+            "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+            "\"Order\", RefParamInstance) VALUES " + parameterRows + ";",
+            "FUNCTION_BLOCK Main\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\n"
+            "END_FUNCTION_BLOCK"));
+        ASSERT_TRUE(doc->IsIec61499CompositeBlock());
+        EDFB_CEltFB* gate = OneInOneOut("AND", kBool, kBool);
+        gate->SetPosition({60, 8});
+        doc->GetElements().push_back(gate);
+        view->Context().UpdateExtents();
+        Frame()->m_bManualInput = 1;
+        Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        in = gate->InputPins()[0];
     }
 
     EDFB_CDoc* doc = nullptr;
@@ -1108,22 +1210,8 @@ TEST_F(FbdViewInFrame, LinkToABlockPinOfAnotherTypeIsRefusedWithTheProjectsTypeN
 // inner block's input is taken, one from the output DONE is refused by the
 // IEC 61499 interface rules, though both are BOOL.
 TEST_F(FbdViewInFrame, InACompositeBlockTheInterfaceDirectionDecidesTheLink) {
-    ASSERT_NO_FATAL_FAILURE(OpenMain(
-        "UPDATE POUs SET Is1499 = 1, RefPOUtype = 3 WHERE RefPOUs = 103;"
-        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (103, 1);"
-        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, \"Order\", "
-        "RefParamInstance) VALUES (103, 'GO', 1, 1, 1, 1), (103, 'DONE', 1, 3, 2, 1);",
-        "FUNCTION_BLOCK Main\r\n#info= FBD\r\n#end_info\r\n#info= ID_MAX\r\nNextId=0\r\n#end_info\r\n"
-        "END_FUNCTION_BLOCK"));
-    ASSERT_TRUE(doc->IsIec61499CompositeBlock());
-    EDFB_CEltFB* gate = OneInOneOut("AND", kBool, kBool);
-    gate->SetPosition({60, 8});
-    doc->GetElements().push_back(gate);
-    view->Context().UpdateExtents();
-    Frame()->m_bManualInput = 1;
-    Frame()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    EDFB_CElt* in = gate->InputPins()[0];
+    EDFB_CElt* in = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCompositeMain("(103, 'GO', 1, 1, 1, 1), (103, 'DONE', 1, 3, 2, 1)", in));
     QWidget* port = view->viewport();
     const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
     struct Case {
@@ -1150,6 +1238,47 @@ TEST_F(FbdViewInFrame, InACompositeBlockTheInterfaceDirectionDecidesTheLink) {
         QTest::keyClick(view, Qt::Key_Escape);
         QTest::keyClick(view, Qt::Key_Escape);
     }
+}
+
+// The interface parameters are read from the project when a link is drawn:
+// DONE made an input parameter after Main opened links like GO. A read that
+// fails says so once for the gesture, however many moves it has, and DONE
+// then links as a variable that is no parameter of the block: not at all.
+TEST_F(FbdViewInFrame, ACompositeBlocksParametersAreReadWhenALinkIsDrawnAndAFailedReadIsSaid) {
+    EDFB_CElt* in = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCompositeMain("(103, 'DONE', 1, 3, 1, 1)", in));
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    const std::string said = "Gwi_CDataServer::_ReadParameters, impossible to get parameters";
+    const auto timesSaid = [&] {
+        return std::count_if(messages_.Entries().begin(), messages_.Entries().end(),
+                             [&](const auto& entry) { return entry.text == said; });
+    };
+    view->InsertElementTemplate(new EDFB_CEltVariable(0, "DONE", 0, 0, 8, 2));
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({5, 5}));
+    EDFB_CElt* out = doc->GetElements().back()->FirstOutputPin();
+    ASSERT_NE(out, nullptr);
+    const auto drawLink = [&] {
+        view->LinkTool(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, px({out->x(), out->y()}));
+        for (int x = out->x() + 2; x < in->x(); x += 4) QTest::mouseMove(port, px({x, in->y()}));
+        QTest::mouseMove(port, px({in->x(), in->y()}));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, px({in->x(), in->y()}));
+    };
+    Sql("UPDATE \"Functions and FB Parameters\" SET RefParDirection = 1 WHERE RefPOUs = 103;");
+    std::size_t before = doc->GetElements().size();
+    drawLink();
+    EXPECT_EQ(doc->GetElements().size(), before + 1) << "DONE is an input parameter now";
+    EXPECT_EQ(timesSaid(), 0);
+    doc->OnEditUndo();
+
+    Sql("ALTER TABLE \"Functions and FB Parameters\" RENAME TO \"Parameters gone\";");
+    before = doc->GetElements().size();
+    drawLink();
+    EXPECT_EQ(timesSaid(), 1);
+    EXPECT_EQ(doc->GetElements().size(), before) << "DONE is no parameter of the block now";
+    Screenshot("fbd_composite_parameters_unread.png");
+    Sql("ALTER TABLE \"Parameters gone\" RENAME TO \"Functions and FB Parameters\";");
 }
 
 namespace fbdview {
@@ -2015,6 +2144,30 @@ TEST_F(FbdViewInFrame, ContextMenuEditingEntriesFollowTheCommandsRules) {
     view->SetReadOnly(false);
     EXPECT_EQ(agree(locked), -1);
     for (const auto& [entry, command] : locked) EXPECT_FALSE(entry);
+}
+
+// The keys of Copy and Select All take the commands' rules: on a POU that
+// may not be edited neither copies nor selects, whatever is selected.
+TEST_F(FbdViewInFrame, CopyAndSelectAllKeysDoNothingOnAReadOnlyPou) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, {7 * 3 + 1, 13 * 5 + 2});
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    view->SetReadOnly(true);
+    QApplication::clipboard()->setText("kept");
+    for (const QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}) {
+        QTest::keySequence(port, keys);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept") << keys.toString().toStdString();
+    }
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->Context().GetSelection().size(), 1u);
+    Screenshot("fbd_read_only_keys.png");
+    // Editable again, the same keys copy and select.
+    view->SetReadOnly(false);
+    QTest::keyClick(port, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().rfind("FBD_COPY", 0), 0u);
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view->Context().GetSelection().size(), doc->GetElements().size());
 }
 
 // Ctrl+W shows on every element the place the build library gives it in the
