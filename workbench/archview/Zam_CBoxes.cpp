@@ -589,16 +589,21 @@ Zam_CProjectElement* Zam_CDlg1499Resource::GetCurrentProgram() const {
     return nullptr;
 }
 
-std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
+std::unique_ptr<QMenu> Zam_MakeResourceBoxMenu(Zam_CDocArchitecture& document, bool singleResource,
+                                               bool maximized) {
     MenuEntries entries = kResourceMenu;
-    if (m_bSingleResource) {
-        // The single-resource view has one resource: no maximizing, no
-        // cut, copy, paste, rename or delete.
+    if (singleResource) {
+        // One resource: no maximizing, no cut, copy, paste, rename or
+        // delete.
         entries.erase(entries.begin(), entries.begin() + 7);
-    } else if (m_bMaximized) {
+    } else if (maximized) {
         entries.front().second = "Normal Size";
     }
-    return MakeMenu(entries);
+    return Zam_MakeCommandMenu(document, entries);
+}
+
+std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
+    return Zam_MakeResourceBoxMenu(*m_pView->GetDocument(), m_bSingleResource, m_bMaximized);
 }
 
 namespace {

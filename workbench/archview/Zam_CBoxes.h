@@ -18,6 +18,7 @@
 #include "workbench/archview/Zam_CTreeCtrl.h"
 
 class QMenu;
+class Zam_CDocArchitecture;
 class Zam_CConfiguration;
 class Zam_CResource;
 class Zam_CGraphResource;
@@ -287,3 +288,9 @@ std::string Zam_BoxCaptionFontFamily(const std::string& iniFile);
 // menu target and the drop target of a tree drag.
 Zam_CDlgResource* Zam_GetCurrentResourceBox();
 void Zam_SetCurrentResourceBox(Zam_CDlgResource* box);
+
+// The resource box's menu of `document`'s commands; its single-resource
+// form leaves out maximizing, cut, copy, paste, rename and delete, and a
+// maximized box offers "Normal Size" in place of "Maximize".
+std::unique_ptr<QMenu> Zam_MakeResourceBoxMenu(Zam_CDocArchitecture& document, bool singleResource,
+                                               bool maximized);
