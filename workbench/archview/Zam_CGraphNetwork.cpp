@@ -6,6 +6,8 @@
 
 #include "projectmodel/Zam_CLinks.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 
 Zam_CGraphNetwork::Zam_CGraphNetwork(Zam_CNetwork* network, Zam_CViewArchitecture* view)
     : Zam_CGraphItem(view), m_pZoom(view->GetZoomPointer()) {
@@ -42,10 +44,21 @@ QRect Zam_CGraphNetwork::PaintArea() const {
     return {0, GetTop() - 17, width, 25};
 }
 
-void Zam_CGraphNetwork::Redraw() { m_pView->RedrawRect(PaintArea()); }
+void Zam_CGraphNetwork::Redraw() {
+    if (Zam_CArchiFrame::IsSwitchingLayout()) return;
+    m_pView->RedrawRect(PaintArea());
+    RedrawConnections();
+}
+
+void Zam_CGraphNetwork::RedrawConnections() {
+    // The plugs reach down or up to the line: they follow it.
+    for (Zam_CGraphItem* item : m_pView->GetLineItems())
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(item); connection && connection->GetLine() == this)
+            connection->Redraw();
+}
 
 void Zam_CGraphNetwork::Draw(QPainter& painter, const QRect& clip) {
-    if (!PaintArea().intersects(clip)) return;
+    if (Zam_CArchiFrame::IsSwitchingLayout() || !PaintArea().intersects(clip)) return;
     const QColor line(128, 128, 128);
     const QColor back(Qt::white);
     const int y = GetTop();
@@ -76,6 +89,7 @@ int Zam_CGraphNetwork::HitTest(const QPoint& point) const {
 
 void Zam_CGraphNetwork::MoveBy(const QPoint& offset) {
     m_pView->RedrawRect(PaintArea());
+    RedrawConnections();
     m_lDragOffset += offset.y();
     Redraw();
 }

@@ -26,6 +26,8 @@ public:
 
 private:
     QRect PaintArea() const;
+    // Repaints the connections that end on this line.
+    void RedrawConnections();
 
     int32_t m_lModelPosition = 0;
     int32_t m_lDragOffset = 0;

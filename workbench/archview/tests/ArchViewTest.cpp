@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -379,6 +381,43 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
                         view.ViewToClient(onLine + QPoint(0, 33)));
     EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
     EXPECT_EQ(line->GetRect().top(), 233);
+}
+
+// While a network line is dragged its plugs are repainted with it: moved
+// 40 pixels down, the stretch of each plug between the old and the new
+// place of the line is painted again (the line's own band does not reach it).
+TEST_F(ArchViewTest, PlugsArePaintedAgainWhileTheirNetworkLineIsDragged) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    auto* line = view.FindNetworkLine(network_);
+    ASSERT_NE(line, nullptr);
+    std::vector<Zam_CGraphConnect*> plugs;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetLine() == line)
+            plugs.push_back(plug);
+    ASSERT_EQ(plugs.size(), 2u);
+    const int oldTop = line->GetRect().top();
+    const QPoint onLine(600, oldTop + 3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QApplication::processEvents();
+
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    view.viewport()->installEventFilter(&painted);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 40)));
+    QApplication::processEvents();
+    view.viewport()->removeEventFilter(&painted);
+    ASSERT_EQ(line->GetRect().top(), oldTop + 40);
+    for (Zam_CGraphConnect* plug : plugs)
+        EXPECT_TRUE(painted.region.contains(view.ViewToClient(QPoint(plug->GetRect().center().x(), oldTop + 12))))
+            << plug->GetRect().center().x();
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 40)));
 }
 
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
