@@ -683,8 +683,22 @@ void Zam_CDlgResource::SaveLayout(int refresh) {
 void Zam_CDlgResource::Redraw() {
     g_pCurrentResourceBox = this;
     const int status = GetResource()->GetAccessibilityStatus(1);
-    m_pTree->SetEnabled(status != ZAM_ACCESS_LOCKED_BY_USER &&
-                        status != ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    const bool locked = status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD;
+    m_pTree->SetEnabled(!locked);
+    // The programs' images follow their protection (a password entered or
+    // forgotten); a locked resource shows none of its programs. Its folders
+    // close on the screen only: the expanded state stored for them stays.
+    const bool versionControl = Zam_IsVersionControlled(this);
+    std::vector<Zam_CTreeCtrl::Item*> pending;
+    for (const auto& root : m_pTree->GetRoots()) pending.push_back(root.get());
+    while (!pending.empty()) {
+        Zam_CTreeCtrl::Item* item = pending.back();
+        pending.pop_back();
+        if (item->element && item->element->GetType() == ZAM_TYPE_PROGRAM)
+            item->image = Zam_CTreeResource::GetProgramImage(item->element, versionControl);
+        if (locked && !item->parent) item->expanded = false;
+        for (const auto& child : item->children) pending.push_back(child.get());
+    }
     Zam_CBoxItem::Redraw();
 }
 

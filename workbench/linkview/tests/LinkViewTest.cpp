@@ -622,6 +622,45 @@ TEST_F(LinkViewTest, RightClickOnTheLinkFrameCaptionShowsTheResourceMenu) {
     delete link;
 }
 
+// At each redraw a resource box's program images follow their protection,
+// and a locked resource shows none of its programs: its folders close on
+// the screen while the expanded state stored for them stays.
+TEST_F(LinkViewTest, ResourceBoxRedrawFollowsProtectionAndClosesALockedResource) {
+    Zam_CViewArchiLink& view = LinkView();
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    Zam_CTreeCtrl& tree = box->GetTree();
+    Zam_CProjectElement* folder = nullptr;
+    Zam_CProgram* program = nullptr;
+    for (const auto& root : tree.GetRoots())
+        for (const auto& child : root->children)
+            if (!program && (program = dynamic_cast<Zam_CProgram*>(child->element))) folder = root->element;
+    ASSERT_NE(program, nullptr);
+    // The tree's items are made again when the model changes: found anew.
+    const auto item = [&](const Zam_CProjectElement* element) { return tree.FindItem(element); };
+    tree.Expand(item(folder), true);
+    ASSERT_EQ(folder->IsExpanded(), 1);
+    ASSERT_TRUE(item(folder)->expanded);
+
+    const int openImage = item(program)->image;
+    program->SetPassword("pou", 0);
+    program->SetEnteredStoredPassword("", 0);
+    ASSERT_EQ(program->GetAccessibilityStatus(1), ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    box->Redraw();
+    EXPECT_NE(item(program)->image, openImage);
+    EXPECT_EQ(item(program)->image, Zam_CTreeResource::GetProgramImage(program, false));
+    EXPECT_TRUE(item(folder)->expanded);
+    EXPECT_TRUE(tree.IsEnabled());
+
+    res1_->SetPassword("res", 0);
+    res1_->SetEnteredStoredPassword("", 0);
+    ASSERT_EQ(res1_->GetAccessibilityStatus(1), ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    box->Redraw();
+    EXPECT_FALSE(item(folder)->expanded);
+    EXPECT_FALSE(tree.IsEnabled());
+    EXPECT_EQ(folder->IsExpanded(), 1);
+}
+
 // The IEC 61499 layer of both frames: below the architecture pane, the
 // programs pane and the distribution pane list each IEC 61499 program
 // once, with a marker under every box that holds one of its instances
