@@ -44,13 +44,16 @@ QRect Zam_CGraphNetwork::PaintArea() const {
     return {0, GetTop() - 17, width, 25};
 }
 
+// The plugs' heads lie on the band, which the paint of its area draws
+// again; only a move changes the rest of them.
 void Zam_CGraphNetwork::Redraw() {
     if (Zam_CArchiFrame::IsSwitchingLayout()) return;
     m_pView->RedrawRect(PaintArea());
-    RedrawConnections();
 }
 
 void Zam_CGraphNetwork::RedrawConnections() {
+    // Marked lines move together: the whole view is painted once.
+    if (m_bMarked) return m_pView->RedrawRect();
     // The plugs reach down or up to the line: they follow it.
     for (Zam_CGraphItem* item : m_pView->GetLineItems())
         if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(item); connection && connection->GetLine() == this)
@@ -92,6 +95,7 @@ void Zam_CGraphNetwork::MoveBy(const QPoint& offset) {
     RedrawConnections();
     m_lDragOffset += offset.y();
     Redraw();
+    RedrawConnections();
 }
 
 void Zam_CGraphNetwork::EndMove() {

@@ -26,7 +26,8 @@ public:
 
 private:
     QRect PaintArea() const;
-    // Repaints the connections that end on this line.
+    // Repaints the connections that end on this line (a marked line, which
+    // moves with others, the whole view).
     void RedrawConnections();
 
     int32_t m_lModelPosition = 0;
