@@ -21,6 +21,7 @@
 #include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -412,11 +413,33 @@ void Zam_CDlg1499Config::ApplyZoom() {
     m_nHeight = static_cast<int>(zoom * height);
 }
 
+void Zam_CDlg1499Config::RedrawAttachedConnections(bool reanchor) {
+    // Marked boxes move together: the whole view is painted once.
+    if (m_bMarked && !reanchor) return m_pView->RedrawRect();
+    for (Zam_CGraphItem* item : m_pView->GetLineItems())
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(item); connection && connection->GetBox() == this) {
+            if (reanchor)
+                connection->EndMove();
+            else
+                connection->Redraw();
+        }
+}
+
 void Zam_CDlg1499Config::MoveBy(const QPoint& offset) {
+    // The plugs hang from the box: their place is painted before and after.
+    RedrawAttachedConnections(false);
     Redraw();
     m_nX = std::max(0, m_nX + offset.x());
     m_nY = std::max(0, m_nY + offset.y());
     Redraw();
+    RedrawAttachedConnections(false);
+}
+
+void Zam_CDlg1499Config::SizeTo(const QRect& rect) {
+    RedrawAttachedConnections(false);
+    Zam_CBoxItem::SizeTo(rect);
+    // A plug keeps within the box's new width.
+    RedrawAttachedConnections(true);
 }
 
 void Zam_CDlg1499Config::UpdateTitle() {

@@ -115,6 +115,7 @@ public:
     void Redraw() override;
     void ApplyZoom() override;
     void MoveBy(const QPoint& offset) override;
+    void SizeTo(const QRect& rect) override;
     void UpdateTitle() override;
     void FillTree() override;
     std::unique_ptr<QMenu> MakeTreeMenu() override;
@@ -144,6 +145,9 @@ protected:
     void LoadPicture();
     // The images of the tree's resources again from their states.
     void UpdateResourceImages();
+    // Repaints the connections that start at this box, or with `reanchor`
+    // places them on its new geometry.
+    void RedrawAttachedConnections(bool reanchor);
 
     int m_bKeepSize;
     QPixmap m_Picture;

@@ -74,6 +74,20 @@ public:
     }
 };
 
+// The region painted in a view's window while it lives.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(Zam_CViewArchitecture& view) : m_view(view) { m_view.viewport()->installEventFilter(this); }
+    ~PaintedRegion() override { m_view.viewport()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+
+private:
+    Zam_CViewArchitecture& m_view;
+};
+
 class ArchViewTest : public zam_test::ModelFixture {
 protected:
     static constexpr const char* kUser = "PC.me";
@@ -402,22 +416,59 @@ TEST_F(ArchViewTest, PlugsArePaintedAgainWhileTheirNetworkLineIsDragged) {
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
     QApplication::processEvents();
 
-    struct PaintedRegion : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
-    view.viewport()->installEventFilter(&painted);
+    PaintedRegion painted(view);
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 40)));
     QApplication::processEvents();
-    view.viewport()->removeEventFilter(&painted);
     ASSERT_EQ(line->GetRect().top(), oldTop + 40);
     for (Zam_CGraphConnect* plug : plugs)
         EXPECT_TRUE(painted.region.contains(view.ViewToClient(QPoint(plug->GetRect().center().x(), oldTop + 12))))
             << plug->GetRect().center().x();
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 40)));
+}
+
+// A configuration box's plugs follow it: dragged 40 pixels right by its
+// caption, the stretch of its plug between the box and the line is painted
+// again at the old and the new place; narrowed by its right border, its
+// plug stays inside it.
+TEST_F(ArchViewTest, PlugsFollowTheirConfigurationBoxWhenItMovesOrNarrows) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    Zam_CDlgConfig* box = ConfigBox(view, 2);
+    Zam_CGraphConnect* plug = nullptr;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* each = dynamic_cast<Zam_CGraphConnect*>(item); each && each->GetBox() == box) plug = each;
+    ASSERT_NE(plug, nullptr);
+    const int lineTop = view.FindNetworkLine(network_)->GetRect().top();
+    const QPoint caption = box->CaptionRect().center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    ASSERT_TRUE(box->IsSelected());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    QApplication::processEvents();
+    const int oldX = plug->GetRect().center().x();
+    const int left = box->GetRect().left();
+    {
+        PaintedRegion painted(view);
+        QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(40, 0)));
+        QApplication::processEvents();
+        ASSERT_EQ(box->GetRect().left(), left + 40);
+        const int stretchY = (box->GetRect().bottom() + lineTop) / 2;
+        for (int x : {oldX, oldX + 40})
+            EXPECT_TRUE(painted.region.contains(view.ViewToClient(QPoint(x, stretchY)))) << x;
+    }
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption + QPoint(40, 0)));
+
+    // The right border dragged left until the box is 30 pixels wide.
+    const QRect before = box->BoxRect();
+    const QPoint edge(before.right() - 1, before.center().y());
+    ASSERT_EQ(box->SizingEdgesAt(edge), Zam_CBoxItem::kEdgeRight);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(edge));
+    ASSERT_EQ(view.GetSizingBox(), box);
+    const QPoint narrow = edge - QPoint(before.width() - 30, 0);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(narrow));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(narrow));
+    ASSERT_LT(box->BoxRect().width(), 60);
+    EXPECT_LE(plug->GetRect().right(), box->BoxRect().right());
+    EXPECT_GE(plug->GetRect().left(), box->BoxRect().left());
 }
 
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
