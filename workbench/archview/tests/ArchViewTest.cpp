@@ -681,8 +681,8 @@ TEST_F(ArchViewTest, MovingAProgramALevelOpensItsCollapsedBoxFirst) {
     document_->OnViewActivated(nullptr);
 }
 
-// A collapsed box of the active link view opens when a program of its
-// resource is added, renamed or removed; a resource found on the target
+// A collapsed box of the active link view opens when a program or a
+// variable group of its resource is added, renamed or removed; a resource found on the target
 // only can be neither opened nor maximized.
 TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResourceKeepsItsStrip) {
     Build();
@@ -709,6 +709,19 @@ TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResour
     ASSERT_EQ(box->SelectElement(program), 1);
     ASSERT_TRUE(document_->OnCommand(816));
     EXPECT_FALSE(box->IsCollapsed()) << "removed";
+    // So do its variable groups.
+    ASSERT_TRUE(collapse());
+    Zam_CVariableGroup* group = project_->AddGroup(resource2_);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(box->IsCollapsed()) << "group added";
+    ASSERT_TRUE(collapse());
+    ASSERT_TRUE(document_->RenameElementTo(group, "Renamed", ""));
+    EXPECT_FALSE(box->IsCollapsed()) << "group renamed";
+    ASSERT_TRUE(collapse());
+    document_->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(group), 1);
+    ASSERT_TRUE(document_->OnCommand(816));
+    EXPECT_FALSE(box->IsCollapsed()) << "group removed";
     // A box of a view that is not the active one stays as it is.
     ASSERT_TRUE(collapse());
     document_->OnViewActivated(nullptr);
