@@ -21,6 +21,7 @@
 #include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -412,11 +413,33 @@ void Zam_CDlg1499Config::ApplyZoom() {
     m_nHeight = static_cast<int>(zoom * height);
 }
 
+void Zam_CDlg1499Config::RedrawAttachedConnections(bool reanchor) {
+    // Marked boxes move together: the whole view is painted once.
+    if (m_bMarked && !reanchor) return m_pView->RedrawRect();
+    for (Zam_CGraphItem* item : m_pView->GetLineItems())
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(item); connection && connection->GetBox() == this) {
+            if (reanchor)
+                connection->EndMove();
+            else
+                connection->Redraw();
+        }
+}
+
 void Zam_CDlg1499Config::MoveBy(const QPoint& offset) {
+    // The plugs hang from the box: their place is painted before and after.
+    RedrawAttachedConnections(false);
     Redraw();
     m_nX = std::max(0, m_nX + offset.x());
     m_nY = std::max(0, m_nY + offset.y());
     Redraw();
+    RedrawAttachedConnections(false);
+}
+
+void Zam_CDlg1499Config::SizeTo(const QRect& rect) {
+    RedrawAttachedConnections(false);
+    Zam_CBoxItem::SizeTo(rect);
+    // A plug keeps within the box's new width.
+    RedrawAttachedConnections(true);
 }
 
 void Zam_CDlg1499Config::UpdateTitle() {
@@ -589,16 +612,21 @@ Zam_CProjectElement* Zam_CDlg1499Resource::GetCurrentProgram() const {
     return nullptr;
 }
 
-std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
+std::unique_ptr<QMenu> Zam_MakeResourceBoxMenu(Zam_CDocArchitecture& document, bool singleResource,
+                                               bool maximized) {
     MenuEntries entries = kResourceMenu;
-    if (m_bSingleResource) {
-        // The single-resource view has one resource: no maximizing, no
-        // cut, copy, paste, rename or delete.
+    if (singleResource) {
+        // One resource: no maximizing, no cut, copy, paste, rename or
+        // delete.
         entries.erase(entries.begin(), entries.begin() + 7);
-    } else if (m_bMaximized) {
+    } else if (maximized) {
         entries.front().second = "Normal Size";
     }
-    return MakeMenu(entries);
+    return Zam_MakeCommandMenu(document, entries);
+}
+
+std::unique_ptr<QMenu> Zam_CDlg1499Resource::MakeBoxMenu() {
+    return Zam_MakeResourceBoxMenu(*m_pView->GetDocument(), m_bSingleResource, m_bMaximized);
 }
 
 namespace {
@@ -678,8 +706,22 @@ void Zam_CDlgResource::SaveLayout(int refresh) {
 void Zam_CDlgResource::Redraw() {
     g_pCurrentResourceBox = this;
     const int status = GetResource()->GetAccessibilityStatus(1);
-    m_pTree->SetEnabled(status != ZAM_ACCESS_LOCKED_BY_USER &&
-                        status != ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    const bool locked = status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD;
+    m_pTree->SetEnabled(!locked);
+    // The programs' images follow their protection (a password entered or
+    // forgotten); a locked resource shows none of its programs. Its folders
+    // close on the screen only: the expanded state stored for them stays.
+    const bool versionControl = Zam_IsVersionControlled(this);
+    std::vector<Zam_CTreeCtrl::Item*> pending;
+    for (const auto& root : m_pTree->GetRoots()) pending.push_back(root.get());
+    while (!pending.empty()) {
+        Zam_CTreeCtrl::Item* item = pending.back();
+        pending.pop_back();
+        if (item->element && item->element->GetType() == ZAM_TYPE_PROGRAM)
+            item->image = Zam_CTreeResource::GetProgramImage(item->element, versionControl);
+        if (locked && !item->parent) item->expanded = false;
+        for (const auto& child : item->children) pending.push_back(child.get());
+    }
     Zam_CBoxItem::Redraw();
 }
 

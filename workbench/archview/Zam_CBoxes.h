@@ -18,6 +18,7 @@
 #include "workbench/archview/Zam_CTreeCtrl.h"
 
 class QMenu;
+class Zam_CDocArchitecture;
 class Zam_CConfiguration;
 class Zam_CResource;
 class Zam_CGraphResource;
@@ -114,6 +115,7 @@ public:
     void Redraw() override;
     void ApplyZoom() override;
     void MoveBy(const QPoint& offset) override;
+    void SizeTo(const QRect& rect) override;
     void UpdateTitle() override;
     void FillTree() override;
     std::unique_ptr<QMenu> MakeTreeMenu() override;
@@ -143,6 +145,9 @@ protected:
     void LoadPicture();
     // The images of the tree's resources again from their states.
     void UpdateResourceImages();
+    // Repaints the connections that start at this box, or with `reanchor`
+    // places them on its new geometry.
+    void RedrawAttachedConnections(bool reanchor);
 
     int m_bKeepSize;
     QPixmap m_Picture;
@@ -287,3 +292,9 @@ std::string Zam_BoxCaptionFontFamily(const std::string& iniFile);
 // menu target and the drop target of a tree drag.
 Zam_CDlgResource* Zam_GetCurrentResourceBox();
 void Zam_SetCurrentResourceBox(Zam_CDlgResource* box);
+
+// The resource box's menu of `document`'s commands; its single-resource
+// form leaves out maximizing, cut, copy, paste, rename and delete, and a
+// maximized box offers "Normal Size" in place of "Maximize".
+std::unique_ptr<QMenu> Zam_MakeResourceBoxMenu(Zam_CDocArchitecture& document, bool singleResource,
+                                               bool maximized);

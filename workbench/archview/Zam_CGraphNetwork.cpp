@@ -6,6 +6,8 @@
 
 #include "projectmodel/Zam_CLinks.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
 
 Zam_CGraphNetwork::Zam_CGraphNetwork(Zam_CNetwork* network, Zam_CViewArchitecture* view)
     : Zam_CGraphItem(view), m_pZoom(view->GetZoomPointer()) {
@@ -42,10 +44,24 @@ QRect Zam_CGraphNetwork::PaintArea() const {
     return {0, GetTop() - 17, width, 25};
 }
 
-void Zam_CGraphNetwork::Redraw() { m_pView->RedrawRect(PaintArea()); }
+// The plugs' heads lie on the band, which the paint of its area draws
+// again; only a move changes the rest of them.
+void Zam_CGraphNetwork::Redraw() {
+    if (Zam_CArchiFrame::IsSwitchingLayout()) return;
+    m_pView->RedrawRect(PaintArea());
+}
+
+void Zam_CGraphNetwork::RedrawConnections() {
+    // Marked lines move together: the whole view is painted once.
+    if (m_bMarked) return m_pView->RedrawRect();
+    // The plugs reach down or up to the line: they follow it.
+    for (Zam_CGraphItem* item : m_pView->GetLineItems())
+        if (auto* connection = dynamic_cast<Zam_CGraphConnect*>(item); connection && connection->GetLine() == this)
+            connection->Redraw();
+}
 
 void Zam_CGraphNetwork::Draw(QPainter& painter, const QRect& clip) {
-    if (!PaintArea().intersects(clip)) return;
+    if (Zam_CArchiFrame::IsSwitchingLayout() || !PaintArea().intersects(clip)) return;
     const QColor line(128, 128, 128);
     const QColor back(Qt::white);
     const int y = GetTop();
@@ -76,8 +92,10 @@ int Zam_CGraphNetwork::HitTest(const QPoint& point) const {
 
 void Zam_CGraphNetwork::MoveBy(const QPoint& offset) {
     m_pView->RedrawRect(PaintArea());
+    RedrawConnections();
     m_lDragOffset += offset.y();
     Redraw();
+    RedrawConnections();
 }
 
 void Zam_CGraphNetwork::EndMove() {

@@ -26,6 +26,9 @@ public:
 
 private:
     QRect PaintArea() const;
+    // Repaints the connections that end on this line (a marked line, which
+    // moves with others, the whole view).
+    void RedrawConnections();
 
     int32_t m_lModelPosition = 0;
     int32_t m_lDragOffset = 0;

@@ -1,7 +1,6 @@
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 
 #include <QContextMenuEvent>
-#include <algorithm>
 
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CView1499Distribution.h"
@@ -10,6 +9,7 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/requests/Zam_ArchHookMenus.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 
@@ -64,19 +64,18 @@ void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
 }
 
 void Zam_CFrameLink::ShowCaptionMenu(const QPoint& globalPoint) {
+    Zam_CDocArchitecture& document = GetDocument();
+    // The box that drew itself last takes the commands; before any box has
+    // drawn the menu works on the selection as it stands. The box goes
+    // through the document's selection so that the item selected before is
+    // drawn unselected.
     Zam_CDlgResource* box = Zam_GetCurrentResourceBox();
-    if (!box) return;
-    GetDocument().SelectItem(box);
-    m_pCaptionMenu = box->MakeBoxMenu();
-    // The single-resource form of the menu.
-    static const int kLeftOut[] = {ZAM_CMD_MAXIMIZE, 57635, 57634, 57637, 874, 816};
-    for (QAction* action : m_pCaptionMenu->actions())
-        if (std::find(std::begin(kLeftOut), std::end(kLeftOut), action->data().toInt()) !=
-            std::end(kLeftOut))
-            m_pCaptionMenu->removeAction(action);
-    while (!m_pCaptionMenu->actions().isEmpty() && m_pCaptionMenu->actions().front()->isSeparator())
-        m_pCaptionMenu->removeAction(m_pCaptionMenu->actions().front());
-    m_pCaptionMenu->popup(globalPoint);
+    if (box && widget() && box->GetView() && box->GetView()->GetDocument() == &document)
+        document.SelectItem(box);
+    m_pCaptionMenu = Zam_MakeResourceBoxMenu(document, true, false);
+    Zam_AppendArchHookEntries(m_pCaptionMenu.get(), Zam_EArchHookMenu::Resource, document);
+    // Centred on the point.
+    m_pCaptionMenu->popup(globalPoint - QPoint(m_pCaptionMenu->sizeHint().width() / 2, 0));
 }
 
 void Zam_CFrameLink::contextMenuEvent(QContextMenuEvent* event) {

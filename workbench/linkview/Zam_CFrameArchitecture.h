@@ -28,9 +28,10 @@ public:
     void OnUpdateFrameTitle(bool addToTitle);
     // Link frames open maximized.
     void PreCreateWindow();
-    // Right click on the caption: the current resource box becomes the
-    // selected item and its menu shows without maximizing, cut, copy,
-    // paste, rename and delete.
+    // Right click on the caption: the current resource box (when one has
+    // drawn) becomes the selected item, and the resource menu shows without
+    // maximizing, cut, copy, paste, rename and delete, with the hook
+    // module's resource entries.
     void ShowCaptionMenu(const QPoint& globalPoint);
     QMenu* GetCaptionMenu() const { return m_pCaptionMenu.get(); }
 

@@ -97,6 +97,15 @@ Zam_CGraphItem* Zam_CView1499ArchiLink::BoxOfElement(Zam_CProjectElement* elemen
     return nullptr;
 }
 
+namespace {
+
+// The user's programs and variable groups open a collapsed box when they
+// come, go or are renamed, so that the change shows. The section titles
+// come and go with their resource and leave its box as it is.
+bool OpensItsBox(uint32_t kind) { return kind == ZAM_TYPE_PROGRAM || kind == ZAM_TYPE_VARIABLE_GROUP; }
+
+}  // namespace
+
 int Zam_CView1499ArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) {
     if (kind == ZAM_TYPE_RESOURCE) {
         if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceRemoved(resource);
@@ -105,7 +114,7 @@ int Zam_CView1499ArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
         if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element))) {
             EnsureVisible(box);
             box->GetResourceTree().RemoveElement(element);
-            if (kind == ZAM_TYPE_PROGRAM) box->AutoExpand();
+            if (OpensItsBox(kind)) box->AutoExpand();
         }
     }
     return Zam_CViewArchitecture::OnElementRemoved(kind, element);
@@ -120,7 +129,7 @@ int Zam_CView1499ArchiLink::OnElementAdded(uint32_t kind, Zam_CProjectElement* e
         if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element))) {
             box->GetResourceTree().InsertBranch(element);
             // Not while the view is filled from the model.
-            if (kind == ZAM_TYPE_PROGRAM && !IsFillingFromModel()) box->AutoExpand();
+            if (OpensItsBox(kind) && !IsFillingFromModel()) box->AutoExpand();
         }
     }
     return Zam_CViewArchitecture::OnElementAdded(kind, element);
@@ -146,7 +155,7 @@ int Zam_CView1499ArchiLink::OnElementChanged(uint32_t kind, Zam_CProjectElement*
         if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
             EnsureVisible(box);
             box->FillTree();
-            if (auto* resourceBox = dynamic_cast<Zam_CDlg1499Resource*>(box); resourceBox && kind == ZAM_TYPE_PROGRAM)
+            if (auto* resourceBox = dynamic_cast<Zam_CDlg1499Resource*>(box); resourceBox && OpensItsBox(kind))
                 resourceBox->AutoExpand();
         }
     return Zam_CViewArchitecture::OnElementChanged(kind, element);

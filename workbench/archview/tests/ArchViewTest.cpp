@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -70,6 +72,20 @@ public:
     Zam_CDlgResource* Box(Zam_CProjectElement* resource) const {
         return dynamic_cast<Zam_CDlgResource*>(FindBox(resource));
     }
+};
+
+// The region painted in a view's window while it lives.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(Zam_CViewArchitecture& view) : m_view(view) { m_view.viewport()->installEventFilter(this); }
+    ~PaintedRegion() override { m_view.viewport()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+
+private:
+    Zam_CViewArchitecture& m_view;
 };
 
 class ArchViewTest : public zam_test::ModelFixture {
@@ -381,6 +397,80 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(line->GetRect().top(), 233);
 }
 
+// While a network line is dragged its plugs are repainted with it: moved
+// 40 pixels down, the stretch of each plug between the old and the new
+// place of the line is painted again (the line's own band does not reach it).
+TEST_F(ArchViewTest, PlugsArePaintedAgainWhileTheirNetworkLineIsDragged) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    auto* line = view.FindNetworkLine(network_);
+    ASSERT_NE(line, nullptr);
+    std::vector<Zam_CGraphConnect*> plugs;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(item); plug && plug->GetLine() == line)
+            plugs.push_back(plug);
+    ASSERT_EQ(plugs.size(), 2u);
+    const int oldTop = line->GetRect().top();
+    const QPoint onLine(600, oldTop + 3);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
+    QApplication::processEvents();
+
+    PaintedRegion painted(view);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 40)));
+    QApplication::processEvents();
+    ASSERT_EQ(line->GetRect().top(), oldTop + 40);
+    for (Zam_CGraphConnect* plug : plugs)
+        EXPECT_TRUE(painted.region.contains(view.ViewToClient(QPoint(plug->GetRect().center().x(), oldTop + 12))))
+            << plug->GetRect().center().x();
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine + QPoint(0, 40)));
+}
+
+// A configuration box's plugs follow it: dragged 40 pixels right by its
+// caption, the stretch of its plug between the box and the line is painted
+// again at the old and the new place; narrowed by its right border, its
+// plug stays inside it.
+TEST_F(ArchViewTest, PlugsFollowTheirConfigurationBoxWhenItMovesOrNarrows) {
+    Build();
+    auto& view = Show<Zam_CViewArchiHard>();
+    Zam_CDlgConfig* box = ConfigBox(view, 2);
+    Zam_CGraphConnect* plug = nullptr;
+    for (Zam_CGraphItem* item : view.GetLineItems())
+        if (auto* each = dynamic_cast<Zam_CGraphConnect*>(item); each && each->GetBox() == box) plug = each;
+    ASSERT_NE(plug, nullptr);
+    const int lineTop = view.FindNetworkLine(network_)->GetRect().top();
+    const QPoint caption = box->CaptionRect().center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    ASSERT_TRUE(box->IsSelected());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption));
+    QApplication::processEvents();
+    const int oldX = plug->GetRect().center().x();
+    const int left = box->GetRect().left();
+    {
+        PaintedRegion painted(view);
+        QTest::mouseMove(view.viewport(), view.ViewToClient(caption + QPoint(40, 0)));
+        QApplication::processEvents();
+        ASSERT_EQ(box->GetRect().left(), left + 40);
+        const int stretchY = (box->GetRect().bottom() + lineTop) / 2;
+        for (int x : {oldX, oldX + 40})
+            EXPECT_TRUE(painted.region.contains(view.ViewToClient(QPoint(x, stretchY)))) << x;
+    }
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(caption + QPoint(40, 0)));
+
+    // The right border dragged left until the box is 30 pixels wide.
+    const QRect before = box->BoxRect();
+    const QPoint edge(before.right() - 1, before.center().y());
+    ASSERT_EQ(box->SizingEdgesAt(edge), Zam_CBoxItem::kEdgeRight);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(edge));
+    ASSERT_EQ(view.GetSizingBox(), box);
+    const QPoint narrow = edge - QPoint(before.width() - 30, 0);
+    QTest::mouseMove(view.viewport(), view.ViewToClient(narrow));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(narrow));
+    ASSERT_LT(box->BoxRect().width(), 60);
+    EXPECT_LE(plug->GetRect().right(), box->BoxRect().right());
+    EXPECT_GE(plug->GetRect().left(), box->BoxRect().left());
+}
+
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
     Build();
     ASSERT_EQ(project_->SaveProject(0, 0, 0, 0, 1, nullptr), 7);
@@ -591,8 +681,8 @@ TEST_F(ArchViewTest, MovingAProgramALevelOpensItsCollapsedBoxFirst) {
     document_->OnViewActivated(nullptr);
 }
 
-// A collapsed box of the active link view opens when a program of its
-// resource is added, renamed or removed; a resource found on the target
+// A collapsed box of the active link view opens when a program or a
+// variable group of its resource is added, renamed or removed; a resource found on the target
 // only can be neither opened nor maximized.
 TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResourceKeepsItsStrip) {
     Build();
@@ -619,6 +709,19 @@ TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResour
     ASSERT_EQ(box->SelectElement(program), 1);
     ASSERT_TRUE(document_->OnCommand(816));
     EXPECT_FALSE(box->IsCollapsed()) << "removed";
+    // So do its variable groups.
+    ASSERT_TRUE(collapse());
+    Zam_CVariableGroup* group = project_->AddGroup(resource2_);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(box->IsCollapsed()) << "group added";
+    ASSERT_TRUE(collapse());
+    ASSERT_TRUE(document_->RenameElementTo(group, "Renamed", ""));
+    EXPECT_FALSE(box->IsCollapsed()) << "group renamed";
+    ASSERT_TRUE(collapse());
+    document_->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(group), 1);
+    ASSERT_TRUE(document_->OnCommand(816));
+    EXPECT_FALSE(box->IsCollapsed()) << "group removed";
     // A box of a view that is not the active one stays as it is.
     ASSERT_TRUE(collapse());
     document_->OnViewActivated(nullptr);

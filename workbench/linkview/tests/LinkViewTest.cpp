@@ -19,9 +19,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
 
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "controls/Bosk/Bosk.h"
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/ScreenPicture.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -543,6 +549,116 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
     delete hardware;
     delete link;
+}
+
+// A right click on the link frame's caption, as a person gives it: the
+// resource menu in its single-resource form with the hook module's resource
+// entries, also before any resource box has drawn (the selection then stays
+// as it was); once a box has drawn, that box becomes the selected item.
+TEST_F(LinkViewTest, RightClickOnTheLinkFrameCaptionShowsTheResourceMenu) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamHookMenuTestHooks.so");
+    VokReloadHooksModule();
+    CSpawnMDIFrameWnd main;
+    main.resize(900, 600);
+    main.show();
+    auto [hardware, link] = AddFrames(main);
+    ASSERT_TRUE(hardware && link);
+    link->resize(600, 400);
+    link->show();
+    main.GetMdiArea()->setActiveSubWindow(link);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* view = dynamic_cast<Zam_CViewArchiLink*>(link->widget());
+    ASSERT_NE(view, nullptr);
+    Zam_CGraphItem* before = document_->GetSelectedItem();
+
+    const auto rightClickCaption = [&] {
+        const QPoint caption = link->mapTo(&main, QPoint(link->width() / 2, link->widget()->geometry().top() / 2));
+        QTest::mouseClick(main.windowHandle(), Qt::RightButton, {}, caption);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        std::vector<int> ids;
+        std::vector<std::string> hooks;
+        if (menu)
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith("Hook")) hooks.push_back(action->text().toStdString());
+                if (!action->isSeparator()) ids.push_back(action->data().toInt());
+            }
+        return std::tuple{menu, ids, hooks};
+    };
+
+    Zam_SetCurrentResourceBox(nullptr);  // no box has drawn yet
+    auto [menu, ids, hooks] = rightClickCaption();
+    ASSERT_NE(menu, nullptr) << "no menu on the caption";
+    EXPECT_EQ(menu, link->GetCaptionMenu());
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(testsupport::SaveScreenPicture(
+        QString::fromStdString((folder / "link-frame-caption-menu.png").string()), {&main, menu}));
+    for (int left : {static_cast<int>(ZAM_CMD_MAXIMIZE), 57635, 57634, 57637, 874, 816})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), left), 0) << left;
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), 768);  // "Show current step" heads the menu
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 792), 1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"Hook 10", "Hook 30"}));
+    EXPECT_EQ(document_->GetSelectedItem(), before);
+    menu->close();
+
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view->FindBox(res2_));
+    ASSERT_NE(box, nullptr);
+    box->Redraw();
+    ASSERT_EQ(Zam_GetCurrentResourceBox(), box);
+    auto [second, secondIds, secondHooks] = rightClickCaption();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(document_->GetSelectedItem(), box);
+    EXPECT_EQ(secondHooks, hooks);  // once per menu
+    second->close();
+
+    Zam_SetCurrentResourceBox(nullptr);
+    install_.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+    VokReloadHooksModule();
+    delete hardware;
+    delete link;
+}
+
+// At each redraw a resource box's program images follow their protection,
+// and a locked resource shows none of its programs: its folders close on
+// the screen while the expanded state stored for them stays.
+TEST_F(LinkViewTest, ResourceBoxRedrawFollowsProtectionAndClosesALockedResource) {
+    Zam_CViewArchiLink& view = LinkView();
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    Zam_CTreeCtrl& tree = box->GetTree();
+    Zam_CProjectElement* folder = nullptr;
+    Zam_CProgram* program = nullptr;
+    for (const auto& root : tree.GetRoots())
+        for (const auto& child : root->children)
+            if (!program && (program = dynamic_cast<Zam_CProgram*>(child->element))) folder = root->element;
+    ASSERT_NE(program, nullptr);
+    // The tree's items are made again when the model changes: found anew.
+    const auto item = [&](const Zam_CProjectElement* element) { return tree.FindItem(element); };
+    tree.Expand(item(folder), true);
+    ASSERT_EQ(folder->IsExpanded(), 1);
+    ASSERT_TRUE(item(folder)->expanded);
+
+    const int openImage = item(program)->image;
+    program->SetPassword("pou", 0);
+    program->SetEnteredStoredPassword("", 0);
+    ASSERT_EQ(program->GetAccessibilityStatus(1), ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    box->Redraw();
+    EXPECT_NE(item(program)->image, openImage);
+    EXPECT_EQ(item(program)->image, Zam_CTreeResource::GetProgramImage(program, false));
+    EXPECT_TRUE(item(folder)->expanded);
+    EXPECT_TRUE(tree.IsEnabled());
+
+    res1_->SetPassword("res", 0);
+    res1_->SetEnteredStoredPassword("", 0);
+    ASSERT_EQ(res1_->GetAccessibilityStatus(1), ZAM_ACCESS_LOCKED_BY_PASSWORD);
+    box->Redraw();
+    EXPECT_FALSE(item(folder)->expanded);
+    EXPECT_FALSE(tree.IsEnabled());
+    EXPECT_EQ(folder->IsExpanded(), 1);
 }
 
 // The IEC 61499 layer of both frames: below the architecture pane, the
