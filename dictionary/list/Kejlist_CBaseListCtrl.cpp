@@ -143,6 +143,11 @@ void Kejlist_CBaseListCtrl::OnKeyDownTab(bool backward) {
 Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() {
     FreeReadVar();
     OnDeleteItem = nullptr;
+    // The list module's part goes after ours and takes the rows away, which
+    // moves the scroll bar and closes rows: none of that reaches us then.
+    verticalScrollBar()->disconnect(this);
+    disconnect(this, &QTreeView::expanded, this, nullptr);
+    disconnect(this, &QTreeView::collapsed, this, nullptr);
 }
 
 std::vector<QPixmap> Kejlist_CBaseListCtrl::ListImages() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/text/Text.h"
 #include "shared/settings/LanguageFolder.h"
 
@@ -1677,6 +1679,44 @@ TEST_F(ListCtrlTest, DebugFBOpensTheBlockOfAnInstanceRowFromTheResourceFolderOnl
         EXPECT_EQ(g_editFBCalls, c.asked) << c.row << " " << c.resource;
     }
     Kejlist_CBaseListCtrl::SetEditFBEntry(nullptr);
+}
+
+// Lists of many rows, all selected.
+class ManyRowsTest : public ListCtrlTest {
+protected:
+    // `count` global BOOL variables V0, V1, ... of Res1 shown, all selected.
+    void ShowSelected(int count) {
+        ProjectSql("DELETE FROM Symbols WHERE Name LIKE 'V%'");
+        std::string values;
+        for (int i = 0; i < count; ++i)
+            values += (i ? ", ('V" : "('V") + std::to_string(i) + "', 1, 1, 1, 1, 3, 3, " + std::to_string(100 + i) + ")";
+        ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                   "RefDirection, \"Order\") VALUES " + values);
+        Open("Global variables");
+        list_.SetLineMode(1);
+        list_.DeselectAll();
+        for (int i = 0; i < count; ++i) list_.SelectItem(Shown("V" + std::to_string(i)));
+    }
+    Strings SelectedNames() const {
+        Strings names;
+        for (CRowObj* row : list_.GetSelectedRows()) names.push_back(row->GetCellText(0));
+        return names;
+    }
+};
+
+// A list that goes while scrolled down: taking its rows away moves the
+// scroll bar, which must no longer reach the dictionary's part of it.
+TEST_F(ManyRowsTest, AListScrolledDownGoesCleanly) {
+    auto other = std::make_unique<Kejlist_CListCtrl>();
+    other->resize(300, 100);
+    other->SetServer(server_.get());
+    document_.list = other.get();
+    ShowSelected(60);
+    other->show();
+    ASSERT_GT(other->verticalScrollBar()->maximum(), 0);
+    other->verticalScrollBar()->setValue(other->verticalScrollBar()->maximum());
+    document_.list = &list_;
+    other.reset();
 }
 
 }  // namespace kejlist_list_test
