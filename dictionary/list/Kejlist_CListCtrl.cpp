@@ -363,18 +363,22 @@ void Kejlist_CListCtrl::Reselect() {
         return;
     }
     DeselectAll();
-    for (const std::string& name : m_SavedSelection) {
-        for (int i = 0; i < GetItemCount(); ++i) {
-            auto* row = static_cast<CDicRowObj*>(GetRow(i));
-            if (row->IsSpecialEmptyRow()) continue;
-            std::string own = row->GetCellText(0);
-            if (!row->GetPOUName().empty()) own.append(1, '@').append(row->GetPOUName());
-            if (own == name) {
-                SelectItem(row);
-                break;
-            }
-        }
+    // The first line from the top of each name ("@" and the POU name after
+    // it when the row has one), read in one walk.
+    std::unordered_map<std::string, CRowObj*> firstOfName;
+    firstOfName.reserve(static_cast<size_t>(GetItemCount()));
+    for (int i = 0; i < GetItemCount(); ++i) {
+        auto* row = static_cast<CDicRowObj*>(GetRow(i));
+        if (row->IsSpecialEmptyRow()) continue;
+        std::string own = row->GetCellText(0);
+        if (!row->GetPOUName().empty()) own.append(1, '@').append(row->GetPOUName());
+        firstOfName.emplace(std::move(own), row);
     }
+    std::vector<CRowObj*> rows;
+    rows.reserve(m_SavedSelection.size());
+    for (const std::string& name : m_SavedSelection)
+        if (const auto it = firstOfName.find(name); it != firstOfName.end()) rows.push_back(it->second);
+    SelectItems(rows);
     m_SavedSelection.clear();
 }
 

@@ -1719,4 +1719,22 @@ TEST_F(ManyRowsTest, AListScrolledDownGoesCleanly) {
     other.reset();
 }
 
+// A refill selects the saved rows again, by name, in a time that grows with
+// their number, not with its square.
+TEST_F(ManyRowsTest, ARefillSelectsTheSavedRowsAgainInLinearTime) {
+    list_.show();
+    ShowSelected(3);
+    const Strings before = SelectedNames();
+    list_.ReinitList();
+    EXPECT_EQ(SelectedNames(), before);
+    plat::testsupport::ExpectLinearGrowth(
+        [this](int count) {
+            ShowSelected(count);
+            const double seconds = plat::testsupport::SecondsOf([this] { list_.ReinitList(); });
+            EXPECT_EQ(static_cast<int>(list_.GetSelectedRows().size()), count);
+            return seconds;
+        },
+        500);
+}
+
 }  // namespace kejlist_list_test
