@@ -1261,22 +1261,33 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
     if (!target) target = static_cast<CDicRowObj*>(GetRow(GetItemCount() - 1));
     if (!target || target->GetParent()) return 0;
     const int targetLine = _GetDataLineFromListCtrlLine(target->GetIndexInList());
-    // The dragged rows, found again among our own rows by reference and name.
     std::vector<Ruk_CRowInfo*> moved;
-    for (const kejlist::DragRecord& record : records) {
-        for (CDicRowObj* row : GetDataRows()) {
-            const Ruk_CRowInfo* info = row->GetRowInfo();
-            const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
-            if (info && info->GetCell(0) && info->GetCell(0)->m_lValue == record.rowReference &&
-                row->GetCellText(nameColumn) == record.varName) {
-                if (!row->IsCollapsed()) Collapse(row);
-                moved.push_back(row->GetRowInfo());
-                break;
-            }
-        }
+    for (CDicRowObj* row : _FindDraggedRows(records)) {
+        if (!row->IsCollapsed()) Collapse(row);
+        moved.push_back(row->GetRowInfo());
     }
     for (size_t k = 0; k < moved.size(); ++k) m_pList->ChangeOrderLine(moved[k], targetLine, static_cast<int32_t>(k));
     return 2;
+}
+
+std::vector<CDicRowObj*> Kejlist_CListCtrl::_FindDraggedRows(const std::vector<kejlist::DragRecord>& records) const {
+    // The first top row from the top of each reference and name, read in
+    // one walk (the reference's digits end before the "|").
+    const auto keyOf = [](int32_t reference, const std::string& name) {
+        return std::to_string(reference) + '|' + name;
+    };
+    const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
+    std::unordered_map<std::string, CDicRowObj*> firstOfKey;
+    for (CDicRowObj* row : GetDataRows()) {
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (info && info->GetCell(0)) firstOfKey.emplace(keyOf(info->GetCell(0)->m_lValue, row->GetCellText(nameColumn)), row);
+    }
+    std::vector<CDicRowObj*> rows;
+    rows.reserve(records.size());
+    for (const kejlist::DragRecord& record : records)
+        if (const auto it = firstOfKey.find(keyOf(record.rowReference, record.varName)); it != firstOfKey.end())
+            rows.push_back(it->second);
+    return rows;
 }
 
 // --------------------------------------------------------------- debug mode

@@ -1737,4 +1737,38 @@ TEST_F(ManyRowsTest, ARefillSelectsTheSavedRowsAgainInLinearTime) {
         500);
 }
 
+// A drop finds the dragged rows among ours, each by its reference and name,
+// in a time that grows with their number, not with its square; a record of
+// a row that is no longer ours finds none.
+TEST_F(ManyRowsTest, ADropFindsItsDraggedRowsInLinearTime) {
+    list_.show();
+    const auto recordsOfSelection = [this] {
+        std::unique_ptr<QMimeData> data = list_.MakeDragData();
+        std::vector<uint8_t> bytes;
+        std::vector<kejlist::DragRecord> records;
+        EXPECT_TRUE(data && kejlist::GetFormatData(*data, kejlist::kDragFormat, bytes) &&
+                    kejlist::DecodeDragRecords(bytes, records));
+        return records;
+    };
+    ShowSelected(4);
+    std::vector<kejlist::DragRecord> records = recordsOfSelection();
+    ASSERT_EQ(records.size(), 4u);
+    std::swap(records[0], records[2]);
+    records[3].varName = "Gone";
+    records.push_back(records[1]);
+    Strings found;
+    for (CDicRowObj* row : list_._FindDraggedRows(records)) found.push_back(row->GetCellText(0));
+    EXPECT_EQ(found, Strings({"V2", "V1", "V0", "V1"}));
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ShowSelected(count);
+            records = recordsOfSelection();
+            std::vector<CDicRowObj*> rows;
+            const double seconds = plat::testsupport::SecondsOf([&] { rows = list_._FindDraggedRows(records); });
+            EXPECT_EQ(static_cast<int>(rows.size()), count);
+            return seconds;
+        },
+        1000);
+}
+
 }  // namespace kejlist_list_test
