@@ -341,6 +341,24 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     AddPlaceholder(object);
 }
 
+void Kejlist_CListCtrl::_ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values) {
+    if (m_nListKind != KEJLIST_VARIABLES) return;
+    const Kejdata_CValue* value = values.GetAt(kVariableWiring);
+    const std::string wiring = value ? value->m_strText : std::string();
+    if (wiring == object->m_strWiring) return;
+    object->m_strWiring = wiring;
+    // The elements count their channels from the row's wiring: they are
+    // made again, and an open row shows them at once.
+    if (!object->IsExpandable()) return;
+    const bool open = !object->IsCollapsed();
+    if (open) Collapse(object);
+    const std::vector<CRowObj*> elements = object->GetChildList();
+    for (CRowObj* element : elements) RemoveRow(element);
+    object->SetObjectType(object->GetObjectType());  // taking the children away closed it
+    AddPlaceholder(object);
+    if (open) Expand(object);
+}
+
 std::string Kejlist_CListCtrl::GetCurrentSelectionString() {
     m_SavedSelection.clear();
     std::string text;
@@ -422,6 +440,7 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
             SetCellText(object, i, m_dataTexts[i]);
     m_dataTexts.clear();
     _ReinitRowType(object, *values);
+    _ReinitRowWiring(object, *values);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         object->m_strInitialValue = object->GetCellText(m_Columns.initialValue);
         const int valid = _VerifyInitialValue(object);

@@ -207,6 +207,9 @@ private:
     // A row whose line names another type (or dimension) now opens as that
     // type: the elements of the former one go.
     void _ReinitRowType(CDicRowObj* object, const KejdataCObList& values);
+    // A variable whose line names another wiring: its elements are made
+    // again on the new channels.
+    void _ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values);
     void TransferToDataMap(const KejdataCObList& values);
     void Reselect();
     Ruk_CFieldInfo* _GetFieldInfo(int column) const;

@@ -1681,6 +1681,43 @@ TEST_F(ListCtrlTest, DebugFBOpensTheBlockOfAnInstanceRowFromTheResourceFolderOnl
     Kejlist_CBaseListCtrl::SetEditFBEntry(nullptr);
 }
 
+// A variable wired elsewhere (the I/O wiring window) is refreshed in the
+// list: its elements take their channels from the new wiring, whether the
+// row was open or not, and an open row stays open.
+TEST_F(ListCtrlTest, ARefreshedWiringRenumbersTheChannelsOfTheElements) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES (504, 'Bits', 4, 1)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, 0, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, '%IX1.4', 4)");
+    Open("Counter");
+    list_.show();
+    const int wiring = list_.GetColumns().wiring;
+    const auto elementWirings = [&] {
+        Strings texts;
+        for (CRowObj* child : Shown("B")->GetChildList()) texts.push_back(child->GetCellText(wiring));
+        return texts;
+    };
+    const auto rewire = [&](const std::string& channel) {
+        Ruk_CRowInfo* info = Shown("B")->GetRowInfo();
+        Ruk_CFieldValue* cell = info->GetCell(12);
+        ASSERT_NE(cell, nullptr);
+        cell->m_strValue = channel;
+        list_.RefreshRow(info);
+    };
+    ASSERT_EQ(Shown("B")->GetRowInfo()->GetCell(12)->m_strValue, "%IX1.4");
+    list_.Expand(Shown("B"));
+    EXPECT_EQ(elementWirings(), (Strings{"%IX1.4", "%IX1.5", "%IX1.6"}));
+    rewire("%IX2.0");
+    EXPECT_EQ(Shown("B")->GetCellText(wiring), "%IX2.0");
+    EXPECT_FALSE(Shown("B")->IsCollapsed());
+    EXPECT_EQ(elementWirings(), (Strings{"%IX2.0", "%IX2.1", "%IX2.2"}));
+    Screenshot("dictionary-list-rewired-elements.png");
+    list_.Collapse(Shown("B"));
+    rewire("%IX3.1");
+    list_.Expand(Shown("B"));
+    EXPECT_EQ(elementWirings(), (Strings{"%IX3.1", "%IX3.2", "%IX3.3"}));
+}
+
 // Lists of many rows, all selected.
 class ManyRowsTest : public ListCtrlTest {
 protected:
