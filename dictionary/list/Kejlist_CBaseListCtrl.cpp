@@ -321,6 +321,15 @@ void Kejlist_CBaseListCtrl::SelectFont() {
 void Kejlist_CBaseListCtrl::SetLineMode(int on) {
     m_bLineMode = on ? 1 : 0;
     CListCtrlEx::SetLineMode(on != 0);
+    // The selection follows the mode: the current line whole, or its first cell.
+    CRowObj* current = RowOf(currentIndex());
+    if (!current) return;
+    DeselectAll();
+    if (on)
+        SelectItem(current);
+    else
+        SelectCell(current, 0);
+    viewport()->update();
 }
 
 namespace {

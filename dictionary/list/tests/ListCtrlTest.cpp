@@ -936,6 +936,30 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     EXPECT_NE(Shown("Count"), nullptr);
 }
 
+// Switching the selection mode selects the current line whole (row mode)
+// or its first cell (grid mode): a cell clicked in grid mode and then Delete
+// in row mode takes the line away, not the cell's text.
+TEST_F(ListCtrlTest, SwitchingTheModeSelectsTheCurrentLineOrItsFirstCell) {
+    Open("Counter");
+    list_.show();
+    list_.SetLineMode(0);
+    const int comment = list_.GetColumns().comment;
+    const QRect cell = list_.visualRect(list_.IndexOf(Shown("Count"), comment));
+    QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(list_.currentIndex().column(), comment);
+    list_.SetLineMode(1);
+    EXPECT_TRUE(list_.IsRowWholeSelected(Shown("Count")));
+    list_.SetLineMode(0);
+    EXPECT_FALSE(list_.IsRowWholeSelected(Shown("Count")));
+    EXPECT_EQ(list_.currentIndex().column(), 0);
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("Count"));
+    list_.SelectCell(Shown("Count"), comment);
+    list_.SetLineMode(1);
+    Screenshot("dictionary-list-row-mode-after-cell.png");
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    EXPECT_EQ(Shown("Count"), nullptr);
+}
+
 TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAndDeletes) {
     // A function block Motor (input Start, output Done) of Res1.
     Kejdata_CList& list = OpenMotor("(300, 'Start', 'Start', 1, 1, 1, 1), (300, 'Done', 'Done', 3, 2, 1, 1)");
