@@ -218,9 +218,9 @@ void Kejlist_CBaseListCtrl::_WriteColors() const {
 }
 
 void Kejlist_CBaseListCtrl::_ReadFont() {
-    if (m_sSettingsFile.empty()) return;
-    const std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
-    if (face.empty()) return;
+    // A missing file, section or key gives the list's own default font.
+    std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
+    if (face.empty()) face = kDefaultFace;
     const int height = plat::profile::GetInt(m_sSettingsFile, kFontSection, "Height", -12);
     QFont chosen(QString::fromStdString(face.substr(0, 31)));
     // The height is the character height in pixels, kept negative.

@@ -1353,6 +1353,33 @@ TEST_F(ListCtrlTest, ColoursAreKeptPerProjectAndTheFontInTheSettingsFile) {
     EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Bold", ""), "1");
 }
 
+// Settings without a "DICFONT" section (or without a face name) give the
+// list its own default font: "MS Sans Serif", 12 pixels high, normal weight,
+// not italic; a section with the face only takes the defaults of the rest.
+TEST_F(ListCtrlTest, WithoutAFontInTheSettingsTheListTakesItsDefaultFont) {
+    const std::string settings = project_ + "/Zam.ini";
+    plat::profile::WriteString(settings, "Settings", "DICTimerDelay", "7");
+    const struct {
+        const char* face;
+        std::string family;
+    } cases[] = {{nullptr, "MS Sans Serif"}, {"", "MS Sans Serif"}, {"DejaVu Sans", "DejaVu Sans"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.family);
+        if (k.face) plat::profile::WriteString(settings, "DICFONT", "FaceName", k.face);
+        Kejlist_CListCtrl list;
+        QFont unlike("DejaVu Serif");
+        unlike.setPixelSize(20);
+        unlike.setBold(true);
+        unlike.setItalic(true);
+        list.setFont(unlike);
+        list.SetPaths(settings, project_);
+        EXPECT_EQ(list.font().family().toStdString(), k.family);
+        EXPECT_EQ(list.font().pixelSize(), 12);
+        EXPECT_FALSE(list.font().bold());
+        EXPECT_FALSE(list.font().italic());
+    }
+}
+
 TEST(LockedNames, StripWiringAndIONames) {
     const std::tuple<const char*, int, const char*> strips[] = {
         {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},
