@@ -85,7 +85,11 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
     m_pScrollTimer->setSingleShot(true);
     connect(m_pScrollTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnListScroll(); });
-    connect(this, &QTreeView::expanded, this, [this] { OnListScroll(); });
+    connect(this, &QTreeView::expanded, this, [this] {
+        OnListScroll();
+        // The elements just made show their locks from the last locked list.
+        if (_m_bDebug && m_bLockedListInit) SetVarLockedFlags(std::vector<std::string>(m_lockedVars), 0);
+    });
     connect(this, &QTreeView::collapsed, this, [this] { OnListScroll(); });
 }
 

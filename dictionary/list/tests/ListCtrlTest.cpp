@@ -1525,6 +1525,26 @@ TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedO
     EXPECT_NE(marks["BlinkTimer.PT"], "Yes");
 }
 
+// While debugging, a row opened after the locked list came shows the locks
+// of its elements at once.
+TEST_F(ListCtrlTest, ARowOpenedAfterTheLockedListShowsTheLocksOfItsElements) {
+    const DebugMode debugging;
+    Open("Blinker", "Res2");
+    list_.show();
+    list_.OnVarLockList({"BlinkTimer.Q@Blinker"});
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.setCurrentIndex(list_.IndexOf(timer, 0));
+    QTest::keyClick(&list_, Qt::Key_Right);
+    ASSERT_FALSE(timer->IsCollapsed());
+    const int locked = list_.GetColumns().locked;
+    std::map<std::string, std::string> marks;
+    for (const auto* child : timer->GetChildList()) marks[child->GetCellText(0)] = child->GetCellText(locked);
+    EXPECT_EQ(marks["BlinkTimer.Q"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.IN"], "Yes");
+    Screenshot("dictionary-list-opened-after-locks.png");
+}
+
 // While debugging with a display filter, an opened row shows only the
 // elements the filter keeps: the parameters of BlinkTimer by their own
 // locked names, the elements of W (wired at %QX2.4) by their channels.
