@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/codepage/QtCodePage.h"
@@ -445,6 +446,38 @@ void CListCtrlEx::SelectItem(CRowObj* row) {
     const auto select = m_dwExtendedStyle & LVS_EX_MULTI_SELECT ? QItemSelectionModel::Select
                                                                 : QItemSelectionModel::ClearAndSelect;
     selectionModel()->setCurrentIndex(index, select | QItemSelectionModel::Rows);
+}
+
+void CListCtrlEx::SelectItems(const std::vector<CRowObj*>& rows) {
+    // The place of each row among its siblings, read once per parent.
+    std::unordered_map<const CRowObj*, int> places;
+    std::unordered_set<const CRowObj*> parentsRead;
+    std::vector<std::pair<CRowObj*, int>> found;
+    found.reserve(rows.size());
+    for (CRowObj* row : rows) {
+        if (!row || !m_Rows.count(row)) continue;
+        if (parentsRead.insert(row->GetParent()).second) {
+            const auto& siblings = Siblings(row);
+            for (size_t i = 0; i < siblings.size(); ++i) places.emplace(siblings[i], static_cast<int>(i));
+        }
+        if (const auto it = places.find(row); it != places.end()) found.emplace_back(row, it->second);
+    }
+    if (found.empty()) return;
+    if (!(m_dwExtendedStyle & LVS_EX_MULTI_SELECT)) return SelectItem(found.back().first);
+    // Neighbouring siblings make one range.
+    QItemSelection selection;
+    for (size_t first = 0; first < found.size();) {
+        size_t last = first;
+        while (last + 1 < found.size() && found[last + 1].first->GetParent() == found[first].first->GetParent() &&
+               found[last + 1].second == found[last].second + 1)
+            ++last;
+        selection.select(m_pModel->MakeIndex(found[first].second, 0, found[first].first),
+                         m_pModel->MakeIndex(found[last].second, 0, found[last].first));
+        first = last + 1;
+    }
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto& [current, place] = found.back();
+    selectionModel()->setCurrentIndex(m_pModel->MakeIndex(place, 0, current), QItemSelectionModel::NoUpdate);
 }
 
 void CListCtrlEx::SelectCell(CRowObj* row, int column) {

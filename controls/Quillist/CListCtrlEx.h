@@ -99,6 +99,10 @@ public:
 
     // --- selection ---
     void SelectItem(CRowObj* row);
+    // Selects the rows as SelectItem on each in turn would (the last one
+    // current; without multiple selection only the last stays), in one step
+    // whose time grows with the rows and their siblings.
+    void SelectItems(const std::vector<CRowObj*>& rows);
     void SelectCell(CRowObj* row, int column);
     void SelectAll();
     void DeselectAll();

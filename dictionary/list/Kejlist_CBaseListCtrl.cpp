@@ -86,7 +86,11 @@ Kejlist_CBaseListCtrl::Kejlist_CBaseListCtrl(QWidget* parent)
     m_pScrollTimer->setSingleShot(true);
     connect(m_pScrollTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnListScroll(); });
-    connect(this, &QTreeView::expanded, this, [this] { OnListScroll(); });
+    connect(this, &QTreeView::expanded, this, [this] {
+        OnListScroll();
+        // The elements just made show their locks from the last locked list.
+        if (_m_bDebug && m_bLockedListInit) SetVarLockedFlags(std::vector<std::string>(m_lockedVars), 0);
+    });
     connect(this, &QTreeView::collapsed, this, [this] { OnListScroll(); });
 }
 
@@ -144,6 +148,11 @@ void Kejlist_CBaseListCtrl::OnKeyDownTab(bool backward) {
 Kejlist_CBaseListCtrl::~Kejlist_CBaseListCtrl() {
     FreeReadVar();
     OnDeleteItem = nullptr;
+    // The list module's part goes after ours and takes the rows away, which
+    // moves the scroll bar and closes rows: none of that reaches us then.
+    verticalScrollBar()->disconnect(this);
+    disconnect(this, &QTreeView::expanded, this, nullptr);
+    disconnect(this, &QTreeView::collapsed, this, nullptr);
 }
 
 std::vector<QPixmap> Kejlist_CBaseListCtrl::ListImages() {
@@ -214,9 +223,9 @@ void Kejlist_CBaseListCtrl::_WriteColors() const {
 }
 
 void Kejlist_CBaseListCtrl::_ReadFont() {
-    if (m_sSettingsFile.empty()) return;
-    const std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
-    if (face.empty()) return;
+    // A missing file, section or key gives the list's own default font.
+    std::string face = plat::profile::GetString(m_sSettingsFile, kFontSection, "FaceName", "");
+    if (face.empty()) face = kDefaultFace;
     const int height = plat::profile::GetInt(m_sSettingsFile, kFontSection, "Height", -12);
     QFont chosen(QString::fromStdString(face.substr(0, 31)));
     // The height is the character height in pixels, kept negative.
@@ -317,6 +326,15 @@ void Kejlist_CBaseListCtrl::SelectFont() {
 void Kejlist_CBaseListCtrl::SetLineMode(int on) {
     m_bLineMode = on ? 1 : 0;
     CListCtrlEx::SetLineMode(on != 0);
+    // The selection follows the mode: the current line whole, or its first cell.
+    CRowObj* current = RowOf(currentIndex());
+    if (!current) return;
+    DeselectAll();
+    if (on)
+        SelectItem(current);
+    else
+        SelectCell(current, 0);
+    viewport()->update();
 }
 
 namespace {

@@ -340,6 +340,24 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     AddPlaceholder(object);
 }
 
+void Kejlist_CListCtrl::_ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values) {
+    if (m_nListKind != KEJLIST_VARIABLES) return;
+    const Kejdata_CValue* value = values.GetAt(kVariableWiring);
+    const std::string wiring = value ? value->m_strText : std::string();
+    if (wiring == object->m_strWiring) return;
+    object->m_strWiring = wiring;
+    // The elements count their channels from the row's wiring: they are
+    // made again, and an open row shows them at once.
+    if (!object->IsExpandable()) return;
+    const bool open = !object->IsCollapsed();
+    if (open) Collapse(object);
+    const std::vector<CRowObj*> elements = object->GetChildList();
+    for (CRowObj* element : elements) RemoveRow(element);
+    object->SetObjectType(object->GetObjectType());  // taking the children away closed it
+    AddPlaceholder(object);
+    if (open) Expand(object);
+}
+
 std::string Kejlist_CListCtrl::GetCurrentSelectionString() {
     m_SavedSelection.clear();
     std::string text;
@@ -362,18 +380,22 @@ void Kejlist_CListCtrl::Reselect() {
         return;
     }
     DeselectAll();
-    for (const std::string& name : m_SavedSelection) {
-        for (int i = 0; i < GetItemCount(); ++i) {
-            auto* row = static_cast<CDicRowObj*>(GetRow(i));
-            if (row->IsSpecialEmptyRow()) continue;
-            std::string own = row->GetCellText(0);
-            if (!row->GetPOUName().empty()) own.append(1, '@').append(row->GetPOUName());
-            if (own == name) {
-                SelectItem(row);
-                break;
-            }
-        }
+    // The first line from the top of each name ("@" and the POU name after
+    // it when the row has one), read in one walk.
+    std::unordered_map<std::string, CRowObj*> firstOfName;
+    firstOfName.reserve(static_cast<size_t>(GetItemCount()));
+    for (int i = 0; i < GetItemCount(); ++i) {
+        auto* row = static_cast<CDicRowObj*>(GetRow(i));
+        if (row->IsSpecialEmptyRow()) continue;
+        std::string own = row->GetCellText(0);
+        if (!row->GetPOUName().empty()) own.append(1, '@').append(row->GetPOUName());
+        firstOfName.emplace(std::move(own), row);
     }
+    std::vector<CRowObj*> rows;
+    rows.reserve(m_SavedSelection.size());
+    for (const std::string& name : m_SavedSelection)
+        if (const auto it = firstOfName.find(name); it != firstOfName.end()) rows.push_back(it->second);
+    SelectItems(rows);
     m_SavedSelection.clear();
 }
 
@@ -417,6 +439,7 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
             SetCellText(object, i, m_dataTexts[i]);
     m_dataTexts.clear();
     _ReinitRowType(object, *values);
+    _ReinitRowWiring(object, *values);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         object->m_strInitialValue = object->GetCellText(m_Columns.initialValue);
         const int valid = _VerifyInitialValue(object);
@@ -1256,22 +1279,33 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
     if (!target) target = static_cast<CDicRowObj*>(GetRow(GetItemCount() - 1));
     if (!target || target->GetParent()) return 0;
     const int targetLine = _GetDataLineFromListCtrlLine(target->GetIndexInList());
-    // The dragged rows, found again among our own rows by reference and name.
     std::vector<Ruk_CRowInfo*> moved;
-    for (const kejlist::DragRecord& record : records) {
-        for (CDicRowObj* row : GetDataRows()) {
-            const Ruk_CRowInfo* info = row->GetRowInfo();
-            const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
-            if (info && info->GetCell(0) && info->GetCell(0)->m_lValue == record.rowReference &&
-                row->GetCellText(nameColumn) == record.varName) {
-                if (!row->IsCollapsed()) Collapse(row);
-                moved.push_back(row->GetRowInfo());
-                break;
-            }
-        }
+    for (CDicRowObj* row : _FindDraggedRows(records)) {
+        if (!row->IsCollapsed()) Collapse(row);
+        moved.push_back(row->GetRowInfo());
     }
     for (size_t k = 0; k < moved.size(); ++k) m_pList->ChangeOrderLine(moved[k], targetLine, static_cast<int32_t>(k));
     return 2;
+}
+
+std::vector<CDicRowObj*> Kejlist_CListCtrl::_FindDraggedRows(const std::vector<kejlist::DragRecord>& records) const {
+    // The first top row from the top of each reference and name, read in
+    // one walk (the reference's digits end before the "|").
+    const auto keyOf = [](int32_t reference, const std::string& name) {
+        return std::to_string(reference) + '|' + name;
+    };
+    const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
+    std::unordered_map<std::string, CDicRowObj*> firstOfKey;
+    for (CDicRowObj* row : GetDataRows()) {
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        if (info && info->GetCell(0)) firstOfKey.emplace(keyOf(info->GetCell(0)->m_lValue, row->GetCellText(nameColumn)), row);
+    }
+    std::vector<CDicRowObj*> rows;
+    rows.reserve(records.size());
+    for (const kejlist::DragRecord& record : records)
+        if (const auto it = firstOfKey.find(keyOf(record.rowReference, record.varName)); it != firstOfKey.end())
+            rows.push_back(it->second);
+    return rows;
 }
 
 // --------------------------------------------------------------- debug mode

@@ -22,6 +22,9 @@ class Ruk_CFieldInfo;
 class Ruk_CNodeTree;
 class Ruk_CObList;
 class QMimeData;
+namespace kejlist {
+struct DragRecord;
+}
 
 class KEJLIST_API Kejlist_CListCtrl : public Kejlist_CBaseListCtrl {
 public:
@@ -142,6 +145,10 @@ public:
 
     // --- drag and drop (1 enter, 2 over, 3 drop; answers 0 none, 2 move) -------
     int OnDropMgrMsg(int event, const QMimeData* data, const QPoint& point);
+    // The top rows the records of a drag name (the reference of the row and
+    // its name cell), in the records' order; a record that names none of
+    // ours is left out.
+    std::vector<CDicRowObj*> _FindDraggedRows(const std::vector<kejlist::DragRecord>& records) const;
 
     // --- debug mode ---------------------------------------------------------------
     // The host's debug state changed: the columns and rows are rebuilt.
@@ -200,6 +207,9 @@ private:
     // A row whose line names another type (or dimension) now opens as that
     // type: the elements of the former one go.
     void _ReinitRowType(CDicRowObj* object, const KejdataCObList& values);
+    // A variable whose line names another wiring: its elements are made
+    // again on the new channels.
+    void _ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values);
     void TransferToDataMap(const KejdataCObList& values);
     void Reselect();
     Ruk_CFieldInfo* _GetFieldInfo(int column) const;

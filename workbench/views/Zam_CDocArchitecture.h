@@ -335,6 +335,13 @@ public:
     // Modal display: 2 without a sheet; `reloaded` tells whether the
     // project was reloaded (then the document is closed).
     int ShowProperties(int* reloaded = nullptr);
+    // After OK: the object the hooks module's configuration edit put in
+    // the place of the sheet's element (it may have loaded the project
+    // again, and the element shown first is then gone); null when none.
+    Zam_CProjectElement* ReplacedSheetElement() const;
+    // Once the sheet's choices are applied to a replaced element: the
+    // project is saved and every view places its items anew.
+    void SaveAfterReplacedElement();
     int SetActivePropertyPage(int page);
     void EndProperties(int result);
     void RefreshActivePropertyPage();

@@ -1,9 +1,12 @@
 // The architecture document's property sheet: at most one at a time, shown
 // modally; a change that the database only takes after a reload makes the
-// document save and reload the project.
+// document save and reload the project, and an element the hooks module
+// replaced under the sheet makes it save the project and place its views
+// anew.
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CProperties.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 
 void Zam_CDocArchitecture::DestroyProperties() {
     if (!m_pProperties) return;
@@ -31,6 +34,18 @@ int Zam_CDocArchitecture::ShowProperties(int* reloaded) {
         ReloadProject(0, nullptr, nullptr, nullptr);
     }
     return result;
+}
+
+Zam_CProjectElement* Zam_CDocArchitecture::ReplacedSheetElement() const {
+    return m_pProperties && m_pProperties->IsElementReplaced() ? m_pProperties->GetElement() : nullptr;
+}
+
+void Zam_CDocArchitecture::SaveAfterReplacedElement() {
+    Zam_CWaitCursor wait;
+    SaveProjectDocument(0);
+    for (Zam_IArchitectureView* view : std::vector<Zam_IArchitectureView*>(m_views))
+        if (auto* widget = dynamic_cast<Zam_CViewArchitecture*>(view)) widget->RelayoutItems(true);
+    RedrawAllViews();
 }
 
 int Zam_CDocArchitecture::SetActivePropertyPage(int page) {

@@ -437,8 +437,12 @@ Zam_CConfiguration* Zam_CDocArchitecture::AddConfigurationAt(int32_t x, int32_t 
     CreateProperties(configuration,
                      Str(ZAM_IDS_KIND_CONFIGURATION) + " " + Str(ZAM_IDS_PROPERTIES), m_pActiveView, 1);
     int reloaded = 0;
-    if (ShowProperties(&reloaded) == 1 && !reloaded) ApplyConfigurationProperties(configuration);
+    const int result = ShowProperties(&reloaded);
     if (reloaded) return nullptr;  // the document is closed
+    Zam_CProjectElement* replaced = result == 1 ? ReplacedSheetElement() : nullptr;
+    if (auto* now = dynamic_cast<Zam_CConfiguration*>(replaced)) configuration = now;
+    if (result == 1) ApplyConfigurationProperties(configuration);
+    if (replaced) SaveAfterReplacedElement();
     Zam_GetWorkbench().OnElementAdded(configuration);
     RedrawAllViews();
     return configuration;
@@ -892,12 +896,15 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
     const int result = ShowProperties(&reloaded);
     if (reloaded) return;  // the document is closed
     if (result == 1) {
+        Zam_CProjectElement* replaced = ReplacedSheetElement();
+        if (replaced) element = replaced;
         element->SendMessageA(1030, element->GetType(), element, 1);
         // A configuration's sheet shown from any of its commands applies all
         // of its general page: the bitmap look and the IEC 61850 choice
         // alike, so that no choice made with OK is dropped.
         if (id != ID_RESOURCE_PROPERTIES && element->GetType() == ZAM_TYPE_CONFIGURATION)
             ApplyConfigurationProperties(dynamic_cast<Zam_CConfiguration*>(element));
+        if (replaced) SaveAfterReplacedElement();
     }
     if (focus) focus->setFocus();
 }

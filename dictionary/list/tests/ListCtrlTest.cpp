@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/text/Text.h"
 #include "shared/settings/LanguageFolder.h"
 
@@ -934,6 +936,30 @@ TEST_F(ListCtrlTest, DeleteTakesWholeLinesAndAsksWhileTheTreeSaysSo) {
     EXPECT_NE(Shown("Count"), nullptr);
 }
 
+// Switching the selection mode selects the current line whole (row mode)
+// or its first cell (grid mode): a cell clicked in grid mode and then Delete
+// in row mode takes the line away, not the cell's text.
+TEST_F(ListCtrlTest, SwitchingTheModeSelectsTheCurrentLineOrItsFirstCell) {
+    Open("Counter");
+    list_.show();
+    list_.SetLineMode(0);
+    const int comment = list_.GetColumns().comment;
+    const QRect cell = list_.visualRect(list_.IndexOf(Shown("Count"), comment));
+    QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(list_.currentIndex().column(), comment);
+    list_.SetLineMode(1);
+    EXPECT_TRUE(list_.IsRowWholeSelected(Shown("Count")));
+    list_.SetLineMode(0);
+    EXPECT_FALSE(list_.IsRowWholeSelected(Shown("Count")));
+    EXPECT_EQ(list_.currentIndex().column(), 0);
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), Shown("Count"));
+    list_.SelectCell(Shown("Count"), comment);
+    list_.SetLineMode(1);
+    Screenshot("dictionary-list-row-mode-after-cell.png");
+    QTest::keyClick(&list_, Qt::Key_Delete);
+    EXPECT_EQ(Shown("Count"), nullptr);
+}
+
 TEST_F(ListCtrlTest, AnEventInputKeepsItsLocalEventRowThroughRenamesDirectionsAndDeletes) {
     // A function block Motor (input Start, output Done) of Res1.
     Kejdata_CList& list = OpenMotor("(300, 'Start', 'Start', 1, 1, 1, 1), (300, 'Done', 'Done', 3, 2, 1, 1)");
@@ -1336,6 +1362,33 @@ TEST_F(ListCtrlTest, ColoursAreKeptPerProjectAndTheFontInTheSettingsFile) {
     EXPECT_EQ(plat::profile::GetString(settings, "DICFONT", "Bold", ""), "1");
 }
 
+// Settings without a "DICFONT" section (or without a face name) give the
+// list its own default font: "MS Sans Serif", 12 pixels high, normal weight,
+// not italic; a section with the face only takes the defaults of the rest.
+TEST_F(ListCtrlTest, WithoutAFontInTheSettingsTheListTakesItsDefaultFont) {
+    const std::string settings = project_ + "/Zam.ini";
+    plat::profile::WriteString(settings, "Settings", "DICTimerDelay", "7");
+    const struct {
+        const char* face;
+        std::string family;
+    } cases[] = {{nullptr, "MS Sans Serif"}, {"", "MS Sans Serif"}, {"DejaVu Sans", "DejaVu Sans"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.family);
+        if (k.face) plat::profile::WriteString(settings, "DICFONT", "FaceName", k.face);
+        Kejlist_CListCtrl list;
+        QFont unlike("DejaVu Serif");
+        unlike.setPixelSize(20);
+        unlike.setBold(true);
+        unlike.setItalic(true);
+        list.setFont(unlike);
+        list.SetPaths(settings, project_);
+        EXPECT_EQ(list.font().family().toStdString(), k.family);
+        EXPECT_EQ(list.font().pixelSize(), 12);
+        EXPECT_FALSE(list.font().bold());
+        EXPECT_FALSE(list.font().italic());
+    }
+}
+
 TEST(LockedNames, StripWiringAndIONames) {
     const std::tuple<const char*, int, const char*> strips[] = {
         {"inst.sub.x[2]@P", 1, "inst.sub@P"}, {"inst.sub.x[2]@P", 0, "inst@P"}, {"Arr[3]", 0, "Arr"},
@@ -1479,6 +1532,26 @@ TEST_F(ListCtrlTest, AnInstanceIsLockedWhenAllItsParametersAreAndMarksTheLockedO
     EXPECT_EQ(marks["BlinkTimer.Q"], "Yes");
     EXPECT_NE(marks["BlinkTimer.IN"], "Yes");
     EXPECT_NE(marks["BlinkTimer.PT"], "Yes");
+}
+
+// While debugging, a row opened after the locked list came shows the locks
+// of its elements at once.
+TEST_F(ListCtrlTest, ARowOpenedAfterTheLockedListShowsTheLocksOfItsElements) {
+    const DebugMode debugging;
+    Open("Blinker", "Res2");
+    list_.show();
+    list_.OnVarLockList({"BlinkTimer.Q@Blinker"});
+    CDicRowObj* timer = Shown("BlinkTimer");
+    ASSERT_NE(timer, nullptr);
+    list_.setCurrentIndex(list_.IndexOf(timer, 0));
+    QTest::keyClick(&list_, Qt::Key_Right);
+    ASSERT_FALSE(timer->IsCollapsed());
+    const int locked = list_.GetColumns().locked;
+    std::map<std::string, std::string> marks;
+    for (const auto* child : timer->GetChildList()) marks[child->GetCellText(0)] = child->GetCellText(locked);
+    EXPECT_EQ(marks["BlinkTimer.Q"], "Yes");
+    EXPECT_NE(marks["BlinkTimer.IN"], "Yes");
+    Screenshot("dictionary-list-opened-after-locks.png");
 }
 
 // While debugging with a display filter, an opened row shows only the
@@ -1686,6 +1759,133 @@ TEST_F(ListCtrlTest, DebugFBOpensTheBlockOfAnInstanceRowFromTheResourceFolderOnl
         EXPECT_EQ(g_editFBCalls, c.asked) << c.row << " " << c.resource;
     }
     Kejlist_CBaseListCtrl::SetEditFBEntry(nullptr);
+}
+
+// A variable wired elsewhere (the I/O wiring window) is refreshed in the
+// list: its elements take their channels from the new wiring, whether the
+// row was open or not, and an open row stays open.
+TEST_F(ListCtrlTest, ARefreshedWiringRenumbersTheChannelsOfTheElements) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES (504, 'Bits', 4, 1)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, 0, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, '%IX1.4', 4)");
+    Open("Counter");
+    list_.show();
+    const int wiring = list_.GetColumns().wiring;
+    const auto elementWirings = [&] {
+        Strings texts;
+        for (CRowObj* child : Shown("B")->GetChildList()) texts.push_back(child->GetCellText(wiring));
+        return texts;
+    };
+    const auto rewire = [&](const std::string& channel) {
+        Ruk_CRowInfo* info = Shown("B")->GetRowInfo();
+        Ruk_CFieldValue* cell = info->GetCell(12);
+        ASSERT_NE(cell, nullptr);
+        cell->m_strValue = channel;
+        list_.RefreshRow(info);
+    };
+    ASSERT_EQ(Shown("B")->GetRowInfo()->GetCell(12)->m_strValue, "%IX1.4");
+    list_.Expand(Shown("B"));
+    EXPECT_EQ(elementWirings(), (Strings{"%IX1.4", "%IX1.5", "%IX1.6"}));
+    rewire("%IX2.0");
+    EXPECT_EQ(Shown("B")->GetCellText(wiring), "%IX2.0");
+    EXPECT_FALSE(Shown("B")->IsCollapsed());
+    EXPECT_EQ(elementWirings(), (Strings{"%IX2.0", "%IX2.1", "%IX2.2"}));
+    Screenshot("dictionary-list-rewired-elements.png");
+    list_.Collapse(Shown("B"));
+    rewire("%IX3.1");
+    list_.Expand(Shown("B"));
+    EXPECT_EQ(elementWirings(), (Strings{"%IX3.1", "%IX3.2", "%IX3.3"}));
+}
+
+// Lists of many rows, all selected.
+class ManyRowsTest : public ListCtrlTest {
+protected:
+    // `count` global BOOL variables V0, V1, ... of Res1 shown, all selected.
+    void ShowSelected(int count) {
+        ProjectSql("DELETE FROM Symbols WHERE Name LIKE 'V%'");
+        std::string values;
+        for (int i = 0; i < count; ++i)
+            values += (i ? ", ('V" : "('V") + std::to_string(i) + "', 1, 1, 1, 1, 3, 3, " + std::to_string(100 + i) + ")";
+        ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+                   "RefDirection, \"Order\") VALUES " + values);
+        Open("Global variables");
+        list_.SetLineMode(1);
+        list_.DeselectAll();
+        for (int i = 0; i < count; ++i) list_.SelectItem(Shown("V" + std::to_string(i)));
+    }
+    Strings SelectedNames() const {
+        Strings names;
+        for (CRowObj* row : list_.GetSelectedRows()) names.push_back(row->GetCellText(0));
+        return names;
+    }
+};
+
+// A list that goes while scrolled down: taking its rows away moves the
+// scroll bar, which must no longer reach the dictionary's part of it.
+TEST_F(ManyRowsTest, AListScrolledDownGoesCleanly) {
+    auto other = std::make_unique<Kejlist_CListCtrl>();
+    other->resize(300, 100);
+    other->SetServer(server_.get());
+    document_.list = other.get();
+    ShowSelected(60);
+    other->show();
+    ASSERT_GT(other->verticalScrollBar()->maximum(), 0);
+    other->verticalScrollBar()->setValue(other->verticalScrollBar()->maximum());
+    document_.list = &list_;
+    other.reset();
+}
+
+// A refill selects the saved rows again, by name, in a time that grows with
+// their number, not with its square.
+TEST_F(ManyRowsTest, ARefillSelectsTheSavedRowsAgainInLinearTime) {
+    list_.show();
+    ShowSelected(3);
+    const Strings before = SelectedNames();
+    list_.ReinitList();
+    EXPECT_EQ(SelectedNames(), before);
+    plat::testsupport::ExpectLinearGrowth(
+        [this](int count) {
+            ShowSelected(count);
+            const double seconds = plat::testsupport::SecondsOf([this] { list_.ReinitList(); });
+            EXPECT_EQ(static_cast<int>(list_.GetSelectedRows().size()), count);
+            return seconds;
+        },
+        500);
+}
+
+// A drop finds the dragged rows among ours, each by its reference and name,
+// in a time that grows with their number, not with its square; a record of
+// a row that is no longer ours finds none.
+TEST_F(ManyRowsTest, ADropFindsItsDraggedRowsInLinearTime) {
+    list_.show();
+    const auto recordsOfSelection = [this] {
+        std::unique_ptr<QMimeData> data = list_.MakeDragData();
+        std::vector<uint8_t> bytes;
+        std::vector<kejlist::DragRecord> records;
+        EXPECT_TRUE(data && kejlist::GetFormatData(*data, kejlist::kDragFormat, bytes) &&
+                    kejlist::DecodeDragRecords(bytes, records));
+        return records;
+    };
+    ShowSelected(4);
+    std::vector<kejlist::DragRecord> records = recordsOfSelection();
+    ASSERT_EQ(records.size(), 4u);
+    std::swap(records[0], records[2]);
+    records[3].varName = "Gone";
+    records.push_back(records[1]);
+    Strings found;
+    for (CDicRowObj* row : list_._FindDraggedRows(records)) found.push_back(row->GetCellText(0));
+    EXPECT_EQ(found, Strings({"V2", "V1", "V0", "V1"}));
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ShowSelected(count);
+            records = recordsOfSelection();
+            std::vector<CDicRowObj*> rows;
+            const double seconds = plat::testsupport::SecondsOf([&] { rows = list_._FindDraggedRows(records); });
+            EXPECT_EQ(static_cast<int>(rows.size()), count);
+            return seconds;
+        },
+        1000);
 }
 
 }  // namespace kejlist_list_test

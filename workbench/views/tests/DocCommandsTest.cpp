@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +38,7 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "projectmodel/Zam_IWorkbench.h"
 #include "platform/profile/Profile.h"
+#include "platform/paths/Paths.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -810,6 +812,60 @@ TEST(DocCommandsAppTest, SaveCommandOfTheMainFrameSavesAndSaveAllReportsAFailure
 }
 
 }  // namespace
+
+// The configuration edit of the hooks module may load the project again
+// while the configuration's sheet is open, so that another object stands
+// for the configuration: on OK the sheet's choices go to that object (not
+// to the one gone), and the project is saved at once.
+TEST_F(DocCommandsTest, AConfigurationTheEditHookReplacedTakesTheSheetsChoicesAndIsSaved) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamPropertyTestHooks.so");
+    VokReloadHooksModule();
+    Zam_PropertyEnvironment saved = Zam_GetPropertyEnvironment();
+    Zam_GetPropertyEnvironment().findArchitectureDocument = [this] { return &Doc(); };
+    Zam_GetPropertyEnvironment().isEditorOpen = [] { return 0; };
+    Zam_GetPropertyEnvironment().isDictionaryOpen = [] { return 0; };
+    auto view = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view.get());
+    Zam_CConfiguration* shown = Project().FindConfig();
+    ASSERT_NE(shown, nullptr);
+    const std::string name = shown->GetName();
+    const std::string comment = shown->GetSingleLineComment();
+    auto* box = new zamtest::SelectionBox(view.get(), ZAM_ITEM_CONFIGURATION, shown);
+    view->AddItem(box);
+    Doc().SelectItem(box);
+    ASSERT_EQ(shown->SupportIEC61850(), 0);
+
+    Zam_CConfiguration* replacement = nullptr;
+    QTimer::singleShot(0, [&] {
+        Zam_CProperties* sheet = Doc().GetProperties();
+        ASSERT_NE(sheet, nullptr);
+        zamsheet::Settle();
+        // The project as a reload leaves it: another object carries the name.
+        const Zam_SPoint point{400, 300};
+        replacement = Project().AddConfig(&point);
+        ASSERT_NE(replacement, nullptr);
+        EXPECT_TRUE(Doc().RenameElementTo(shown, name + "Gone", ""));
+        EXPECT_TRUE(Doc().RenameElementTo(replacement, name, ""));
+        messages_.ScriptAnswers({plat::usermsg::IDYES});
+        QTest::mouseClick(sheet->findChild<QPushButton*>("ZamGeneralHook"), Qt::LeftButton);
+        zamsheet::Settle();
+        EXPECT_EQ(sheet->GetElement(), replacement);
+        zamsheet::ClickBox(sheet->findChild<QCheckBox*>("ZamSupport61850"));
+        zamsheet::Screenshot(*sheet, "sheet-configuration-replaced-by-hook");
+        zamsheet::ClickOk(*sheet);
+    });
+    ASSERT_TRUE(Doc().OnCommand(941));  // Configuration Properties
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->SupportIEC61850(), 1);
+    EXPECT_EQ(replacement->GetSingleLineComment(), comment + " (edited)");
+    EXPECT_EQ(shown->SupportIEC61850(), 0);
+    EXPECT_EQ(Doc().IsModified(), 0);
+    Zam_GetPropertyEnvironment() = saved;
+    install_.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+    VokReloadHooksModule();
+}
 
 // The General tab of a resource's sheet, typed into as a person does: a
 // refused name or number keeps the sheet open and changes nothing; OK
