@@ -279,6 +279,24 @@ TEST_F(MaviImportTest, ReusedConversionKeepsEveryParameterOfTheFile) {
 
 // A dimension that its check refuses is logged and dropped, whether it is
 // an array's or a POU parameter's; the parameter is still written.
+// A key acts on every open section that knows it: a "Type" or a
+// "StringLength" while a POU parameter and a structure's field are both
+// open sets both, with one log line for a type that does not exist.
+TEST_F(MaviImportTest, TypeKeysActOnEveryOpenSection) {
+    ASSERT_NO_FATAL_FAILURE(Replace("[pOUParam] Q\r\nDirection=Output\r\nType=BOOL\r\n[end]\r\n",
+                                    "[structure] POINT\r\n[end]\r\n"
+                                    "[pOUParam] Q\r\nDirection=Output\r\n[field] X\r\nType=STRING\r\nStringLength=20\r\n"
+                                    "Type=NOSUCHTYPE\r\n[end]\r\n"));
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    EXPECT_EQ(Query(project_, "SELECT a.RefDefType, a.StringSize FROM \"Functions and FB Parameters\" a JOIN POUs p "
+                              "ON p.RefPOUs = a.RefPOUs WHERE p.Name = 'PULSE' AND a.Name = 'Q'"),
+              (std::vector<std::string>{"6|20"}));
+    EXPECT_EQ(Query(project_, "SELECT f.RefDefType1, f.StringSize FROM Fields f JOIN \"Definition type\" s "
+                              "ON s.RefDefType = f.RefDefType WHERE s.Name = 'POINT' AND f.Name = 'X'"),
+              (std::vector<std::string>{"6|20"}));
+    EXPECT_EQ(ReadAll(log_), "The type NOSUCHTYPE doesn't exist in database.\n");
+}
+
 TEST_F(MaviImportTest, RefusedParameterDimensionIsLoggedAndDropped) {
     ASSERT_NO_FATAL_FAILURE(Replace("Dimension=[0..7,1..2]", "Dimension=[0..x]"));
     ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
