@@ -13,6 +13,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
@@ -885,11 +886,23 @@ int MAVI_CReadFile::_CreateResParameter() {
     Ruk_CObList before;
     m_pServer->DsGetAllResParameters(before, searched);
     int32_t storedFormat = parameter.m_RefFormat;
+    bool known = false;
     for (const auto* row : before.OfType<Ruk_CTResParameters>())
-        if (row->m_Name == parameter.m_Name) storedFormat = row->m_RefFormat;
-    const int result = m_pServer->DsUpdateResPara(searched, m_lWrittenTarget, parameter);
+        if (row->m_Name == parameter.m_Name) storedFormat = row->m_RefFormat, known = true;
+    int result = m_pServer->DsUpdateResPara(searched, m_lWrittenTarget, parameter);
     if (result && storedFormat != parameter.m_RefFormat)
         _Log(Printf("The format of ResParameter %s has changed. Instances are reinitialized.\n", parameter.m_Name));
+    if (!result || known) return result;
+    // A new parameter holds its default in every resource of the target.
+    Ruk_CObList resources;
+    if (!m_pServer->DsGetResourcesForTarget(resources, m_lWrittenTarget)) return 0;
+    for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+        Ruk_CTInstanceOfResParameters value;
+        value.m_RefResource = resource->m_RefResource;
+        value.m_RefPara = parameter.m_RefPara;
+        value.m_Value = parameter.m_Default;
+        result = m_pServer->DsAddOrPutInstanceOfResPara(value);
+    }
     return result;
 }
 

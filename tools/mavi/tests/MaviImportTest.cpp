@@ -297,6 +297,29 @@ TEST_F(MaviImportTest, TypeKeysActOnEveryOpenSection) {
     EXPECT_EQ(ReadAll(log_), "The type NOSUCHTYPE doesn't exist in database.\n");
 }
 
+// A resource parameter that the target did not have yet gets a value, its
+// default, in every resource of the target.
+TEST_F(MaviImportTest, NewResourceParameterGetsItsDefaultInEveryResource) {
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    const std::vector<std::string> configurations = Query(project_, "SELECT Name FROM Configurations ORDER BY Name");
+    ASSERT_FALSE(configurations.empty());
+    ProjectSql("UPDATE Configurations SET RefTarget = (SELECT RefTarget FROM Target WHERE Name = 'TESTPLC') "
+               "WHERE Name = '" + configurations[0] + "'");
+    const std::vector<std::string> resources = Query(
+        project_, "SELECT r.Name FROM Resources r JOIN Configurations c ON c.RefConfiguration = r.RefConfiguration "
+                  "WHERE c.Name = '" + configurations[0] + "' ORDER BY r.Name");
+    ASSERT_FALSE(resources.empty());
+    ASSERT_NO_FATAL_FAILURE(Replace("[device] DI16\r\n", "[resParam] Watchdog\r\nFormat=Integer\r\nDefault=5\r\n"
+                                                         "[end]\r\n\r\n[device] DI16\r\n"));
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    std::vector<std::string> expected;
+    for (const std::string& resource : resources) expected.push_back(resource + "|5");
+    EXPECT_EQ(Query(project_, "SELECT r.Name, v.Value FROM \"Instance of ResPara\" v JOIN ResPara p ON "
+                              "p.RefPara = v.RefPara JOIN Resources r ON r.RefResource = v.RefResource "
+                              "WHERE p.Name = 'Watchdog' ORDER BY r.Name"),
+              expected);
+}
+
 TEST_F(MaviImportTest, RefusedParameterDimensionIsLoggedAndDropped) {
     ASSERT_NO_FATAL_FAILURE(Replace("Dimension=[0..7,1..2]", "Dimension=[0..x]"));
     ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
