@@ -870,12 +870,16 @@ public:
     void initializePage() override {
         log_->clear();
         done_ = false;
+        finish_ = false;
         const auto& job = sheet_.m_job;
         setTitle(job.exchangeFile ? Kwup_Text(4450, "Import Exchange File.") : Kwup_Text(4459, "Import resource"));
         what_->setText(plat::codepage::ToQString(WhatIsImported(job)));
         QTimer::singleShot(0, this, [this] { Run(); });
     }
-    bool isComplete() const override { return done_; }
+    // Finish ends the wizard after a failed import or when the import
+    // library is missing; after any other outcome the Cancel button, become
+    // "Close", does.
+    bool isComplete() const override { return done_ && finish_; }
     void Append(const std::string& line) {
         log_->appendPlainText(plat::codepage::Utf8ToQString(line));
     }
@@ -919,11 +923,13 @@ private:
     void Run() {
         g_current = this;
         auto& job = sheet_.m_job;
+        bool closeOffered = true;
         if (!sheet_.Jal()) {
             Append("The import and export library cannot be loaded: nothing is imported.");
             // A file given to the wizard is not imported: it closes again,
             // and the caller, told that no import ran, reloads nothing.
             if (sheet_.m_startedWithFile) return sheet_.reject();
+            finish_ = true;
         } else {
             job.projectFolder = sheet_.m_args.projectFolder;
             job.settingsFolder = sheet_.m_args.settingsFolder;
@@ -937,16 +943,20 @@ private:
             sheet_.m_importSucceeded = result.Succeeded();
             sheet_.m_reselect = result.Reselect();
             sheet_.m_noImportRan = false;
+            finish_ = result.Result() == 0;
+            closeOffered = !finish_;
         }
         done_ = true;
         emit completeChanged();
         sheet_.button(QWizard::BackButton)->setEnabled(false);
-        sheet_.button(QWizard::CancelButton)->setEnabled(false);
-        if (sheet_.m_startedWithFile && sheet_.m_importSucceeded) sheet_.accept();
+        sheet_.setButtonText(QWizard::CancelButton, plat::codepage::Utf8ToQString(Kwup_Text(4447, "Close")));
+        sheet_.button(QWizard::CancelButton)->setEnabled(closeOffered);
+        if (sheet_.m_startedWithFile && !finish_) sheet_.accept();
     }
     QLabel* what_;
     QPlainTextEdit* log_;
     bool done_ = false;
+    bool finish_ = false;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
@@ -461,6 +462,25 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         if (!update && IsOpen(kPou)) m_pPou->m_Comment = _TextFile(value);
         return 1;
     }
+    // A type, its string length and a dimension act on every open section
+    // that takes them.
+    if (Is(key, "Type")) return _SetType(value, update);
+    if (!update && Is(key, "StringLength")) {
+        const int32_t length = std::clamp<int32_t>(NumberOf(value), 1, 255);
+        if (IsOpen(kPouParam) && m_pParam->m_RefDefType == kStringType) m_pParam->m_StringSize = length;
+        if (IsOpen(kArray) && m_pArray->m_RefDefType1 == kStringType) m_pArray->m_StringSize = length;
+        if (IsOpen(kField) && m_pField->m_RefDefType1 == kStringType) m_pField->m_StringSize = length;
+        return 1;
+    }
+    if (!update && Is(key, "Dimension")) {
+        // One dimension text serves them all; a refused one is logged under
+        // the name of the array, else of the parameter or the function.
+        if (IsOpen(kArray) || IsOpen(kPouParam) || IsOpen(kPou))
+            _SetDimension(value, IsOpen(kArray)      ? m_pArray->m_Name
+                                 : IsOpen(kPouParam) ? m_pParam->m_Name
+                                                     : m_pPou->m_Name);
+        return 1;
+    }
     // The device's keys.
     if (IsOpen(kDevice)) {
         Ruk_CTIODevice& device = *m_pDevice;
@@ -485,19 +505,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
             }
             return 1;
         }
-        if (Is(key, "Type")) {
-            const TypeInfo* type = _FindType(value);
-            if (!type) {
-                _Log(Printf("The type %s doesn't exist in database.\n", value));
-            } else if (type->dataType == kArrayKind) {
-                _Log(Printf("Type %s of the device %s is an array. The device has not been created.\n", value,
-                            device.m_Name));
-                m_bTypeOk = false;
-            } else {
-                device.m_RefDefType = type->reference;
-            }
-            known = 1;
-        } else if (Is(key, "Direction")) {
+        if (Is(key, "Direction")) {
             const int32_t direction = _DeviceDirection(value);
             if (!direction) {
                 _Log("A device direction is incorrect. Device and corresponding parameters have not been created.\n");
@@ -550,28 +558,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         return 1;
     }
     if (known || update) return known;
-    // Types and defined words.
-    if (Is(key, "Type")) {
-        const TypeInfo* type = _FindType(value);
-        if (!type) {
-            _Log(Printf("The type %s doesn't exist in database.\n", value));
-            return 1;
-        }
-        const int32_t size = type->reference == kStringType ? 255 : 0;
-        if (IsOpen(kArray)) m_pArray->m_RefDefType1 = type->reference, m_pArray->m_StringSize = size;
-        if (IsOpen(kField)) m_pField->m_RefDefType1 = type->reference, m_pField->m_StringSize = size;
-        return 1;
-    }
-    if (Is(key, "StringLength")) {
-        const int32_t length = std::clamp<int32_t>(NumberOf(value), 1, 255);
-        if (IsOpen(kArray) && m_pArray->m_RefDefType1 == kStringType) m_pArray->m_StringSize = length;
-        if (IsOpen(kField) && m_pField->m_RefDefType1 == kStringType) m_pField->m_StringSize = length;
-        return 1;
-    }
-    if (Is(key, "Dimension")) {
-        if (IsOpen(kArray)) _SetDimension(value, m_pArray->m_Name);
-        return 1;
-    }
+    // Defined words.
     if (Is(key, "Equivalent")) {
         if (IsOpen(kDefinedWord)) m_pDefine->m_Define = value;
         return 1;
@@ -622,6 +609,31 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
     else if (Is(key, "EolChar")) t.m_EolChar = value;
     else if (Is(key, "Keyword")) t.m_Keyword = value;
     else return 0;
+    return 1;
+}
+
+int MAVI_CReadFile::_SetType(const std::string& value, bool update) {
+    // The device-update import knows the type of a device only.
+    if (update && !IsOpen(kDevice)) return 0;
+    const TypeInfo* type = _FindType(value);
+    if (!type) {
+        _Log(Printf("The type %s doesn't exist in database.\n", value));
+        return 1;
+    }
+    if (IsOpen(kDevice)) {
+        if (type->dataType == kArrayKind) {
+            _Log(Printf("Type %s of the device %s is an array. The device has not been created.\n", value,
+                        m_pDevice->m_Name));
+            m_bTypeOk = false;
+        } else {
+            m_pDevice->m_RefDefType = type->reference;
+        }
+    }
+    if (update) return 1;
+    if (IsOpen(kPou) || IsOpen(kPouParam)) _SetPOUType(type->reference);
+    const int32_t size = type->reference == kStringType ? 255 : 0;
+    if (IsOpen(kArray)) m_pArray->m_RefDefType1 = type->reference, m_pArray->m_StringSize = size;
+    if (IsOpen(kField)) m_pField->m_RefDefType1 = type->reference, m_pField->m_StringSize = size;
     return 1;
 }
 
@@ -874,11 +886,23 @@ int MAVI_CReadFile::_CreateResParameter() {
     Ruk_CObList before;
     m_pServer->DsGetAllResParameters(before, searched);
     int32_t storedFormat = parameter.m_RefFormat;
+    bool known = false;
     for (const auto* row : before.OfType<Ruk_CTResParameters>())
-        if (row->m_Name == parameter.m_Name) storedFormat = row->m_RefFormat;
-    const int result = m_pServer->DsUpdateResPara(searched, m_lWrittenTarget, parameter);
+        if (row->m_Name == parameter.m_Name) storedFormat = row->m_RefFormat, known = true;
+    int result = m_pServer->DsUpdateResPara(searched, m_lWrittenTarget, parameter);
     if (result && storedFormat != parameter.m_RefFormat)
         _Log(Printf("The format of ResParameter %s has changed. Instances are reinitialized.\n", parameter.m_Name));
+    if (!result || known) return result;
+    // A new parameter holds its default in every resource of the target.
+    Ruk_CObList resources;
+    if (!m_pServer->DsGetResourcesForTarget(resources, m_lWrittenTarget)) return 0;
+    for (const auto* resource : resources.OfType<Ruk_CTResource>()) {
+        Ruk_CTInstanceOfResParameters value;
+        value.m_RefResource = resource->m_RefResource;
+        value.m_RefPara = parameter.m_RefPara;
+        value.m_Value = parameter.m_Default;
+        result = m_pServer->DsAddOrPutInstanceOfResPara(value);
+    }
     return result;
 }
 

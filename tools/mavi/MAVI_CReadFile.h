@@ -136,6 +136,8 @@ private:
     int _OpenSection(const std::string& key, const std::string& line);
     int _SetKey(const std::string& key, const std::string& line);
     int _EndSections();
+    // A "Type" line: the type of every open section that takes one.
+    int _SetType(const std::string& value, bool update);
 
     int _CreateTarget();
     bool _TargetWritten();
@@ -155,6 +157,7 @@ private:
     int _OpenPOU(int32_t kind, const std::string& name);
     int _OpenPOUParameter(const std::string& name);
     int _SetPOUKey(const std::string& key, const std::string& value);
+    void _SetPOUType(int32_t reference);
     int _CreatePOU();
     int _CreatePOUParameter();
     void _ApplyPOUDescription(int32_t reference);

@@ -74,25 +74,23 @@ int MAVI_CReadFile::_OpenPOUParameter(const std::string& name) {
     return 1;
 }
 
+// The type of an open POU or POU parameter: a function's result, none for
+// a function block.
+void MAVI_CReadFile::_SetPOUType(int32_t reference) {
+    const bool pou = IsOpen(kPou);
+    if (pou && m_pBlock) _Log(mavi::Printf("Type not used for FB %s. \n", m_pPou->m_Name));
+    if (pou && m_pFunction) m_pFunction->m_RefDefType = reference;
+    if (IsOpen(kPouParam)) {
+        m_pParam->m_RefDefType = reference;
+        if (reference == kStringTypeReference) m_pParam->m_StringSize = 255;
+    }
+}
+
 // The keys of an open POU or POU parameter; 0 for a key they do not take.
 int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value) {
     using mavi::SameNoCase;
     const bool pou = IsOpen(kPou), parameter = IsOpen(kPouParam);
     const int32_t kind = m_pPou ? m_pPou->m_RefPOUtype : 0;
-    if (SameNoCase(key, "Type")) {
-        const TypeInfo* type = _FindType(value);
-        if (!type) {
-            _Log(mavi::Printf("The type %s doesn't exist in database.\n", value));
-            return 1;
-        }
-        if (pou && kind == kFunctionBlock) _Log(mavi::Printf("Type not used for FB %s. \n", m_pPou->m_Name));
-        if (pou && m_pFunction) m_pFunction->m_RefDefType = type->reference;
-        if (parameter) {
-            m_pParam->m_RefDefType = type->reference;
-            if (type->reference == kStringTypeReference) m_pParam->m_StringSize = 255;
-        }
-        return 1;
-    }
     if (SameNoCase(key, "Direction")) {
         if (parameter) {
             int32_t direction = 0;
@@ -119,11 +117,6 @@ int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value)
         }
         return 1;
     }
-    if (SameNoCase(key, "StringLength")) {
-        if (parameter && m_pParam->m_RefDefType == kStringTypeReference)
-            m_pParam->m_StringSize = std::clamp<int32_t>(mavi::NumberOf(value), 1, 255);
-        return 1;
-    }
     if (SameNoCase(key, "ShortName")) {
         const std::string shortName = value.substr(0, 4);
         if (parameter)
@@ -140,12 +133,6 @@ int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value)
             m_pParam->m_InitValue = value;
         else
             _Log("InitValue used only for hidden parameters.\n");
-        return 1;
-    }
-    if (SameNoCase(key, "Dimension")) {
-        // Checked as an array's dimension; a refused one names the parameter
-        // (or the function) it was meant for, not the last array read.
-        _SetDimension(value, parameter ? m_pParam->m_Name : m_pPou->m_Name);
         return 1;
     }
     if (!pou) return 0;

@@ -340,6 +340,9 @@ extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
     return xal::XalUnregisterClass(kIdentity);
 }
 
+// 0 when the host may unload this module: no control of it is alive.
+extern "C" __attribute__((visibility("default"))) long DllCanUnloadNow() { return xal::XalCanUnloadNow(); }
+
 // Where this module's message boxes go: the host's own sink (null: standard
 // error).
 extern "C" __attribute__((visibility("default"))) void XalSetUserMessages(plat::usermsg::IUserMessages* sink) {

@@ -2,6 +2,7 @@
 // What both control classes share: the display object's presence, its
 // property texts, and the variable records of its description.
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "hmi/controls/common/XalDescription.h"
@@ -10,8 +11,19 @@
 
 namespace xal {
 
+// The control instances alive in this module (each module has its own
+// count): every instance holds the module for its lifetime.
+inline std::atomic<long> g_xalModuleLocks{0};
+
+// 0 when the module may be unloaded (no instance is alive), else 1.
+inline long XalCanUnloadNow() { return g_xalModuleLocks.load() == 0 ? 0 : 1; }
+
 class XalControlBase : public IXalControl {
 public:
+    XalControlBase() { ++g_xalModuleLocks; }
+    XalControlBase(const XalControlBase&) = delete;
+    XalControlBase& operator=(const XalControlBase&) = delete;
+
     long GetPropertyCount(long* count) override {
         if (count) *count = m_hasObject ? static_cast<long>(m_properties.Count()) : 0;
         return 0;
@@ -109,7 +121,7 @@ public:
     void InPlaceDeactivate() override { m_inPlace = false; }
 
 protected:
-    virtual ~XalControlBase() = default;
+    virtual ~XalControlBase() { --g_xalModuleLocks; }
     virtual void PropertyChanged(long) {}
     // The object type's records from the description file `fileName`.
     void LoadDescription(const char* fileName, const char* objectType) {

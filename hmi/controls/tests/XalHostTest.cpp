@@ -285,6 +285,35 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     EXPECT_EQ(unreg(), 0) << "again, with nothing left to remove";
 }
 
+// Each module may be unloaded only while none of its controls is alive;
+// the other module's controls do not hold it.
+TEST(XalHost, AModuleMayBeUnloadedOnlyWithoutLiveControls) {
+    Descriptions descriptions("[XalPolygon]\n", "[Arrow]\n");
+    Module poly(XALPOLY_MODULE), arrow(XALLINEARROW_MODULE);
+    using CanUnload = long (*)();
+    auto polyCanUnload = reinterpret_cast<CanUnload>(dlsym(poly.handle, "DllCanUnloadNow"));
+    auto arrowCanUnload = reinterpret_cast<CanUnload>(dlsym(arrow.handle, "DllCanUnloadNow"));
+    ASSERT_NE(polyCanUnload, nullptr);
+    ASSERT_NE(arrowCanUnload, nullptr);
+    EXPECT_EQ(polyCanUnload(), 0);
+    IXalControl* first = poly.create("XalPolyCtrl.XalPolyCtrl.1");
+    IXalControl* second = poly.create("XalPolyCtrl.XalPolyCtrl.1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(polyCanUnload(), 1);
+    EXPECT_EQ(arrowCanUnload(), 0);
+    first->Release();
+    EXPECT_EQ(polyCanUnload(), 1);
+    second->Release();
+    EXPECT_EQ(polyCanUnload(), 0);
+    IXalControl* line = arrow.create("XalCOMLine.XalCOMLine.1");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(arrowCanUnload(), 1);
+    EXPECT_EQ(polyCanUnload(), 0);
+    line->Release();
+    EXPECT_EQ(arrowCanUnload(), 0);
+}
+
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     Descriptions descriptions;
     Module module(XALLINEARROW_MODULE);

@@ -65,6 +65,18 @@ inline void Click(QWizard& wizard, QWizard::WizardButton which) {
     Settle();
 }
 
+// The import page after an import that did not fail: Finish stays
+// disabled and the Cancel button, become "Close", ends the wizard.
+inline void CloseAfterTheImport(QWizard& wizard) {
+    QAbstractButton* close = wizard.button(QWizard::CancelButton);
+    const bool offered = QTest::qWaitFor([close] { return close->isEnabled(); }, 5000);
+    EXPECT_TRUE(offered) << "no Close button after the import";
+    if (!offered) return wizard.reject();
+    EXPECT_EQ(wizard.button(QWizard::CancelButton)->text().toStdString(), "Close");
+    EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+    Click(wizard, QWizard::CancelButton);
+}
+
 // The source page's upload from a target and the configuration page, to
 // the target's files.
 inline void ToTheTargetFiles(QWizard& wizard) {

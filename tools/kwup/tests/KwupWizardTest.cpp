@@ -156,11 +156,11 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
         QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
         Screenshot(wizard, "kwup-name");
         Click(wizard, QWizard::NextButton);
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled() || wizard.button(QWizard::CancelButton)->isEnabled());
         log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
         what = LabelText(wizard, "KwupImportElement");
         Screenshot(wizard, "kwup-import");
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     int32_t reselect = -1, noImportRan = -1;
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
@@ -354,9 +354,9 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
         Click(wizard, QWizard::NextButton);
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled() || wizard.button(QWizard::CancelButton)->isEnabled());
         what = LabelText(wizard, "KwupImportElement");
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
@@ -480,8 +480,7 @@ TEST_F(KwupWizardTest, TheProgressWindowShowsDuringTheImportOfAnExchangeFile) {
         ToTheNamePage(wizard);
         beforeImport = progress.calls;
         Click(wizard, QWizard::NextButton);
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
     EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan,
@@ -516,8 +515,7 @@ TEST_F(KwupWizardTest, AConfigurationOfAnExistingNameIsOverwrittenOnlyAfterTheQu
         Screenshot(wizard, "kwup-name-configuration");
         Click(wizard, QWizard::NextButton);
         pages.push_back(wizard.currentId());
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     int32_t reselect = -1, noImportRan = -1;
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
@@ -542,8 +540,7 @@ TEST_F(KwupWizardTest, AConfigurationOfAnExistingNameIsOverwrittenOnlyAfterTheQu
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, "Res1");
         Click(wizard, QWizard::NextButton);
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
     EXPECT_EQ(Calls(), "configuration Config1.xml Res1 backup=0 overwrite=0\n");
@@ -600,6 +597,8 @@ TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
         EXPECT_EQ(wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString(),
                   "Starting import.\nImport failed.");
+        // A failed import ends with Finish only.
+        EXPECT_FALSE(wizard.button(QWizard::CancelButton)->isEnabled());
         Click(wizard, QWizard::FinishButton);
     });
     int32_t reselect = -1, noImportRan = -1;
@@ -780,8 +779,7 @@ TEST_F(KwupWizardTest, TheResourceNameIsAnIdentifierAndTheNumberHasUpDownButtons
                           "Please enter valid name and number for the imported resource.");
             }
         }
-        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
-        Click(wizard, QWizard::FinishButton);
+        CloseAfterTheImport(wizard);
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);

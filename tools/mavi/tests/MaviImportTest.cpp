@@ -279,6 +279,47 @@ TEST_F(MaviImportTest, ReusedConversionKeepsEveryParameterOfTheFile) {
 
 // A dimension that its check refuses is logged and dropped, whether it is
 // an array's or a POU parameter's; the parameter is still written.
+// A key acts on every open section that knows it: a "Type" or a
+// "StringLength" while a POU parameter and a structure's field are both
+// open sets both, with one log line for a type that does not exist.
+TEST_F(MaviImportTest, TypeKeysActOnEveryOpenSection) {
+    ASSERT_NO_FATAL_FAILURE(Replace("[pOUParam] Q\r\nDirection=Output\r\nType=BOOL\r\n[end]\r\n",
+                                    "[structure] POINT\r\n[end]\r\n"
+                                    "[pOUParam] Q\r\nDirection=Output\r\n[field] X\r\nType=STRING\r\nStringLength=20\r\n"
+                                    "Type=NOSUCHTYPE\r\n[end]\r\n"));
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    EXPECT_EQ(Query(project_, "SELECT a.RefDefType, a.StringSize FROM \"Functions and FB Parameters\" a JOIN POUs p "
+                              "ON p.RefPOUs = a.RefPOUs WHERE p.Name = 'PULSE' AND a.Name = 'Q'"),
+              (std::vector<std::string>{"6|20"}));
+    EXPECT_EQ(Query(project_, "SELECT f.RefDefType1, f.StringSize FROM Fields f JOIN \"Definition type\" s "
+                              "ON s.RefDefType = f.RefDefType WHERE s.Name = 'POINT' AND f.Name = 'X'"),
+              (std::vector<std::string>{"6|20"}));
+    EXPECT_EQ(ReadAll(log_), "The type NOSUCHTYPE doesn't exist in database.\n");
+}
+
+// A resource parameter that the target did not have yet gets a value, its
+// default, in every resource of the target.
+TEST_F(MaviImportTest, NewResourceParameterGetsItsDefaultInEveryResource) {
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    const std::vector<std::string> configurations = Query(project_, "SELECT Name FROM Configurations ORDER BY Name");
+    ASSERT_FALSE(configurations.empty());
+    ProjectSql("UPDATE Configurations SET RefTarget = (SELECT RefTarget FROM Target WHERE Name = 'TESTPLC') "
+               "WHERE Name = '" + configurations[0] + "'");
+    const std::vector<std::string> resources = Query(
+        project_, "SELECT r.Name FROM Resources r JOIN Configurations c ON c.RefConfiguration = r.RefConfiguration "
+                  "WHERE c.Name = '" + configurations[0] + "' ORDER BY r.Name");
+    ASSERT_FALSE(resources.empty());
+    ASSERT_NO_FATAL_FAILURE(Replace("[device] DI16\r\n", "[resParam] Watchdog\r\nFormat=Integer\r\nDefault=5\r\n"
+                                                         "[end]\r\n\r\n[device] DI16\r\n"));
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    std::vector<std::string> expected;
+    for (const std::string& resource : resources) expected.push_back(resource + "|5");
+    EXPECT_EQ(Query(project_, "SELECT r.Name, v.Value FROM \"Instance of ResPara\" v JOIN ResPara p ON "
+                              "p.RefPara = v.RefPara JOIN Resources r ON r.RefResource = v.RefResource "
+                              "WHERE p.Name = 'Watchdog' ORDER BY r.Name"),
+              expected);
+}
+
 TEST_F(MaviImportTest, RefusedParameterDimensionIsLoggedAndDropped) {
     ASSERT_NO_FATAL_FAILURE(Replace("Dimension=[0..7,1..2]", "Dimension=[0..x]"));
     ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
