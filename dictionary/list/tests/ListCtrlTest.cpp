@@ -944,6 +944,8 @@ TEST_F(ListCtrlTest, SwitchingTheModeSelectsTheCurrentLineOrItsFirstCell) {
     list_.show();
     list_.SetLineMode(0);
     const int comment = list_.GetColumns().comment;
+    // The comment column may lie beyond the list's width: scrolled into view.
+    list_.scrollTo(list_.IndexOf(Shown("Count"), comment));
     const QRect cell = list_.visualRect(list_.IndexOf(Shown("Count"), comment));
     QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(list_.currentIndex().column(), comment);
