@@ -18,6 +18,7 @@
 #include <QWizard>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QAbstractButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -158,13 +159,19 @@ struct WizardPerson {
                 if (beforeImport) beforeImport(*wizard);
                 next();
                 break;
-            case 7:
-                if (!wizard->button(QWizard::FinishButton)->isEnabled()) return;
+            case 7: {
+                // A failed import offers Finish; any other ends with the
+                // Cancel button, become "Close".
+                QAbstractButton* end = wizard->button(QWizard::FinishButton);
+                if (!end->isEnabled()) end = wizard->button(QWizard::CancelButton);
+                if (!end->isEnabled() || (end != wizard->button(QWizard::FinishButton) && end->text() != "Close"))
+                    return;
                 log = wizard->findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
                 Screenshot(*wizard, doneShot);
                 finished = true;
-                QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+                QTest::mouseClick(end, Qt::LeftButton);
                 break;
+            }
             default:
                 next();
                 break;
