@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -470,6 +471,21 @@ TEST_F(ArchViewTest, PlugsFollowTheirConfigurationBoxWhenItMovesOrNarrows) {
     ASSERT_LT(box->BoxRect().width(), 60);
     EXPECT_LE(plug->GetRect().right(), box->BoxRect().right());
     EXPECT_GE(plug->GetRect().left(), box->BoxRect().left());
+}
+
+// A resource removed from the project takes its generation-3 application
+// folder ("VMO3/APL/<name>") along; the other resources keep theirs.
+TEST_F(ArchViewTest, ARemovedResourceTakesItsGeneration3ApplicationAlong) {
+    Build();
+    Show<Zam_CViewArchiHard>();
+    const std::filesystem::path applications = std::filesystem::path(project_->GetProjectFolder()) / "VMO3" / "APL";
+    for (const char* name : {"Resource2", "Resource3"}) {
+        std::filesystem::create_directories(applications / name);
+        std::ofstream(applications / name / "APPLI.PPL") << "application";
+    }
+    project_->Delete(resource3_);
+    EXPECT_FALSE(std::filesystem::exists(applications / "Resource3"));
+    EXPECT_TRUE(std::filesystem::exists(applications / "Resource2" / "APPLI.PPL"));
 }
 
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
