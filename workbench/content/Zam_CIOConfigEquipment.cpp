@@ -18,6 +18,7 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -27,6 +28,7 @@
 #include "workbench/content/Zam_ContentParts.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -55,6 +57,23 @@ int NumberAttribute(const Quenxml_CElement& element, const char* name) {
 Quenxml_CElement* IOTreeOf(Quenxml_CIOConfigTree& document) {
     Quenxml_CElement* root = document.GetRoot();
     return root ? root->GetElement("ioTree", 1, nullptr, nullptr, 0, 0) : nullptr;
+}
+
+// What the I/O configuration documents tell the user and the workbench: a
+// file's wiring faults in message boxes, and each resource whose devices
+// they rewrote, which version control then takes for locally modified.
+class IOConfigNotices : public Quenxml_IOutput {
+public:
+    void OutputLine(const std::string&, int) override {}
+    void ShowMessage(const std::string& text) override {
+        plat::usermsg::MessageBox(text, Zam_AppCaption(), plat::usermsg::MB_OK | plat::usermsg::MB_ICONWARNING);
+    }
+    void ResourceModified(int32_t resource) override { ZAM_QESH(QeshNotifyVSCResourceModified, resource); }
+};
+
+IOConfigNotices& Notices() {
+    static IOConfigNotices notices;
+    return notices;
 }
 
 }  // namespace
@@ -313,11 +332,11 @@ void CZamIOConfigView::OpenIOConfiguration(CIOConfigTreeData& data, bool openFra
         if (std::filesystem::exists(data.filePath, ec)) {
             data.document = std::make_unique<Quenxml_CIOConfigTree>(
                 folder, target, bin, project->GetDataServer(), data.configurationRef, synchronize,
-                data.filePath.c_str());
+                data.filePath.c_str(), &Notices());
         } else {
             data.document = std::make_unique<Quenxml_CIOConfigTree>(
                 folder, target, bin, project->GetDataServer(), data.configurationRef, synchronize,
-                nullptr);
+                nullptr, &Notices());
             if (Quenxml_CElement* root = data.document->GetRoot(); root && root->GetDOMNode()) {
                 control->PutXMLRoot(root->GetDOMNode());
                 control->FillXMLTree();

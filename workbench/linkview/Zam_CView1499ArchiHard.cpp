@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
@@ -213,6 +214,7 @@ int Zam_CView1499ArchiHard::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
             if (auto* box = dynamic_cast<Zam_CBoxItem*>(
                     FindBox(dynamic_cast<Zam_CProjectElement*>(element->GetParent()))))
                 box->FillTree();
+            RemoveGeneration3Application(element);
             break;
         case ZAM_TYPE_NETWORK:
         case ZAM_TYPE_CONNECTION:
@@ -222,6 +224,17 @@ int Zam_CView1499ArchiHard::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
             break;
     }
     return Zam_CViewArchitecture::OnElementRemoved(kind, element);
+}
+
+void Zam_CView1499ArchiHard::RemoveGeneration3Application(const Zam_CProjectElement* resource) {
+    // The resource's application for generation-3 targets goes with it
+    // (the next build of the resource writes it again).
+    Zam_CProject* project = m_pDocument->GetProject();
+    if (!project || project->GetProjectFolder().empty()) return;
+    const std::string applications = plat::paths::Join(plat::paths::Join(project->GetProjectFolder(), "VMO3"), "APL");
+    if (const auto folder = plat::paths::JoinName(applications, resource->GetName());
+        folder && plat::paths::IsDirectory(*folder))
+        Zam_CProject::DeleteDir(*folder, 1, 1);
 }
 
 int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {

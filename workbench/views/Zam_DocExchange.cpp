@@ -18,6 +18,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/modules/Module.h"
+#include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
@@ -384,16 +385,19 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     // then changes the database's to it and keeps it entered, as Get from
     // the history does. Stored forms only.
     const std::string oldPassword = m_pProject->GetPassword();
+    // True when the reload changed the database's password.
     auto reload = [&] {
         std::string newPassword = oldPassword;
         Ruk_CObList rows;
         if (server && server->DsGetProjects(rows))
             for (Ruk_CTProject* row : rows.OfType<Ruk_CTProject>())
                 if (row->m_RefProject == m_pProject->GetReference()) newPassword = row->m_Password;
-        if (newPassword != oldPassword)
+        if (newPassword != oldPassword) {
             ReloadProject(1, &oldPassword, &newPassword, nullptr);
-        else
-            ReloadProject(1, nullptr, nullptr, nullptr);
+            return true;
+        }
+        ReloadProject(1, nullptr, nullptr, nullptr);
+        return false;
     };
     // After the import the data server opens the project database again;
     // when it cannot, the project is closed rather than left open without
@@ -420,15 +424,26 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
         const intptr_t progressWindow = reinterpret_cast<intptr_t>(static_cast<QObject*>(progress.data()));
         const int32_t uploadAllowed = app ? app->GetImportUploadFromTarget() : 1;
         if (server) server->DsDisconnect(1);
+        // The wizard rewrites the database as a compaction does: the user
+        // hooks may refuse it, and hear of its end.
+        const std::string database = m_pStructure->GetMDBFullName();
+        if (ProHookBeforeCompactDatabase(database.c_str()) != 0) {
+            delete progress.data();
+            reconnected();
+            return 0;
+        }
         const int32_t imported = start(arguments.c_str(), uploadAllowed, 0, &result1, &result2, &reselect,
                                        &noImportRan, progressWindow, "", "");
         delete progress.data();
         if (!reconnected()) return 0;
-        if (noImportRan == 0) reload();
-        if (reselect == 1)
+        ProHookAfterCompactDatabase(database.c_str());
+        // The wizard may ask that the project not be read again.
+        if (noImportRan != 0) return 0;
+        if (imported != 0 && reselect == 1)
             usermsg::MessageBox("After saving the latest change, you will need to reselect the function block instances "
                                 "in your IEC 61499 programs.",
                                 caption, usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+        if (!reload()) ProHookAfterPrjLoad(database.c_str());
         return imported == 1 ? 1 : 0;
     }
     if (path.empty()) {

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "platform/Vok/Vok.h"
@@ -471,6 +473,21 @@ TEST_F(ArchViewTest, PlugsFollowTheirConfigurationBoxWhenItMovesOrNarrows) {
     EXPECT_GE(plug->GetRect().left(), box->BoxRect().left());
 }
 
+// A resource removed from the project takes its generation-3 application
+// folder ("VMO3/APL/<name>") along; the other resources keep theirs.
+TEST_F(ArchViewTest, ARemovedResourceTakesItsGeneration3ApplicationAlong) {
+    Build();
+    Show<Zam_CViewArchiHard>();
+    const std::filesystem::path applications = std::filesystem::path(project_->GetProjectFolder()) / "VMO3" / "APL";
+    for (const char* name : {"Resource2", "Resource3"}) {
+        std::filesystem::create_directories(applications / name);
+        std::ofstream(applications / name / "APPLI.PPL") << "application";
+    }
+    project_->Delete(resource3_);
+    EXPECT_FALSE(std::filesystem::exists(applications / "Resource3"));
+    EXPECT_TRUE(std::filesystem::exists(applications / "Resource2" / "APPLI.PPL"));
+}
+
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
     Build();
     ASSERT_EQ(project_->SaveProject(0, 0, 0, 0, 1, nullptr), 7);
@@ -682,8 +699,8 @@ TEST_F(ArchViewTest, MovingAProgramALevelOpensItsCollapsedBoxFirst) {
 }
 
 // A collapsed box of the active link view opens when a program or a
-// variable group of its resource is added, renamed or removed; a resource found on the target
-// only can be neither opened nor maximized.
+// variable group of its resource is added, renamed or removed; a resource
+// found on the target only can be neither opened nor maximized.
 TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResourceKeepsItsStrip) {
     Build();
     auto& view = Show<Zam_CViewArchiLink>();
@@ -697,31 +714,25 @@ TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResour
         return box->IsCollapsed();
     };
 
-    ASSERT_TRUE(collapse());
-    Zam_CProgram* program = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
-    ASSERT_NE(program, nullptr);
-    EXPECT_FALSE(box->IsCollapsed()) << "added";
-    ASSERT_TRUE(collapse());
-    ASSERT_TRUE(document_->RenameElementTo(program, "Renamed", ""));
-    EXPECT_FALSE(box->IsCollapsed()) << "renamed";
-    ASSERT_TRUE(collapse());
-    document_->SelectItem(box);
-    ASSERT_EQ(box->SelectElement(program), 1);
-    ASSERT_TRUE(document_->OnCommand(816));
-    EXPECT_FALSE(box->IsCollapsed()) << "removed";
-    // So do its variable groups.
-    ASSERT_TRUE(collapse());
-    Zam_CVariableGroup* group = project_->AddGroup(resource2_);
-    ASSERT_NE(group, nullptr);
-    EXPECT_FALSE(box->IsCollapsed()) << "group added";
-    ASSERT_TRUE(collapse());
-    ASSERT_TRUE(document_->RenameElementTo(group, "Renamed", ""));
-    EXPECT_FALSE(box->IsCollapsed()) << "group renamed";
-    ASSERT_TRUE(collapse());
-    document_->SelectItem(box);
-    ASSERT_EQ(box->SelectElement(group), 1);
-    ASSERT_TRUE(document_->OnCommand(816));
-    EXPECT_FALSE(box->IsCollapsed()) << "group removed";
+    // Added, renamed and removed: a program, then a variable group.
+    const std::pair<std::function<Zam_CProjectElement*()>, const char*> kinds[] = {
+        {[&] { return project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0); }, "RenamedProgram"},
+        {[&] { return project_->AddGroup(resource2_); }, "RenamedGroup"}};
+    for (const auto& [add, name] : kinds) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(collapse());
+        Zam_CProjectElement* element = add();
+        ASSERT_NE(element, nullptr);
+        EXPECT_FALSE(box->IsCollapsed()) << "added";
+        ASSERT_TRUE(collapse());
+        ASSERT_TRUE(document_->RenameElementTo(element, name, ""));
+        EXPECT_FALSE(box->IsCollapsed()) << "renamed";
+        ASSERT_TRUE(collapse());
+        document_->SelectItem(box);
+        ASSERT_EQ(box->SelectElement(element), 1);
+        ASSERT_TRUE(document_->OnCommand(816));
+        EXPECT_FALSE(box->IsCollapsed()) << "removed";
+    }
     // A box of a view that is not the active one stays as it is.
     ASSERT_TRUE(collapse());
     document_->OnViewActivated(nullptr);

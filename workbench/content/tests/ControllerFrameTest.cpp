@@ -33,6 +33,8 @@
 #include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "xml/Quenxml_CElement.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 namespace project_content_test {
 
@@ -472,6 +474,55 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
         app_->ExitInstance();
         app_.reset();
     }
+}
+
+// An I/O configuration file that wires two variables to one channel is
+// not valid: opening it with the devices written says so in a message box,
+// and the first variable is left unwired.
+TEST_F(ControllerFrameTest, AFileThatWiresTwoVariablesToOneChannelSaysSoWhenItIsWritten) {
+    InstallPlugins();
+    zamtest::WriteText(
+        IOConfigFile(),
+        "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
+        "<resources><resource name=\"Res1\"><devices/><wiredVars>"
+        "<variable name=\"Count\" wiring=\"%IX0.0\"/><variable name=\"MaxCount\" wiring=\"%IX0.0\"/>"
+        "</wiredVars></resource></resources></ioConfiguration>\n");
+    plat::profile::WriteString(install_.TamberlIni(), "Settings", "SyncIODevicesOnOpen", "1");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(Config1Data()->document, nullptr);
+    int told = 0;
+    for (const auto& entry : messages_.Entries())
+        if (entry.text == "Warning: The IO Config XML file is not valid.\n\nThe '%IX0.0' I/O channel is wired to "
+                          "more than one variable.")
+            ++told;
+    std::vector<std::string> texts;
+    for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
+    EXPECT_EQ(told, 1) << testing::PrintToString(texts);
+}
+
+// A device added to a resource in the I/O configuration and saved makes the
+// resource locally modified for version control.
+TEST_F(ControllerFrameTest, ADeviceSavedFromTheIOConfigurationMakesItsResourceLocallyModified) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CIOConfigTreeData* data = Config1Data();
+    ASSERT_TRUE(data && data->document);
+    auto* resource = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(resource, nullptr);
+    resource->SetVSCStatus(ZAM_VSC_UNCHANGED, 1, 0);
+    // A board for Res1, as the control adds it to the document.
+    Quenxml_CElement* devices = data->document->GetResources()->GetElement("devices", 1, nullptr, nullptr, 0, 0);
+    ASSERT_NE(devices, nullptr);
+    auto* device = new Quenxml_CElement(devices, 0, 0);
+    device->SetTag("device", 1);
+    for (const auto& [name, value] : {std::pair{"packageName", "P"}, {"driverName", "D"}, {"name", "DI8"},
+                                      {"index", "3"}, {"nbChannels", "8"}, {"isVirtual", "0"}, {"order", "1"}})
+        device->AddAttribute(name, value);
+    ASSERT_TRUE(data->document->AddElement(device));
+    ASSERT_TRUE(data->Save());
+    EXPECT_TRUE(WaitFor([&] { return resource->GetVSCStatus() == 1; }, 5000))
+        << "status " << resource->GetVSCStatus();
 }
 
 }  // namespace project_content_test

@@ -48,6 +48,7 @@
 #include "tools/kwup/Kwup_Arguments.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
+#include "workbench/views/tests/HooksLog.h"
 #include "workbench/views/tests/SampleDocument.h"
 
 namespace exchange_commands_test {
@@ -666,6 +667,53 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(BoxCounts(*reloaded), boxes);
     app->ExitInstance();
+}
+
+// The wizard rewrites the project database as a compaction does: the user
+// hooks may refuse it (the wizard does not come up and the project stays
+// connected), and otherwise hear of its end and of the project loaded again.
+TEST_F(ExchangeCommandsTest, TheImportAsksTheUserHooksBeforeItRewritesTheDatabase) {
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    install_.Env().Set("ZAM_VERSION_HOOKS_REFUSE", std::string("BeforeCompactDatabase"));
+    zamtest::HooksLog log(install_, "import-hooks.log");
+    // The hooks of the database rewrite and of the load, in their order.
+    const auto hooks = [&log] {
+        std::vector<std::string> out;
+        for (const std::string& line : log.Lines())
+            if (line.find("CompactDatabase") != std::string::npos || line == "AfterPrjLoad") out.push_back(line);
+        return out;
+    };
+
+    bool wizardShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
+            wizardShown = true;
+            wizard->reject();
+        }
+    });
+    look.start(20);
+    EXPECT_TRUE(Doc().OnCommand(kImport));
+    look.stop();
+    EXPECT_FALSE(wizardShown);
+    EXPECT_EQ(hooks(), (std::vector<std::string>{"BeforeCompactDatabase"}));
+    Ruk_CObList rows;
+    EXPECT_TRUE(structure_.GetDataServer()->DsGetProjects(rows)) << "the project is connected again";
+
+    install_.Env().Set("ZAM_VERSION_HOOKS_REFUSE", std::nullopt);
+    fs::remove(log.Path());
+    WizardPerson person{exported.file};
+    person.beforeImport = ChooseRename;
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    const std::vector<std::string> told = hooks();
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told[0], "BeforeCompactDatabase");
+    EXPECT_EQ(told[1], "AfterCompactDatabase");
+    EXPECT_EQ(told.back(), "AfterPrjLoad");
 }
 
 // The wizard's connection entry of Config1 names the configuration's

@@ -39,6 +39,7 @@
 #include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
+#include "workbench/views/tests/HooksLog.h"
 #include "workbench/views/tests/SampleDocument.h"
 
 namespace quenxml_lookups {
@@ -514,25 +515,8 @@ TEST_F(VersionControlCommandsTest, UserHooksStayOffUntilTheReloadAfterAGetFromHi
     ASSERT_NE(config, nullptr);
     ASSERT_NO_FATAL_FAILURE(CheckInConfiguration(config));
 
-    char exe[4096] = {};
-    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
-    const std::string log = install_.Env().Path("version-hooks.log");
-    install_.Env().Set("ZAM_VERSION_HOOKS_LOG", log);
-    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamVersionHooks.so");
-    VokReloadHooksModule();
-    struct Reset {
-        zamtest::Installation& install;
-        ~Reset() {
-            install.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
-            VokReloadHooksModule();
-        }
-    } reset{install_};
-    const auto lines = [&log] {
-        std::vector<std::string> out;
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    };
+    zamtest::HooksLog hooks(install_, "version-hooks.log");
+    const auto lines = [&hooks] { return hooks.Lines(); };
 
     ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(config));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr) << "the project was opened again";

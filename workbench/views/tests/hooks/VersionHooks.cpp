@@ -1,7 +1,8 @@
 // A hooks module for the version-control tests: appends the name of each
 // hook it receives as one line to the file named by ZAM_VERSION_HOOKS_LOG,
 // the hooks being turned off and on again included, and allows every
-// operation.
+// operation but a compaction of the database when ZAM_VERSION_HOOKS_REFUSE
+// names "BeforeCompactDatabase".
 #include <stdint.h>
 
 #include <cstdlib>
@@ -25,5 +26,8 @@ HOOK_API int32_t ProHookPrjLoad(intptr_t, const char*, int32_t, int32_t) { retur
 HOOK_API int32_t ProHookAfterPrjLoad(const char*) { return Record("AfterPrjLoad", 0); }
 HOOK_API int32_t ProHookOnOpenProjectFile(const char*) { return Record("OnOpenProjectFile", 1); }
 HOOK_API int32_t ProHookIsUpToDate(const char*, char*, char*) { return Record("IsUpToDate", 1); }
-HOOK_API int32_t ProHookBeforeCompactDatabase(const char*) { return Record("BeforeCompactDatabase", 0); }
+HOOK_API int32_t ProHookBeforeCompactDatabase(const char*) {
+    const char* refuse = std::getenv("ZAM_VERSION_HOOKS_REFUSE");
+    return Record("BeforeCompactDatabase", refuse && std::string(refuse) == "BeforeCompactDatabase" ? 1 : 0);
+}
 HOOK_API int32_t ProHookAfterCompactDatabase(const char*) { return Record("AfterCompactDatabase", 0); }
