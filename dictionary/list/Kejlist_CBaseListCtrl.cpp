@@ -34,6 +34,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -966,7 +967,26 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
             m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
             if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0)))
                 element->SetCellText(m_Columns.type, pou->m_Name);
+        _SetParameterDimension(element, parameter->m_RefParameter, row->m_lRefLibrary);
     }
+}
+
+void Kejlist_CBaseListCtrl::_SetParameterDimension(CDicRowObj* element, int32_t parameter, int32_t library) {
+    Ruk_CObList dimensions;
+    if (!m_pDataServer->DsGetDimensionForParameter(dimensions, parameter, library) || dimensions.GetCount() == 0)
+        return;
+    // An array parameter: "[" and its ranges, opened one dimension at a time.
+    std::string text = "[";
+    for (size_t i = 0; i < dimensions.GetCount(); ++i)
+        if (const auto* range = dimensions.GetAt<Ruk_CTFFBParameterDimension>(i))
+            text.append(i ? "," : "").append(std::to_string(range->m_Start)).append("..").append(
+                std::to_string(range->m_End));
+    text += "]";
+    if (m_Columns.dimension >= 0 && (m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_PARAMETERS))
+        element->SetCellText(m_Columns.dimension, text);
+    element->SetDimension(text);
+    _SetDicRowObjectType(element, CDicRowObj::kArrayParameter);
+    AddPlaceholder(element);
 }
 
 void Kejlist_CBaseListCtrl::_AddSpecialEmptyRow() {
