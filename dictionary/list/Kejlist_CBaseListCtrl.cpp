@@ -815,7 +815,6 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
     if (!array || found == m_arrayDimensions.end()) return;
     const std::vector<std::pair<int32_t, int32_t>>& ranges = found->second;
-    const SType* element = FindType(array->elementType, array->elementLibrary);
     const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
     SElementWiring wiring = _ElementWiring(row);
@@ -829,9 +828,13 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
                 continue;
             }
             if (_ElementLeftOut(wiring, part + "]")) continue;
-            _CalcWiring(AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
-                                      element ? element->stringSize : 0, type),
-                        wiring);
+            // The string size is the array type's; without one a variable's
+            // elements show the variable's own.
+            CDicRowObj* added = AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                                              array->stringSize, type);
+            if (array->stringSize <= 0 && m_nListKind == KEJLIST_VARIABLES && m_Columns.stringSize >= 0)
+                added->SetCellText(m_Columns.stringSize, row->GetCellText(m_Columns.stringSize));
+            _CalcWiring(added, wiring);
         }
     };
     if (!ranges.empty()) build(0, prefix);

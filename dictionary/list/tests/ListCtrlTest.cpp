@@ -121,6 +121,12 @@ protected:
         for (CRowObj* row : list_.GetTopRows()) names.push_back(row->GetCellText(0));
         return names;
     }
+    // The texts of the column in the row's children.
+    static Strings ChildTexts(const CRowObj* row, int column) {
+        Strings texts;
+        for (const CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    }
     CDicRowObj* Shown(const std::string& name) const {
         for (CDicRowObj* row : list_.GetDataRows())
             if (row->GetCellText(0) == name) return row;
@@ -401,6 +407,23 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     Screenshot("dictionary-list-instance.png");
 }
 
+// The elements of an array of strings show the array type's string size.
+TEST_F(ListCtrlTest, TheElementsOfAnArrayOfStringsShowTheArraysStringSize) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, StringSize) VALUES "
+               "(505, 'Names', 4, 6, 20)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (505, 1, 2, 1)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('N', 1, 1, 1, 505, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    CDicRowObj* names = Shown("N");
+    ASSERT_NE(names, nullptr);
+    list_.Expand(names);
+    const Kejlist_SColumns& c = list_.GetColumns();
+    EXPECT_EQ(ChildTexts(names, c.stringSize), (Strings{"20", "20"}));
+    EXPECT_EQ(ChildTexts(names, c.type), (Strings{"STRING", "STRING"}));
+}
+
 // A block instance whose block has an array parameter shows that parameter
 // with its dimension, as an array parameter that opens into its elements.
 TEST_F(ListCtrlTest, AnArrayParameterOfABlockInstanceOpensIntoItsElements) {
@@ -430,9 +453,7 @@ TEST_F(ListCtrlTest, AnArrayParameterOfABlockInstanceOpensIntoItsElements) {
     EXPECT_EQ(vals->GetCellText(c.dimension), "[1..2,0..1]");
     EXPECT_EQ(vals->GetObjectType(), CDicRowObj::kArrayParameter);
     list_.Expand(vals);
-    Strings names;
-    for (CRowObj* child : vals->GetChildList()) names.push_back(child->GetCellText(c.name));
-    EXPECT_EQ(names, (Strings{"P.Vals[1]", "P.Vals[2]"}));
+    EXPECT_EQ(ChildTexts(vals, c.name), (Strings{"P.Vals[1]", "P.Vals[2]"}));
     Screenshot("dictionary-list-instance-array-parameter.png");
 }
 
