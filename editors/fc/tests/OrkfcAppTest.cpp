@@ -31,6 +31,7 @@
 #include <thread>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <functional>
 
 #include "controls/Bosk/BoskPrompts.h"
@@ -658,6 +659,37 @@ TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
         Frame()->GoToOutputLine(line, tank_);
         EXPECT_TRUE(frame->GetView(0)->GetSelection().empty()) << line;
     }
+}
+
+// The grid's dots stand at the chart points whose coordinates are multiples
+// of 10, scaled by the zoom: at 75 % chart 200 is pixel 150, whatever the
+// rounding of one step of 7.5 pixels.
+TEST_F(OrkfcAppTest, TheGridDotsStayOnMultiplesOfTenChartUnitsAtAnyZoom) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->ShowGrid(true);
+    for (const int zoom : {50, 75, 100, 120}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom);
+        const QImage image = view->grab().toImage();
+        // The last row of dots, over the rightmost 120 pixels (past the items);
+        // the background is the colour most of that row shows.
+        int row = 0;
+        for (int y = 0; Orkfc_MulDiv(y, zoom, 100) < image.height() - 1; y += 10) row = Orkfc_MulDiv(y, zoom, 100);
+        std::map<QRgb, int> colours;
+        for (int x = image.width() - 120; x < image.width(); ++x) ++colours[image.pixel(x, row)];
+        const QRgb back = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
+        std::vector<int> dots, expected;
+        for (int x = image.width() - 120; x < image.width(); ++x)
+            if (image.pixel(x, row) != back) dots.push_back(x);
+        for (int x = 0; Orkfc_MulDiv(x, zoom, 100) < image.width(); x += 10)
+            if (Orkfc_MulDiv(x, zoom, 100) >= image.width() - 120) expected.push_back(Orkfc_MulDiv(x, zoom, 100));
+        EXPECT_EQ(dots, expected);
+    }
+    view->SetZoom(75);
+    Screenshot("orkfc-grid-75.png");
 }
 
 TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {
