@@ -364,7 +364,7 @@ void Orkfc_CView::mousePressEvent(QMouseEvent* event) {
             } else if (item && adding) {
                 m_selection.erase(std::find(m_selection.begin(), m_selection.end(), item));
                 chart.DragSet().clear();
-                for (Orkfc_CItem* kept : m_selection) chart.CollectBlock(kept);
+                chart.CollectBlocks(m_selection);
                 update();
             } else if (item) {
                 if (!InList(chart.DragSet(), item)) chart.DragSet().push_back(item);
@@ -529,13 +529,11 @@ void Orkfc_CView::mouseReleaseEvent(QMouseEvent* event) {
 
 void Orkfc_CView::SelectInRect(const QRect& band) {
     ClearSelectionAndMovingSet();
-    for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) {
-        const Orkfc_Rect& r = item->ItemRect();
-        if (!item->Is(Orkfc_Kind::link) && band.contains(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)))) {
-            m_selection.push_back(item);
-            m_pDocument->GetChart().CollectBlock(item);
-        }
-    }
+    // Every item the band meets, with what hangs below each, in one walk.
+    const Orkfc_Rect area{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
+    for (Orkfc_CItem* item : m_pDocument->GetChart().Items())
+        if (item->Region().Meets(area)) m_selection.push_back(item);
+    m_pDocument->GetChart().CollectBlocks(m_selection);
     update();
 }
 
