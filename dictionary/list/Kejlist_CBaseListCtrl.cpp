@@ -35,6 +35,7 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTFFBParameterDimension.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -822,7 +823,6 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
     if (!array || found == m_arrayDimensions.end()) return;
     const std::vector<std::pair<int32_t, int32_t>>& ranges = found->second;
-    const SType* element = FindType(array->elementType, array->elementLibrary);
     const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
     SElementWiring wiring = _ElementWiring(row);
@@ -836,9 +836,13 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
                 continue;
             }
             if (_ElementLeftOut(wiring, part + "]")) continue;
-            _CalcWiring(AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
-                                      element ? element->stringSize : 0, type),
-                        wiring);
+            // The string size is the array type's; without one a variable's
+            // elements show the variable's own.
+            CDicRowObj* added = AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                                              array->stringSize, type);
+            if (array->stringSize <= 0 && m_nListKind == KEJLIST_VARIABLES && m_Columns.stringSize >= 0)
+                added->SetCellText(m_Columns.stringSize, row->GetCellText(m_Columns.stringSize));
+            _CalcWiring(added, wiring);
         }
     };
     if (!ranges.empty()) build(0, prefix);
@@ -974,7 +978,26 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
             m_pDataServer->DsGetAPOU(pous, parameter->m_RefDefType, parameter->m_RefLibrary) && pous.GetCount())
             if (const auto* pou = dynamic_cast<const Ruk_POUColumns*>(pous.GetAt(0)))
                 element->SetCellText(m_Columns.type, pou->m_Name);
+        _SetParameterDimension(element, parameter->m_RefParameter, row->m_lRefLibrary);
     }
+}
+
+void Kejlist_CBaseListCtrl::_SetParameterDimension(CDicRowObj* element, int32_t parameter, int32_t library) {
+    Ruk_CObList dimensions;
+    if (!m_pDataServer->DsGetDimensionForParameter(dimensions, parameter, library) || dimensions.GetCount() == 0)
+        return;
+    // An array parameter: "[" and its ranges, opened one dimension at a time.
+    std::string text = "[";
+    for (size_t i = 0; i < dimensions.GetCount(); ++i)
+        if (const auto* range = dimensions.GetAt<Ruk_CTFFBParameterDimension>(i))
+            text.append(i ? "," : "").append(std::to_string(range->m_Start)).append("..").append(
+                std::to_string(range->m_End));
+    text += "]";
+    if (m_Columns.dimension >= 0 && (m_nListKind == KEJLIST_VARIABLES || m_nListKind == KEJLIST_PARAMETERS))
+        element->SetCellText(m_Columns.dimension, text);
+    element->SetDimension(text);
+    _SetDicRowObjectType(element, CDicRowObj::kArrayParameter);
+    AddPlaceholder(element);
 }
 
 void Kejlist_CBaseListCtrl::_AddSpecialEmptyRow() {

@@ -201,6 +201,9 @@ public:
     // The parameters of a block instance, the fields of a structure and the
     // elements of an array (every index of every dimension) as element rows.
     void _CreateFBInstanceElements(CDicRowObj* row);
+    // The dimension of a block parameter that has one: its row becomes an
+    // array parameter.
+    void _SetParameterDimension(CDicRowObj* element, int32_t parameter, int32_t library);
     void _CreateStructElements(CDicRowObj* row);
     void _CreateArrayElements(CDicRowObj* row);
     // An array parameter (a variable with a dimension text) opens one

@@ -27,6 +27,7 @@
 #include "platform/text/Text.h"
 #include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
+#include "editors/fc/model/Orkfc_Geometry.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "platform/usermsg/UserMessages.h"
@@ -193,12 +194,15 @@ void Orkfc_CView::paintEvent(QPaintEvent* event) {
     const uint32_t back = options.chartBackground;
     painter.fillRect(rect(), QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
     if (m_bGrid) {
-        // A dot every 10 chart units.
+        // A dot at every chart point whose coordinates are multiples of 10,
+        // each scaled on its own (a step of 7.5 pixels must not drift).
         painter.setPen(QColor(160, 160, 160));
-        const int step = std::max(10 * m_nZoom / 100, 2);
         const QRect area = event->rect();
-        for (int x = area.left() - area.left() % step; x <= area.right(); x += step)
-            for (int y = area.top() - area.top() % step; y <= area.bottom(); y += step) painter.drawPoint(x, y);
+        const auto pixel = [this](int chart) { return Orkfc_MulDiv(chart, m_nZoom, 100); };
+        const int firstX = std::max(0, area.left() * 100 / m_nZoom / 10 * 10);
+        const int firstY = std::max(0, area.top() * 100 / m_nZoom / 10 * 10);
+        for (int x = firstX; pixel(x) <= area.right(); x += 10)
+            for (int y = firstY; pixel(y) <= area.bottom(); y += 10) painter.drawPoint(pixel(x), pixel(y));
     }
     Orkfc_CQtPainter surface(painter, m_pPreviewLd);
     Orkfc_DrawContext dc;
@@ -360,7 +364,7 @@ void Orkfc_CView::mousePressEvent(QMouseEvent* event) {
             } else if (item && adding) {
                 m_selection.erase(std::find(m_selection.begin(), m_selection.end(), item));
                 chart.DragSet().clear();
-                for (Orkfc_CItem* kept : m_selection) chart.CollectBlock(kept);
+                chart.CollectBlocks(m_selection);
                 update();
             } else if (item) {
                 if (!InList(chart.DragSet(), item)) chart.DragSet().push_back(item);
@@ -525,13 +529,11 @@ void Orkfc_CView::mouseReleaseEvent(QMouseEvent* event) {
 
 void Orkfc_CView::SelectInRect(const QRect& band) {
     ClearSelectionAndMovingSet();
-    for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) {
-        const Orkfc_Rect& r = item->ItemRect();
-        if (!item->Is(Orkfc_Kind::link) && band.contains(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)))) {
-            m_selection.push_back(item);
-            m_pDocument->GetChart().CollectBlock(item);
-        }
-    }
+    // Every item the band meets, with what hangs below each, in one walk.
+    const Orkfc_Rect area{band.left(), band.top(), band.right() + 1, band.bottom() + 1};
+    for (Orkfc_CItem* item : m_pDocument->GetChart().Items())
+        if (item->Region().Meets(area)) m_selection.push_back(item);
+    m_pDocument->GetChart().CollectBlocks(m_selection);
     update();
 }
 

@@ -55,6 +55,9 @@ public:
     // is seen when it is not wholly seen now.
     void ScrollItemIntoView(const Orkfc_CItem* item);
     const std::vector<Orkfc_CItem*>& GetSelection() const { return m_selection; }
+    // Selects every item that the band (in chart units) meets, with what
+    // hangs below each.
+    void SelectInRect(const QRect& band);
     // Shows the code of the first selected action, test or I/O action in
     // the level-2 area; its pane, or nullptr.
     Orkfc_C2ndView* ShowSelectedCode();
@@ -118,7 +121,6 @@ private:
     bool DropPaste(const QPoint& p);
     bool DropMove();
     void DropLink(const QPoint& p);
-    void SelectInRect(const QRect& band);
     void ClearSelectionAndMovingSet();
     // The moving set's items take their boxes as outlines, which follow the
     // pointer from now on.

@@ -228,6 +228,7 @@ int Zam_CPropTargetChoice::SaveData() {
     if (targetChanged) {
         Zam_CWaitCursor wait;
         project->Clean();
+        if (const auto& clear = Zam_GetPropertyEnvironment().clearOutput) clear();
         if (document) document->SetModifiedFlag(1);
         project->SetModified(1);
         // Asked nothing, the save answers IDCANCEL only when it was not kept.

@@ -20,6 +20,7 @@
 #include "workbench/views/Zam_DocText.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
@@ -80,6 +81,9 @@ Zam_PropertyEnvironment DefaultEnvironment() {
         if (!app) return;
         Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app);
         if (wiring.GetDocument() && wiring.SaveProjectDocument()) wiring.CloseAllDocuments();
+    };
+    environment.clearOutput = [] {
+        if (CZamApp* app = Zam_GetApp(); app && app->GetOutputBar()) app->GetOutputBar()->ClearOutput();
     };
     return environment;
 }

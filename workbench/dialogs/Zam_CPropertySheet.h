@@ -188,6 +188,9 @@ struct Zam_PropertyEnvironment {
     // target is being chosen); a window whose changes could not be written
     // stays open.
     std::function<void()> saveAndCloseIOWiring;
+    // Empties the main frame's output window (a change of target cleans
+    // the project).
+    std::function<void()> clearOutput;
     // Asks for a bitmap file starting in `folder`; "" when none was chosen.
     // By default the platform's open-file dialog.
     std::function<std::string(const std::string& folder)> chooseBitmapFile;

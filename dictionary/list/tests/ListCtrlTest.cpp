@@ -121,6 +121,12 @@ protected:
         for (CRowObj* row : list_.GetTopRows()) names.push_back(row->GetCellText(0));
         return names;
     }
+    // The texts of the column in the row's children.
+    static Strings ChildTexts(const CRowObj* row, int column) {
+        Strings texts;
+        for (const CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    }
     CDicRowObj* Shown(const std::string& name) const {
         for (CDicRowObj* row : list_.GetDataRows())
             if (row->GetCellText(0) == name) return row;
@@ -399,6 +405,56 @@ TEST_F(ListCtrlTest, ABlockInstanceOpensIntoItsParameters) {
     list_.SelectItem(in);
     EXPECT_EQ(list_.MakeDragData(), nullptr);
     Screenshot("dictionary-list-instance.png");
+}
+
+// The elements of an array of strings show the array type's string size.
+TEST_F(ListCtrlTest, TheElementsOfAnArrayOfStringsShowTheArraysStringSize) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, StringSize) VALUES "
+               "(505, 'Names', 4, 6, 20)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (505, 1, 2, 1)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('N', 1, 1, 1, 505, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    CDicRowObj* names = Shown("N");
+    ASSERT_NE(names, nullptr);
+    list_.Expand(names);
+    const Kejlist_SColumns& c = list_.GetColumns();
+    EXPECT_EQ(ChildTexts(names, c.stringSize), (Strings{"20", "20"}));
+    EXPECT_EQ(ChildTexts(names, c.type), (Strings{"STRING", "STRING"}));
+}
+
+// A block instance whose block has an array parameter shows that parameter
+// with its dimension, as an array parameter that opens into its elements.
+TEST_F(ListCtrlTest, AnArrayParameterOfABlockInstanceOpensIntoItsElements) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(300, 'Pump', 1, 3, 2, 2)");
+    ProjectSql("INSERT INTO [Function blocks] (RefPOUs, RefFather) VALUES (300, 0)");
+    ProjectSql("INSERT INTO [Functions and FB Parameters] (RefParameter, RefPOUs, Name, ShortName, RefParDirection, "
+               "[Order], RefDefType, RefParamInstance) VALUES (900, 300, 'Go', 'Go', 1, 1, 1, 1), "
+               "(901, 300, 'Vals', 'Vals', 1, 2, 3, 1)");
+    ProjectSql("INSERT INTO [FFB parameters dimension] (RefParameter, Start, [End], [Order]) VALUES (901, 1, 2, 1), "
+               "(901, 0, 1, 2)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('P', 2, 1, 1, 300, 3, 3, 4)");
+    Open("Counter");
+    list_.show();
+    CDicRowObj* pump = Shown("P");
+    ASSERT_NE(pump, nullptr);
+    ASSERT_EQ(pump->GetObjectType(), CDicRowObj::kInstance);
+    list_.Expand(pump);
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_EQ(pump->GetChildList().size(), 2u);
+    auto* go = static_cast<CDicRowObj*>(pump->GetChildList()[0]);
+    auto* vals = static_cast<CDicRowObj*>(pump->GetChildList()[1]);
+    EXPECT_EQ(go->GetObjectType(), CDicRowObj::kSimple);
+    EXPECT_EQ(go->GetCellText(c.dimension), "");
+    EXPECT_EQ(vals->GetCellText(c.name), "P.Vals");
+    EXPECT_EQ(vals->GetCellText(c.dimension), "[1..2,0..1]");
+    EXPECT_EQ(vals->GetObjectType(), CDicRowObj::kArrayParameter);
+    list_.Expand(vals);
+    EXPECT_EQ(ChildTexts(vals, c.name), (Strings{"P.Vals[1]", "P.Vals[2]"}));
+    Screenshot("dictionary-list-instance-array-parameter.png");
 }
 
 // A type from a library wears the library mark in the type cell; the row of

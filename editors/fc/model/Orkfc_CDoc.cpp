@@ -88,6 +88,8 @@ std::vector<Orkfc_CItem*> Orkfc_CDoc::GetSortedItems() const {
 }
 
 void Orkfc_CDoc::Renumber() {
+    // A snapshot would bring the former numbers back.
+    ClearUndoRedo();
     std::vector<Orkfc_CItem*> order = GetSortedItems();
     host_->ShowStatusText("Renumbering items...");
     host_->CommitCodePanes();

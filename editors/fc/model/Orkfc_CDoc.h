@@ -123,6 +123,9 @@ public:
     void MakeRoom(Orkfc_CItem* newItem, Orkfc_CLink* link, int32_t x, int32_t y, int32_t amount);
     bool Overlaps(Orkfc_CItem* item, Orkfc_CItem* ignore) const;
     void CollectBlock(Orkfc_CItem* item);
+    // The same for several items at once, in their order, in one walk of
+    // the chart.
+    void CollectBlocks(const std::vector<Orkfc_CItem*>& items);
     bool HasCollisions() const;
     // Hands the item to the selection of every chart view; a null item
     // only clears the selections and the drag set.

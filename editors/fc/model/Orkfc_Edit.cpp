@@ -224,7 +224,10 @@ bool Orkfc_CDoc::Overlaps(Orkfc_CItem* item, Orkfc_CItem* ignore) const {
 }
 
 void Orkfc_CDoc::CollectBlock(Orkfc_CItem* item) {
-    if (!item) return;
+    if (item) CollectBlocks({item});
+}
+
+void Orkfc_CDoc::CollectBlocks(const std::vector<Orkfc_CItem*>& items) {
     std::unordered_set<const Orkfc_CItem*> inSet(dragSet_.begin(), dragSet_.end());
     // GetNext of every item at once: its first outgoing main link.
     std::unordered_map<const Orkfc_CItem*, Orkfc_CItem*> firstOut;
@@ -243,26 +246,31 @@ void Orkfc_CDoc::CollectBlock(Orkfc_CItem* item) {
     auto add = [&](Orkfc_CItem* i) {
         if (inSet.insert(i).second) dragSet_.push_back(i);
     };
-    // Each start: the item (or a test's side link) with its own height.
-    std::vector<Orkfc_CItem*> starts{item};
-    while (!starts.empty()) {
-        Orkfc_CItem* current = starts.back();
-        starts.pop_back();
-        const int32_t y0 = current->GetConnectionPoint(ORKFC_SIDE_CENTRE).y;
-        for (;;) {
-            add(current);
-            if (current->Is(Orkfc_Kind::test)) {
-                Orkfc_CLink* side = static_cast<Orkfc_CTest*>(current)->SideLink();
-                if (side && !inSet.count(side)) starts.push_back(side);
+    // The items in their order, each with what hangs below it; a walk ends
+    // at an item already taken, so that every item is walked once.
+    for (Orkfc_CItem* item : items) {
+        if (!item) continue;
+        // Each start: the item (or a test's side link) with its own height.
+        std::vector<Orkfc_CItem*> starts{item};
+        while (!starts.empty()) {
+            Orkfc_CItem* current = starts.back();
+            starts.pop_back();
+            const int32_t y0 = current->GetConnectionPoint(ORKFC_SIDE_CENTRE).y;
+            for (;;) {
+                add(current);
+                if (current->Is(Orkfc_Kind::test)) {
+                    Orkfc_CLink* side = static_cast<Orkfc_CTest*>(current)->SideLink();
+                    if (side && !inSet.count(side)) starts.push_back(side);
+                }
+                Orkfc_CItem* next = nextOf(current);
+                if (!next) break;
+                if (next->Is(Orkfc_Kind::converge)) {
+                    if (static_cast<Orkfc_CConverge*>(next)->SecondIncoming() == current) break;
+                    if (next->GetConnectionPoint(ORKFC_SIDE_CENTRE).y <= y0) break;
+                }
+                if (inSet.count(next)) break;
+                current = next;
             }
-            Orkfc_CItem* next = nextOf(current);
-            if (!next) break;
-            if (next->Is(Orkfc_Kind::converge)) {
-                if (static_cast<Orkfc_CConverge*>(next)->SecondIncoming() == current) break;
-                if (next->GetConnectionPoint(ORKFC_SIDE_CENTRE).y <= y0) break;
-            }
-            if (inSet.count(next)) break;
-            current = next;
         }
     }
 }

@@ -31,6 +31,8 @@
 #include <thread>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <functional>
 
 #include "controls/Bosk/BoskPrompts.h"
@@ -51,6 +53,7 @@
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/fc/model/Orkfc_Items.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -658,6 +661,103 @@ TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
         Frame()->GoToOutputLine(line, tank_);
         EXPECT_TRUE(frame->GetView(0)->GetSelection().empty()) << line;
     }
+}
+
+// A column of `steps` steps between BEGIN and END, as an FC source text.
+std::string ColumnChart(int steps) {
+    const auto info = [](const std::string& kind, int number, int y, const char* size) {
+        return "#info= Orkfc_" + kind + "\r\niNb=" + std::to_string(number) + "\r\nName=" + kind +
+               std::to_string(number) + "\r\nPos=100," + std::to_string(y) + "\r\nItemSize=" + size +
+               "\r\n#end_info\r\n";
+    };
+    const auto name = [](const char* kind, int number) {
+        return kind + std::string(number < 10 ? "0" : "") + std::to_string(number);
+    };
+    std::string text = "PROGRAM  Column\r\n\r\n#info= FC\r\n\r\n", links;
+    std::string previous = "BEGIN01";
+    for (int i = 0; i < steps; ++i) {
+        text += "STEP " + name("S", i + 2) + "\r\n" + info("STEP", i + 2, 110 + 70 * i, "80,30") + "END_STEP\r\n\r\n";
+        links += "LINK \r\nFROM " + previous + "\r\nTO " + name("S", i + 2) +
+                 "\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n";
+        previous = name("S", i + 2);
+    }
+    text += info("BEGIN", 1, 40, "60,24") + "\r\n" + info("END", steps + 2, 110 + 70 * steps, "60,24") + "\r\n";
+    links += "LINK \r\nFROM " + previous + "\r\nTO " + name("END", steps + 2) +
+             "\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\nEND_LINK\r\n\r\n";
+    return text + links + "#end_info\r\n\r\n\r\nEND_PROGRAM\r\n";
+}
+
+// A band dragged over part of a step selects it (the band meets it), with
+// what hangs below it; a band over a whole long chart selects every item in
+// a time that grows with the items, not with their square.
+TEST_F(OrkfcAppTest, ABandSelectsTheItemsItMeetsInLinearTime) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    Orkfc_CDoc& chart = view->GetDocument()->GetChart();
+    Orkfc_CItem* step = nullptr;
+    for (Orkfc_CItem* item : chart.Items())
+        if (item->Is(Orkfc_Kind::step)) step = step ? step : item;
+    ASSERT_NE(step, nullptr);
+    const Orkfc_Rect r = step->ItemRect();
+    // From the empty space left of the step to its middle.
+    int startX = r.left - 5;
+    while (startX > 0 && chart.ItemFromPoint(startX, r.top - 5)) --startX;
+    ASSERT_EQ(chart.ItemFromPoint(startX, r.top - 5), nullptr);
+    const QPoint from = view->ToPixels(startX, r.top - 5, startX + 1, r.top - 4).topLeft();
+    const QPoint to = view->ToPixels((r.left + r.right) / 2, (r.top + r.bottom) / 2, r.right, r.bottom).topLeft();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    const auto& selected = view->GetSelection();
+    EXPECT_NE(std::find(selected.begin(), selected.end(), step), selected.end());
+    Screenshot("orkfc-band-meets-a-step.png");
+
+    const std::string folder = std::filesystem::path(tank_).parent_path().string();
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int steps) {
+            const std::string file = folder + "/Column" + std::to_string(steps) + ".stf";
+            std::ofstream(file, std::ios::binary) << ColumnChart(steps);
+            Orkfc_CEditorDoc document;
+            EXPECT_TRUE(document.GetChart().LoadFromFile(file, nullptr));
+            Orkfc_CView column(&document);
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { column.SelectInRect(QRect(0, 0, 400, 200 + 70 * steps)); });
+            EXPECT_EQ(column.GetSelection().size(), document.GetChart().Items().size());
+            return seconds;
+        },
+        300);
+}
+
+// The grid's dots stand at the chart points whose coordinates are multiples
+// of 10, scaled by the zoom: at 75 % chart 200 is pixel 150, whatever the
+// rounding of one step of 7.5 pixels.
+TEST_F(OrkfcAppTest, TheGridDotsStayOnMultiplesOfTenChartUnitsAtAnyZoom) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->ShowGrid(true);
+    for (const int zoom : {50, 75, 100, 120}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom);
+        const QImage image = view->grab().toImage();
+        // The last row of dots, over the rightmost 120 pixels (past the items);
+        // the background is the colour most of that row shows.
+        int row = 0;
+        for (int y = 0; Orkfc_MulDiv(y, zoom, 100) < image.height() - 1; y += 10) row = Orkfc_MulDiv(y, zoom, 100);
+        std::map<QRgb, int> colours;
+        for (int x = image.width() - 120; x < image.width(); ++x) ++colours[image.pixel(x, row)];
+        const QRgb back = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
+        std::vector<int> dots, expected;
+        for (int x = image.width() - 120; x < image.width(); ++x)
+            if (image.pixel(x, row) != back) dots.push_back(x);
+        for (int x = 0; Orkfc_MulDiv(x, zoom, 100) < image.width(); x += 10)
+            if (Orkfc_MulDiv(x, zoom, 100) >= image.width() - 120) expected.push_back(Orkfc_MulDiv(x, zoom, 100));
+        EXPECT_EQ(dots, expected);
+    }
+    view->SetZoom(75);
+    Screenshot("orkfc-grid-75.png");
 }
 
 TEST_F(OrkfcAppTest, LayoutSetsBarsGridAndZoomAndTheProfileKeepsThem) {

@@ -61,7 +61,12 @@ TEST_F(StoreFixture, RenumberGivesBeginAndEndTheLastNumbers) {
     auto* end = new Orkfc_CBeginEnd(&doc, 40, 100, 400, false);
     Orkfc_CLink* l = doc.AddLink(begin, s1, 0);
     int32_t linkNumber = l->Number();
+    // Snapshots of the former numbers go: none of them can come back.
+    doc.PushUndoSnapshot();
+    doc.PushRedoSnapshot();
     doc.Renumber();
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
     EXPECT_EQ(s1->Number(), 2);
     EXPECT_EQ(s2->Number(), 3);
     EXPECT_EQ(s3->Number(), 4);

@@ -108,6 +108,8 @@ protected:
 };
 
 TEST_F(TargetPageTest, MemorySizeOutsideItsRangeKeepsTheSheetOpen) {
+    int cleared = 0;
+    Zam_GetPropertyEnvironment().clearOutput = [&cleared] { ++cleared; };
     auto sheet = OpenTargetTab();
     Screenshot(*sheet, "sheet-resource-target");
     const std::string range = "The memory size for temporary variables must be between 1024 and 1048576 bytes.";
@@ -136,21 +138,28 @@ TEST_F(TargetPageTest, MemorySizeOutsideItsRangeKeepsTheSheetOpen) {
     EXPECT_EQ(configuration_->GetTargetRef(), 1);
     // The hook hears the change from the installed room (1 MiB); no target change was asked.
     EXPECT_EQ(ReadText(Record()), "sm|SIMULATOR|1|1048576|1024\n");
+    EXPECT_EQ(cleared, 0);  // a change of the memory size alone cleans nothing
     // The row reaches the database with the project's save.
     ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
     EXPECT_EQ(Query(install_.SampleDatabase(), "SELECT \"SM\" FROM \"Target\" WHERE \"RefTarget\" = 1"), 1024);
 }
 
+// The project is cleaned for the new target, and the output window, which
+// told of the builds for the former one, is emptied with it.
 TEST_F(TargetPageTest, NewTargetIsGivenToTheConfigurationAndSaved) {
+    int cleared = 0;
+    Zam_GetPropertyEnvironment().clearOutput = [&cleared] { ++cleared; };
     auto sheet = OpenTargetTab();
     EXPECT_EQ(sheet->IsOptCodeSupported(), 1);
     PickSecondTarget(*sheet);
     EXPECT_EQ(sheet->IsOptCodeSupported(), 0);  // the second target lacks optimised code
+    EXPECT_EQ(cleared, 0);
     ClickOk(*sheet);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(ReadText(Record()), "target|Config1|SIMULATOR|PLC2\n");
     EXPECT_EQ(configuration_->GetTargetRef(), 2);
     EXPECT_EQ(StoredTargetOfConfig1(), 2);
+    EXPECT_EQ(cleared, 1);
 }
 
 // The project's save after a change of target fails (another program holds
