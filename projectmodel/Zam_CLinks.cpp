@@ -58,9 +58,11 @@ void Zam_CResourceLink::SaveElement(Zam_CProject* project, bool, bool) {
         if (m_bModified && !IsDeletedState()) {
             Ruk_CTResourceLinks row;
             // The stored row also carries the link's network and first
-            // configuration, which the model does not hold: keep them.
+            // configuration, which the model does not hold: keep them. It is
+            // read by its key, so that rewriting the links of a resource
+            // costs one read each.
             Ruk_CObList stored;
-            server->DsGetResourceLinks(stored, 0);
+            server->DsGetAResourceLinks(stored, m_lReference);
             for (auto* old : stored.OfType<Ruk_CTResourceLinks>()) {
                 if (old->m_RefResourceLink == m_lReference) {
                     row.m_RefNet = old->m_RefNet;

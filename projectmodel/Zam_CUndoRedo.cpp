@@ -18,6 +18,10 @@
 
 namespace {
 
+// The kinds whose commands keep what each element was, to swap it back.
+// A changed descriptor is among them, as a rename is: undoing the change
+// gives the user back the text the element had, rather than leaving the
+// step on the list with nothing to undo.
 bool KeepsItems(uint16_t kind) {
     switch (kind) {
         case ZAM_CMD_RENAME:

@@ -14,6 +14,7 @@
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -124,6 +125,15 @@ protected:
         return ruk_test::QueryColumn(*Server().GetDatabase(), sql, ";");
     }
     int32_t Number(const std::string& sql) { return std::stoi("0" + Text(sql)); }
+    // A second resource of Config1, stored and in the model.
+    Zam_CResource* AddSecondResource() {
+        Sql("INSERT INTO [Resources] ([Name], [RefConfiguration], [ResourceNb]) VALUES ('Resource2', 1, 2)");
+        const int32_t second = Number("SELECT [RefResource] FROM [Resources] WHERE [Name] = 'Resource2'");
+        auto* resource =
+            new Zam_CResource(&Config1(), second, "Resource2", "", "", "", 2, Zam_SPoint{}, "", "", 0, 0, 0);
+        Config1().AddChildren(resource);
+        return resource;
+    }
     Zam_CNetwork* NewNetwork(int32_t kind) {
         auto* network = new Zam_CNetwork(&Project());
         Project().AddChildren(network);
@@ -147,10 +157,8 @@ protected:
 };
 
 TEST_F(LinksTest, ResourceLinkIsAddedRewrittenAndDeleted) {
-    Sql("INSERT INTO [Resources] ([Name], [RefConfiguration], [ResourceNb]) VALUES ('Resource2', 1, 2)");
-    const int32_t second = Number("SELECT [RefResource] FROM [Resources] WHERE [Name] = 'Resource2'");
-    auto* r2 = new Zam_CResource(&Config1(), second, "Resource2", "", "", "", 2, Zam_SPoint{}, "", "", 0, 0, 0);
-    Config1().AddChildren(r2);
+    auto* r2 = AddSecondResource();
+    const int32_t second = r2->GetReference();
     auto* r1 = ChildrenOf<Zam_CResource>(Config1()).front();
     auto* link = new Zam_CResourceLink(r1, r2, 0);
     r1->AddChildren(link);
@@ -174,6 +182,35 @@ TEST_F(LinksTest, ResourceLinkIsAddedRewrittenAndDeleted) {
     link->Delete();
     link->SaveElement(&Project(), true, true);
     EXPECT_EQ(Text("SELECT COUNT(*) FROM [Resource links]"), "0");
+}
+
+// Rewriting modified links (a status change marks every link of a
+// resource) looks each link's stored row up by its key: saving them grows
+// with their number, not with its square.
+TEST_F(LinksTest, RewritingManyLinksGrowsWithTheirNumber) {
+    auto* r2 = AddSecondResource();
+    auto* r1 = ChildrenOf<Zam_CResource>(Config1()).front();
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            Sql("DELETE FROM [Resource links]");
+            std::vector<Zam_CResourceLink*> links;
+            for (int i = 0; i < count; ++i) {
+                auto* link = new Zam_CResourceLink(r1, r2, 0);
+                r1->AddChildren(link);
+                r2->AddChildren(link);
+                link->Create();
+                link->SaveElement(&Project(), true, true);
+                links.push_back(link);
+            }
+            Sql("UPDATE [Resource links] SET [RefNet] = 2");
+            for (Zam_CResourceLink* link : links) link->SetModified(1);
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (Zam_CResourceLink* link : links) link->SaveElement(&Project(), true, true);
+            });
+            EXPECT_EQ(Number("SELECT COUNT(*) FROM [Resource links] WHERE [RefNet] = 2"), count);
+            return seconds;
+        },
+        300);
 }
 
 TEST_F(LinksTest, NewNetworkAndConnectionCarryTheirNewReferences) {

@@ -1348,6 +1348,7 @@ bool INC_CCompileState::LoadIcp(const std::string& path, IcpMap& map, INC_Text* 
 INC_CCompileState::~INC_CCompileState() { GiveBackLent(false, {}); }
 
 int INC_CCompileState::ReadIcpFile(const std::string& folderPath) {
+    m_currentValuesValid = false;
     FreeIcpMap();
     m_icpPath = IcpPathOf(folderPath);
     if (BorrowKeptUses(plat::paths::ToNative(m_icpPath), m_map, this)) {
@@ -1368,6 +1369,7 @@ std::string INC_CCompileState::IcpTextAsRead() const {
 }
 
 bool INC_CCompileState::GiveBackLent(bool changed, std::function<void()> onLateFailure) {
+    m_currentValuesValid = false;
     if (!m_lent) return false;
     m_lent = false;
     KeptWrites& kept = Kept();
@@ -1396,14 +1398,20 @@ void INC_CCompileState::AddIcpKey(const std::string& key) {
     m_currentKey = key;
     m_map[key].clear();
     if (m_takenText) m_changedKeys.insert(key);
+    m_currentValues.clear();
+    m_currentValuesValid = true;
 }
 
 void INC_CCompileState::AddIcpItem(const std::string& kind, const std::string& usedName) {
     auto it = m_map.find(m_currentKey);
     if (it == m_map.end()) return;
     std::string value = usedName + "(" + GetPouNumber(usedName) + ")";
-    for (const INC_CIcpItem& item : it->second)
-        if (item.value == value) return;
+    if (!m_currentValuesValid) {
+        m_currentValues.clear();
+        for (const INC_CIcpItem& item : it->second) m_currentValues.insert(item.value);
+        m_currentValuesValid = true;
+    }
+    if (!m_currentValues.insert(value).second) return;
     INC_CIcpItem item;
     item.kind = kind;
     item.value = value;
@@ -1412,6 +1420,7 @@ void INC_CCompileState::AddIcpItem(const std::string& kind, const std::string& u
 }
 
 int INC_CCompileState::WriteIcpFile() {
+    m_currentValuesValid = false;
     if (m_icpPath.empty()) {
         FreeIcpMap();
         return 0;
@@ -1619,6 +1628,7 @@ int INC_CCompileState::CheckItems(const std::string& folderPath, std::string& na
 }
 
 void INC_CCompileState::FreeIcpMap() {
+    m_currentValuesValid = false;
     // A lent map goes back as it was lent: what changed was not written.
     GiveBackLent(false, {});
     m_lent = false;

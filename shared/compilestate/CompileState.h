@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The text of a state file, shared by the writes a batch keeps and the
@@ -241,6 +242,11 @@ private:
     std::string m_icpPath;
     std::string m_currentKey;
     IcpMap m_map;
+    // The values of the current key's items, so that AddIcpItem tells a
+    // value already there at once; valid while nothing but AddIcpItem
+    // changed the map since AddIcpKey (every other change drops it).
+    std::unordered_set<std::string> m_currentValues;
+    bool m_currentValuesValid = false;
     // The text of the uses file when m_map was taken from the process's
     // copy, and the keys changed since: a map given back unchanged needs no
     // copy, and a changed one only its changed keys checked.

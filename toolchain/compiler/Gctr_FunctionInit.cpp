@@ -6,22 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
 using namespace gclb;
 
 namespace {
-
-// The position after the ")" that closes the "(" at `open`, or npos.
-size_t GroupEnd(const std::string& text, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        if (text[i] == ')' && --depth == 0) return i + 1;
-    }
-    return std::string::npos;
-}
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -33,36 +25,129 @@ bool IsAggregateType(const cls_gclb0smb* type) {
     return type && (type->GetObject() == OBJ_S || type->GetObject() == OBJ_A);
 }
 
+// A value list that hands out its values from the front. Each value costs
+// what its own text costs: the characters taken are dropped from the front
+// of a deque, a "(" is looked for only before the next ",", and a
+// repetition n(v) of one plain value v is kept as v and a count instead of
+// n copies of it, so that a long list or a large count is read in time of
+// the values taken. The values are those of the list's text rule: n(v)
+// reads as n copies of v separated by "," followed by what comes after
+// ")"; (list) is one value.
+class ValueList {
+public:
+    explicit ValueList(const std::string& text) : chars_(text.begin(), text.end()) {}
+
+    // The next value; "" when none is left.
+    std::string Next() {
+        for (;;) {
+            if (repeats_ > 1) {
+                --repeats_;
+                return Trimmed(repeated_);
+            }
+            if (repeats_ == 1) {
+                // The last copy runs into what follows the ")".
+                repeats_ = 0;
+                chars_.insert(chars_.begin(), repeated_.begin(), repeated_.end());
+            }
+            const size_t comma = Find(',', 0, chars_.size());
+            const size_t open = Find('(', 0, comma == kNone ? chars_.size() : comma);
+            if (open == kNone) {
+                const size_t length = comma == kNone ? chars_.size() : comma;
+                std::string value = Text(0, length);
+                chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(
+                                                                 comma == kNone ? length : length + 1));
+                return Trimmed(value);
+            }
+            const size_t close = GroupEnd(open);
+            if (close == kNone) return "";
+            const std::string count = Trimmed(Text(0, open));
+            const bool repetition = !count.empty() && std::all_of(count.begin(), count.end(), [](unsigned char c) {
+                return std::isdigit(c) != 0;
+            });
+            std::string inner = Text(open + 1, close - open - 2);
+            chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(close));
+            if (!repetition) {
+                // A group: one value; the "," after it goes with it.
+                size_t next = 0;
+                while (next < chars_.size() && (chars_[next] == ' ' || chars_[next] == '\t')) ++next;
+                if (next < chars_.size() && chars_[next] == ',')
+                    chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(next + 1));
+                return inner;
+            }
+            const uint64_t copies = Count(count);
+            if (copies == 0) {
+                if (chars_.empty()) return "";
+                continue;
+            }
+            if (inner.find_first_of(",()") == std::string::npos) {
+                repeated_ = std::move(inner);
+                repeats_ = copies;
+                continue;
+            }
+            // A repetition of a list: its copies are written out, as many as
+            // any array of the system can take values from.
+            std::string expanded;
+            for (uint64_t i = 0; i < std::min<uint64_t>(copies, kMaxListCopies); ++i)
+                expanded += (i ? "," : "") + inner;
+            chars_.insert(chars_.begin(), expanded.begin(), expanded.end());
+            if (chars_.empty()) return "";
+        }
+    }
+
+    // What is left, as the list's text.
+    std::string Rest() const {
+        std::string rest;
+        for (uint64_t i = 1; i < repeats_; ++i) rest += repeated_ + ",";
+        if (repeats_ > 0) rest += repeated_;
+        rest.append(chars_.begin(), chars_.end());
+        return rest;
+    }
+
+private:
+    static constexpr size_t kNone = std::string::npos;
+    static constexpr uint64_t kMaxListCopies = uint64_t{1} << 20;
+
+    size_t Find(char c, size_t from, size_t limit) const {
+        for (size_t i = from; i < limit && i < chars_.size(); ++i)
+            if (chars_[i] == c) return i;
+        return kNone;
+    }
+    std::string Text(size_t from, size_t length) const {
+        return std::string(chars_.begin() + static_cast<std::ptrdiff_t>(from),
+                           chars_.begin() + static_cast<std::ptrdiff_t>(from + length));
+    }
+    // The position after the ")" that closes the "(" at `open`, or npos.
+    size_t GroupEnd(size_t open) const {
+        int depth = 0;
+        for (size_t i = open; i < chars_.size(); ++i) {
+            if (chars_[i] == '(') ++depth;
+            if (chars_[i] == ')' && --depth == 0) return i + 1;
+        }
+        return kNone;
+    }
+    // A count of decimal digits; one too large for any list reads as the
+    // largest count.
+    static uint64_t Count(const std::string& digits) {
+        uint64_t value = 0;
+        for (char c : digits) {
+            if (value > (UINT64_MAX - 9) / 10) return UINT64_MAX;
+            value = value * 10 + static_cast<uint64_t>(c - '0');
+        }
+        return value;
+    }
+
+    std::deque<char> chars_;
+    std::string repeated_;
+    uint64_t repeats_ = 0;
+};
+
 }  // namespace
 
 std::string GCTR_NextValue(std::string& values) {
-    const size_t comma = values.find(',');
-    const size_t open = values.find('(');
-    if (open == std::string::npos || (comma != std::string::npos && comma < open)) {
-        if (comma == std::string::npos) return Trimmed(std::exchange(values, std::string()));
-        std::string value = values.substr(0, comma);
-        values.erase(0, comma + 1);
-        return Trimmed(value);
-    }
-    const size_t close = GroupEnd(values, open);
-    if (close == std::string::npos) return "";
-    const std::string count = Trimmed(values.substr(0, open));
-    const bool repetition = !count.empty() && std::all_of(count.begin(), count.end(), [](unsigned char c) {
-        return std::isdigit(c) != 0;
-    });
-    const std::string inner = values.substr(open + 1, close - open - 2);
-    std::string rest = values.substr(close);
-    if (repetition) {
-        std::string expanded;
-        for (long i = std::stol(count); i > 0; --i) expanded += (expanded.empty() ? "" : ",") + inner;
-        values = expanded + rest;
-        if (values.empty()) return "";
-        return GCTR_NextValue(values);
-    }
-    const size_t next = rest.find_first_not_of(" \t");
-    if (next != std::string::npos && rest[next] == ',') rest.erase(0, next + 1);
-    values = rest;
-    return inner;
+    ValueList list(values);
+    std::string value = list.Next();
+    values = list.Rest();
+    return value;
 }
 
 std::string GCTR_DefaultValue(uint32_t type) {
@@ -92,11 +177,12 @@ bool GCTR_AppendInitLines(std::string& block, const std::string& name, const cls
             if (array.GetLowBound(d) > array.GetHighBound(d)) return true;
             index.push_back(array.GetLowBound(d));
         }
+        ValueList list(values);
         while (!index.empty()) {
             std::string elementName = name + "[";
             for (int d = 0; d < dimensions; ++d) elementName += (d ? "," : "") + std::to_string(index[d]);
             elementName += "]";
-            const std::string value = GCTR_NextValue(values);
+            const std::string value = list.Next();
             if (IsAggregateType(element)) {
                 if (!GCTR_AppendInitLines(block, elementName, *element, element, value, failed)) return false;
             } else {
@@ -113,12 +199,13 @@ bool GCTR_AppendInitLines(std::string& block, const std::string& name, const cls
         return true;
     }
     if (shape->GetObject() == OBJ_S) {
+        ValueList list(values);
         for (int32_t f = 0; f < shape->GetFieldCount(); ++f) {
             const cls_gclb0smb* field = shape->GetField(f);
             if (!field) continue;
             const std::string& full = field->GetName();
             const std::string own = full.substr(full.rfind('.') == std::string::npos ? 0 : full.rfind('.') + 1);
-            const std::string value = GCTR_NextValue(values);
+            const std::string value = list.Next();
             if (!GCTR_AppendInitLines(block, name.empty() ? own : name + "." + own, *field, field->GetTypeSymbol(),
                                       value, failed))
                 return false;

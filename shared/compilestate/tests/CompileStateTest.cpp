@@ -13,6 +13,7 @@
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/compilestate/CompileState.h"
 #include "platform/paths/Paths.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
@@ -384,6 +385,39 @@ TEST_F(CompileStateTest, ReadsAndWritesUsesFile) {
     EXPECT_EQ(state.Map().at("MAIN(1)")[0].value, "TON(12)");
     EXPECT_EQ(state.Map().at("MAIN(1)")[0].number, 12);
     INC_FreePouNumbers();
+}
+
+// A POU that uses many others: each use recorded is told from those
+// already there in constant time, so the uses of a POU cost in time of
+// their number; a read of the file or a key made current again between two
+// uses still keeps one item per value.
+TEST_F(CompileStateTest, UsesOfAPOUGrowLinearly) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            EXPECT_EQ(state.ReadIcpFile(Res()), -1);
+            state.AddIcpKey("MAIN(1)");
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) state.AddIcpItem("FB", "F" + std::to_string(i));
+                state.AddIcpItem("FB", "F0");
+            });
+            EXPECT_EQ(state.Map().at("MAIN(1)").size(), static_cast<size_t>(count));
+            state.FreeIcpMap();
+            return seconds;
+        },
+        5000);
+
+    ASSERT_EQ(state.ReadIcpFile(Res()), -1);
+    state.AddIcpKey("MAIN(1)");
+    state.AddIcpItem("FB", "TON");
+    ASSERT_EQ(state.WriteIcpFile(), 1);
+    ASSERT_EQ(state.ReadIcpFile(Res()), 0);
+    state.AddIcpKey("MAIN(1)");
+    state.AddIcpItem("FB", "TON");
+    state.AddIcpItem("FB", "TON");
+    state.AddIcpKey("OTHER(2)");
+    state.AddIcpItem("FB", "TON");
+    EXPECT_EQ(state.Map().at("MAIN(1)").size(), 1u);
+    EXPECT_EQ(state.Map().at("OTHER(2)").size(), 1u);
 }
 
 TEST_F(CompileStateTest, UsesFileThatDoesNotExistYet) {

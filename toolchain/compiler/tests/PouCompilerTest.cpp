@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/LinearGrowth.h"
+
 using namespace gclb;
 
 namespace {
@@ -464,13 +466,37 @@ TEST(FunctionInitValues, ValueListsRepeatAndGroup) {
     EXPECT_EQ(values, "(1,(2)");
 }
 
+struct Dimension {
+    int32_t low, high;
+};
+
+// The initial-value block of a function whose one local is the DINT array
+// AR of those dimensions with that initial-value text; false when it fails.
+bool InitBlockOfLocalArray(const std::vector<Dimension>& dimensions, const std::string& values,
+                           std::string& block) {
+    cls_gctr0tsy pou;
+    cls_gclb0smb* a = pou.NewSymbol(OBJ_A);
+    a->SetCode(OBJ_A | STO_L | T_DINT);
+    a->put_text("AR");
+    a->SetCount(static_cast<int>(dimensions.size()));
+    for (size_t d = 0; d < dimensions.size(); ++d) {
+        a->SetLowBound(static_cast<int>(d), dimensions[d].low);
+        a->SetHighBound(static_cast<int>(d), dimensions[d].high);
+    }
+    a->put_valeur(values);
+    a->SetNumber(pou.GetCount());
+    pou.Add(a);
+    std::string failed;
+    block.clear();
+    const bool ok = GCTR_BuildInitBlock(pou, block, failed);
+    pou.DeleteAll();
+    return ok;
+}
+
 // Every element of a local array gets its line, named by all its indexes,
 // the values taken in the order of the elements (the last index running
 // fastest).
 TEST(FunctionInitValues, AnArrayGetsOneLinePerElement) {
-    struct Dimension {
-        int32_t low, high;
-    };
     const struct {
         std::vector<Dimension> dimensions;
         const char* values;
@@ -480,23 +506,42 @@ TEST(FunctionInitValues, AnArrayGetsOneLinePerElement) {
         {{{1, 2}, {0, 1}}, "1,2,3", "AR[1,0] := 1;\nAR[1,1] := 2;\nAR[2,0] := 3;\nAR[2,1] := 0;\n"},
     };
     for (const auto& c : cases) {
-        cls_gctr0tsy pou;
-        cls_gclb0smb* a = pou.NewSymbol(OBJ_A);
-        a->SetCode(OBJ_A | STO_L | T_DINT);
-        a->put_text("AR");
-        a->SetCount(static_cast<int>(c.dimensions.size()));
-        for (size_t d = 0; d < c.dimensions.size(); ++d) {
-            a->SetLowBound(static_cast<int>(d), c.dimensions[d].low);
-            a->SetHighBound(static_cast<int>(d), c.dimensions[d].high);
-        }
-        a->put_valeur(c.values);
-        a->SetNumber(pou.GetCount());
-        pou.Add(a);
-        std::string block, failed;
-        ASSERT_TRUE(GCTR_BuildInitBlock(pou, block, failed)) << c.values;
+        std::string block;
+        ASSERT_TRUE(InitBlockOfLocalArray(c.dimensions, c.values, block)) << c.values;
         EXPECT_EQ(block, std::string("__BEG_FCT_INI;\n") + c.lines + "__END_FCT_INI;\n");
-        pou.DeleteAll();
     }
+}
+
+// The initial values of a large local array, written as a list or as one
+// repetition, are taken in time of their number; a repetition count too
+// large for any array gives no exception.
+TEST(FunctionInitValues, LargeArraysTakeTheirValuesInTimeOfTheirNumber) {
+    auto linesFor = [](int32_t high, const std::string& values, std::string& block) {
+        return InitBlockOfLocalArray({{1, high}}, values, block);
+    };
+    for (const bool repeated : {false, true}) {
+        plat::testsupport::ExpectLinearGrowth(
+            [&](int count) {
+                std::string values;
+                if (repeated) {
+                    values = std::to_string(count) + "(5)";
+                } else {
+                    for (int i = 0; i < count; ++i) values += (i ? "," : "") + std::to_string(i % 10);
+                }
+                std::string block;
+                bool ok = false;
+                const double seconds = plat::testsupport::SecondsOf([&] { ok = linesFor(count, values, block); });
+                EXPECT_TRUE(ok);
+                const std::string last = "AR[" + std::to_string(count) + "] := " +
+                                         (repeated ? "5" : std::to_string((count - 1) % 10)) + ";\n";
+                EXPECT_NE(block.find(last), std::string::npos) << last;
+                return seconds;
+            },
+            20000);
+    }
+    std::string block;
+    EXPECT_TRUE(linesFor(2, "99999999999999999999999(4),3", block));
+    EXPECT_EQ(block, "__BEG_FCT_INI;\nAR[1] := 4;\nAR[2] := 4;\n__END_FCT_INI;\n");
 }
 
 }  // namespace
