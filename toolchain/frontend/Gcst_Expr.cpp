@@ -121,6 +121,21 @@ int32_t SignRefusal(uint32_t type, bool minus) {
     }
 }
 
+bool IsNarrowInteger(uint32_t type) {
+    return type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT;
+}
+
+// The pieces `inner` cast to the C type of `type`: "( ( T )( " inner " ) )",
+// with `prefix` (an unsigned factor) before the first piece.
+gcst::Pieces InTypeWidth(uint32_t type, const gcst::Pieces& inner, const char* prefix) {
+    gcst::Pieces out{"( ", "( " + gcsc0scc_CScc::CTypeName(type) + " )", "( "};
+    if (prefix) out.push_back(prefix);
+    out.insert(out.end(), inner.begin(), inner.end());
+    out.push_back(" )");
+    out.push_back(" )");
+    return out;
+}
+
 // The C pieces of `left op right`, in brackets. A TIME sum or difference
 // is reduced modulo the kernel's VMO_MODULO_TIME (2^32: TIME wraps in its
 // 32 bits): a difference starts from the modulo, so it is never negative
@@ -138,19 +153,15 @@ gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Piece
                      bool literals) {
     const std::string o = op;
     const bool arithmetic = o == " + " || o == " - " || o == " * " || o == " / ";
-    const bool narrow = type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT;
     const bool wide = type == T_DINT || type == T_UDINT || type == T_LINT || type == T_ULINT;
-    if (arithmetic && (narrow || (wide && literals))) {
+    if (arithmetic && (IsNarrowInteger(type) || (wide && literals))) {
         const bool isSigned = type == T_SINT || type == T_INT || type == T_DINT || type == T_LINT;
         const bool unsignedWork = !isSigned || (o != " / " && (type == T_DINT || type == T_LINT));
-        gcst::Pieces out{"( ", "( " + gcsc0scc_CScc::CTypeName(type) + " )", "( "};
-        if (unsignedWork) out.push_back(type == T_LINT || type == T_ULINT ? "1ull * " : "1u * ");
-        out.insert(out.end(), left.begin(), left.end());
-        out.push_back(op);
-        out.insert(out.end(), right.begin(), right.end());
-        out.push_back(" )");
-        out.push_back(" )");
-        return out;
+        gcst::Pieces inner(left);
+        inner.push_back(op);
+        inner.insert(inner.end(), right.begin(), right.end());
+        return InTypeWidth(type, inner,
+                           !unsignedWork ? nullptr : type == T_LINT || type == T_ULINT ? "1ull * " : "1u * ");
     }
     const bool time = type == T_TIME && (o == " + " || o == " - ");
     gcst::Pieces out{"( "};
@@ -505,7 +516,9 @@ int cls_gcst0exp::ParseUnaryExp() {
         gcst::Pieces pieces{"( ", c};
         pieces.insert(pieces.end(), m_c.begin(), m_c.end());
         pieces.push_back(" )");
-        m_c = pieces;
+        // A negation in a type narrower than C's int keeps its width too
+        // (-(-128) of a SINT is -128).
+        m_c = IsNarrowInteger(type) ? InTypeWidth(type, pieces, nullptr) : pieces;
     }
     if (IsReusableTemp(operand.m_pSymbol)) {
         if (op != GCST_KW_PLUS) A1(operand.m_pSymbol, ciOperator, operand.m_pSymbol);
