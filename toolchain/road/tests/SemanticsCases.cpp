@@ -2497,9 +2497,13 @@ END_PROGRAM
         // 2 is 44 / 2 = 22; so does a negation: -(-128) is -128 in a SINT
         // (halved, -64).
         {"integer operations wrap in the width of their type", "integer wraps", 1, R"(
+FUNCTION IntWrapSame : USINT
+VAR_INPUT x : USINT; END_VAR
+IntWrapSame := x;
+END_FUNCTION
 PROGRAM IntWrap
 VAR u, u2, u4, ua, ub : USINT; s, s2 : SINT; i : INT; ui : UINT; b : BYTE; w : WORD;
-    d, d2 : DINT; ud : UDINT; sn, sa : SINT; END_VAR
+    d, d2 : DINT; ud : UDINT; sn, sa : SINT; uf : USINT; END_VAR
 u := 200 + 100;
 s := 100 + 100;
 i := 30000 + 30000;
@@ -2515,10 +2519,11 @@ ua := 200; ub := 100;
 u4 := (ua + ub) / 2;
 sa := -128;
 sn := (-sa) / 2;
+uf := IntWrapSame(200 + 100);
 END_PROGRAM
 )",
          {{"u", "44"}, {"s", "-56"}, {"i", "-5536"}, {"ui", "4464"}, {"b", "16"}, {"w", "1"}, {"u2", "16"},
-          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}, {"sn", "-64"}}},
+          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}, {"sn", "-64"}, {"uf", "44"}}},
 
         // --- conversions of STRING at the ends of the types ---------------------
         // A STRING holding a type's largest or smallest value converts to
