@@ -2495,7 +2495,8 @@ END_PROGRAM
         // is the smallest DINT (halved, -1073741824) and 4294967295 + 1 is 0
         // in a UDINT. On USINT variables each operation wraps: (200 + 100) /
         // 2 is 44 / 2 = 22; so does a negation: -(-128) is -128 in a SINT
-        // (halved, -64).
+        // (halved, -64). A CASE on a USINT compares its value with labels
+        // of any DINT value: 300 and -1 match no USINT, 44 matches u.
         {"integer operations wrap in the width of their type", "integer wraps", 1, R"(
 FUNCTION IntWrapSame : USINT
 VAR_INPUT x : USINT; END_VAR
@@ -2503,7 +2504,7 @@ IntWrapSame := x;
 END_FUNCTION
 PROGRAM IntWrap
 VAR u, u2, u4, ua, ub : USINT; s, s2 : SINT; i : INT; ui : UINT; b : BYTE; w : WORD;
-    d, d2 : DINT; ud : UDINT; sn, sa : SINT; uf : USINT; END_VAR
+    d, d2 : DINT; ud : UDINT; sn, sa : SINT; uf : USINT; uc : DINT; END_VAR
 u := 200 + 100;
 s := 100 + 100;
 i := 30000 + 30000;
@@ -2520,10 +2521,15 @@ u4 := (ua + ub) / 2;
 sa := -128;
 sn := (-sa) / 2;
 uf := IntWrapSame(200 + 100);
+CASE u OF
+    300: uc := 1;
+    -1: uc := 2;
+    44: uc := 3;
+END_CASE;
 END_PROGRAM
 )",
          {{"u", "44"}, {"s", "-56"}, {"i", "-5536"}, {"ui", "4464"}, {"b", "16"}, {"w", "1"}, {"u2", "16"},
-          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}, {"sn", "-64"}, {"uf", "44"}}},
+          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}, {"sn", "-64"}, {"uf", "44"}, {"uc", "3"}}},
 
         // --- conversions of STRING at the ends of the types ---------------------
         // A STRING holding a type's largest or smallest value converts to
