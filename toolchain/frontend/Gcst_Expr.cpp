@@ -143,18 +143,20 @@ gcst::Pieces InTypeWidth(uint32_t type, const gcst::Pieces& inner, const char* p
 // the outer brackets).
 //
 // An integer operation is computed in its type's width, as the type's own
-// temporaries hold it: an operation of a type narrower than C's int, and
-// one of literals alone (whose C type is C's int or long), is cast to its
-// type; the unsigned ones and the sums, differences and products of
-// literals of the signed wide types are computed in unsigned arithmetic, so
-// that none passes the end of a C type (a product of two UINTs passes C's
-// int) and none is refused by the C compiler.
+// temporaries hold it: an operation of a type narrower than C's int, one of
+// literals alone (whose C type is C's int or long) and a sum, difference or
+// product of a DINT or LINT is cast to its type; the unsigned ones and those
+// of DINT and LINT are computed in unsigned arithmetic, so that none passes
+// the end of a C type (a product of two UINTs passes C's int, a DINT sum
+// past its largest value is an overflow an optimising C compiler takes for
+// one that never happens) and none is refused by the C compiler.
 gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type,
                      bool literals) {
     const std::string o = op;
     const bool arithmetic = o == " + " || o == " - " || o == " * " || o == " / ";
     const bool wide = type == T_DINT || type == T_UDINT || type == T_LINT || type == T_ULINT;
-    if (arithmetic && (IsNarrowInteger(type) || (wide && literals))) {
+    const bool signedWide = (type == T_DINT || type == T_LINT) && o != " / ";
+    if (arithmetic && (IsNarrowInteger(type) || (wide && literals) || signedWide)) {
         const bool isSigned = type == T_SINT || type == T_INT || type == T_DINT || type == T_LINT;
         const bool unsignedWork = !isSigned || (o != " / " && (type == T_DINT || type == T_LINT));
         gcst::Pieces inner(left);
