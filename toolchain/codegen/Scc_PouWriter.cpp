@@ -8,6 +8,7 @@
 #include "platform/paths/Paths.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace gclb;
 
@@ -109,11 +110,12 @@ void Scc_CPouWriter::WriteCode(const Scc_CCode& code, bool emptyLineAfterLocals,
 }
 
 void Scc_CPouWriter::WriteSfc(const std::vector<Scc_CElement>& elements, bool isSfcBlock) {
-    auto firstTime = [&](size_t i) {
-        for (size_t j = 0; j < i; ++j)
-            if (elements[j].element->m_strName == elements[i].element->m_strName) return false;
-        return true;
-    };
+    // Whether each element is the first of its name (a step's actions come
+    // in several blocks), each name looked at once.
+    std::vector<bool> first(elements.size());
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < elements.size(); ++i) first[i] = seen.insert(elements[i].element->m_strName).second;
+    auto firstTime = [&](size_t i) { return first[i]; };
     m_rGen.WriteBlankLines();
     for (size_t i = 0; i < elements.size(); ++i) {
         const DCP_CSfcObject& e = *elements[i].element;

@@ -163,7 +163,7 @@ cls_gclb0smb* gcst::CValueSymbol(const cls_gcst0exp& value) {
         return nullptr;
     }
     if (s->GetObject() == OBJ_C || (value.m_c.size() == 1 && value.m_c[0] == Scc().OperandText(*s))) return s;
-    WriteCAssignment(*s, value.m_c);
+    WriteCAssignment(*s, value.m_c, value.IsLiteral());
     return s;
 }
 

@@ -121,6 +121,21 @@ int32_t SignRefusal(uint32_t type, bool minus) {
     }
 }
 
+bool IsNarrowInteger(uint32_t type) {
+    return type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT;
+}
+
+// The pieces `inner` cast to the C type of `type`: "( ( T )( " inner " ) )",
+// with `prefix` (an unsigned factor) before the first piece.
+gcst::Pieces InTypeWidth(uint32_t type, const gcst::Pieces& inner, const char* prefix) {
+    gcst::Pieces out{"( ", "( " + gcsc0scc_CScc::CTypeName(type) + " )", "( "};
+    if (prefix) out.push_back(prefix);
+    out.insert(out.end(), inner.begin(), inner.end());
+    out.push_back(" )");
+    out.push_back(" )");
+    return out;
+}
+
 // The C pieces of `left op right`, in brackets. A TIME sum or difference
 // is reduced modulo the kernel's VMO_MODULO_TIME (2^32: TIME wraps in its
 // 32 bits): a difference starts from the modulo, so it is never negative
@@ -128,29 +143,27 @@ int32_t SignRefusal(uint32_t type, bool minus) {
 // the outer brackets).
 //
 // An integer operation is computed in its type's width, as the type's own
-// temporaries hold it: an operation of a type narrower than C's int, and
-// one of literals alone (whose C type is C's int or long), is cast to its
-// type; the unsigned ones and the sums, differences and products of
-// literals of the signed wide types are computed in unsigned arithmetic, so
-// that none passes the end of a C type (a product of two UINTs passes C's
-// int) and none is refused by the C compiler.
+// temporaries hold it: an operation of a type narrower than C's int, one of
+// literals alone (whose C type is C's int or long) and a sum, difference or
+// product of a DINT or LINT is cast to its type; the unsigned ones and those
+// of DINT and LINT are computed in unsigned arithmetic, so that none passes
+// the end of a C type (a product of two UINTs passes C's int, a DINT sum
+// past its largest value is an overflow an optimising C compiler takes for
+// one that never happens) and none is refused by the C compiler.
 gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type,
                      bool literals) {
     const std::string o = op;
     const bool arithmetic = o == " + " || o == " - " || o == " * " || o == " / ";
-    const bool narrow = type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT;
     const bool wide = type == T_DINT || type == T_UDINT || type == T_LINT || type == T_ULINT;
-    if (arithmetic && (narrow || (wide && literals))) {
+    const bool signedWide = (type == T_DINT || type == T_LINT) && o != " / ";
+    if (arithmetic && (IsNarrowInteger(type) || (wide && literals) || signedWide)) {
         const bool isSigned = type == T_SINT || type == T_INT || type == T_DINT || type == T_LINT;
         const bool unsignedWork = !isSigned || (o != " / " && (type == T_DINT || type == T_LINT));
-        gcst::Pieces out{"( ", "( " + gcsc0scc_CScc::CTypeName(type) + " )", "( "};
-        if (unsignedWork) out.push_back(type == T_LINT || type == T_ULINT ? "1ull * " : "1u * ");
-        out.insert(out.end(), left.begin(), left.end());
-        out.push_back(op);
-        out.insert(out.end(), right.begin(), right.end());
-        out.push_back(" )");
-        out.push_back(" )");
-        return out;
+        gcst::Pieces inner(left);
+        inner.push_back(op);
+        inner.insert(inner.end(), right.begin(), right.end());
+        return InTypeWidth(type, inner,
+                           !unsignedWork ? nullptr : type == T_LINT || type == T_ULINT ? "1ull * " : "1u * ");
     }
     const bool time = type == T_TIME && (o == " + " || o == " - ");
     gcst::Pieces out{"( "};
@@ -505,7 +518,9 @@ int cls_gcst0exp::ParseUnaryExp() {
         gcst::Pieces pieces{"( ", c};
         pieces.insert(pieces.end(), m_c.begin(), m_c.end());
         pieces.push_back(" )");
-        m_c = pieces;
+        // A negation in a type narrower than C's int keeps its width too
+        // (-(-128) of a SINT is -128).
+        m_c = IsNarrowInteger(type) ? InTypeWidth(type, pieces, nullptr) : pieces;
     }
     if (IsReusableTemp(operand.m_pSymbol)) {
         if (op != GCST_KW_PLUS) A1(operand.m_pSymbol, ciOperator, operand.m_pSymbol);

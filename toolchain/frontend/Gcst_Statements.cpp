@@ -226,8 +226,18 @@ int cls_gcst0cas::Compile() {
     const int32_t end = NewLabel();
     cls_gclb0smb* value = selector.m_pSymbol;
     if (CMode()) {
-        // C compares the selector's own type.
-        CBlockHead("switch ( ", selector.m_c);
+        // C compares the selector's own type; one narrower than a DINT is
+        // widened to it, as the intermediate code converts it, so that a
+        // label past the type's range matches nothing instead of making
+        // the C compiler refuse the switch.
+        Pieces head = selector.m_c;
+        if (type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT) {
+            head = {"( ", "( int32 )", "( "};
+            head.insert(head.end(), selector.m_c.begin(), selector.m_c.end());
+            head.push_back(" )");
+            head.push_back(" )");
+        }
+        CBlockHead("switch ( ", head);
         gcst0stl_EnterCSwitch();
     } else if (type != T_DINT) {
         // The elements compare DINT values: the selector is converted first.

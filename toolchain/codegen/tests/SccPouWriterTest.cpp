@@ -3,6 +3,7 @@
 #include "toolchain/codegen/Dcp_SfcObject.h"
 #include "toolchain/codegen/Scc_PouWriter.h"
 #include "toolchain/codegen/tests/CodegenFixture.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST_F(SccPouWriterTest, AnSfcBlockGetsDeclarationsDispatchAndOneFunctionPerActi
         "close",
     };
     EXPECT_EQ(gen.calls, expected);
+    ctx.SetPou(nullptr);
+}
+
+// A chart of thousands of steps and transitions: each element's name is
+// looked at once to tell its first appearance.
+TEST_F(SccPouWriterTest, AChartsFunctionsAreWrittenInTimeThatGrowsLinearlyWithItsSteps) {
+    cls_gclb0smb* program = Sym(OBJ_V, "CHART", ORG_PRJ);
+    ctx.SetPou(program);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int steps) {
+            std::vector<std::unique_ptr<DCP_CSfcObject>> objects;
+            std::vector<Scc_CElement> elements;
+            for (int i = 0; i < steps; ++i) {
+                objects.push_back(DCP_NewSfcElement(i % 2 ? DCP_KIND_TRANSITION : DCP_KIND_STEP));
+                objects.back()->SetName((i % 2 ? "T" : "S") + std::to_string(i));
+                elements.push_back(Scc_CElement{objects.back().get(), {}, {}, {}});
+            }
+            gen.calls.clear();
+            return plat::testsupport::SecondsOf([&] { EXPECT_TRUE(writer.WritePou(elements, false)); });
+        },
+        3000);
     ctx.SetPou(nullptr);
 }
 

@@ -276,17 +276,19 @@ struct StructuredCTest : CompilerFixture {
 
     // Compiles the POU's C file with `main` and the kernel support, and runs
     // the program; main gives 0 when the POU did what the ST says.
-    void CompileAndRun(const std::string& pou, const std::string& main) {
+    void CompileAndRun(const std::string& pou, const std::string& main, const std::string& flags = {}) {
         std::ofstream(buildFolder + "main.c") << main;
         const std::string c = ReadWhole(buildFolder + pou + ".c");
         std::string output;
-        ASSERT_EQ(Run(Gcc() + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output), 0) << output << c;
+        ASSERT_EQ(Run(Gcc() + flags + pou + ".c main.c '" + TOV_CKERNEL_SUPPORT + "' -lm -o program", output), 0)
+            << output << c;
         EXPECT_EQ(Run("./program", output), 0) << c;
     }
 
     // Prog1 from `source`, compiled without a message, and run with `main`;
     // `types` adds the C types of its arrays and structures to its header.
-    void CompileProgramAndRun(const std::string& source, const std::string& main, const std::string& types = {}) {
+    void CompileProgramAndRun(const std::string& source, const std::string& main, const std::string& types = {},
+                              const std::string& flags = {}) {
         Source("Prog1", source);
         EXPECT_EQ(Compile("Prog1", structuredC), 0);
         for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
@@ -294,7 +296,7 @@ struct StructuredCTest : CompilerFixture {
         WriteHeaders("Prog1");
         std::ofstream(buildFolder + "Prog1.h", std::ios::app) << types;
         WriteStringTemporaries("Prog1");
-        CompileAndRun("Prog1", main);
+        CompileAndRun("Prog1", main, flags);
     }
 
     static std::string Gcc() {
@@ -343,7 +345,7 @@ TEST_F(StructuredCTest, AFunctionCallFillsTheParameterTableBeforeTheStatement) {
     for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
     const std::string c = ReadWhole(buildFolder + "Prog1.c");
     // B + 1 goes first into a temporary; the table takes IN1 then IN2.
-    const size_t sum = c.find("( KBF_DINT( _SCC_Prog1_B ) + 1 );");
+    const size_t sum = c.find("( 1u * KBF_DINT( _SCC_Prog1_B ) + 1 ) );");
     const size_t first = c.find("_SCC_TB_PARAMVA[ 0 ].Va");
     const size_t second = c.find("_SCC_TB_PARAMVA[ 1 ].Va");
     const size_t call = c.find("_SCC_F2_Code(");
@@ -886,6 +888,25 @@ int main( void )
     return 0;
 }
 )";
+
+// A DINT sum past the largest DINT is the smallest, as in the simulator,
+// also where an optimising C compiler may take a signed overflow for one
+// that never happens: A + 1 < A holds for the largest A, and a product
+// wraps as well.
+const std::string kDintWrapMain = Preamble("#include <Prog1.h>\n") + R"(
+int main( void )
+{
+    KBF_DINT( _SCC_Prog1_A ) = 2147483647;
+    _SCC_Prog1_Code();
+    if ( KBF_BOOL( _SCC_Prog1_Q ) != 1 ) return 2;
+    if ( KBF_DINT( _SCC_Prog1_B ) != -2 ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, DintOperationsWrapAlsoInOptimisedCode) {
+    CompileProgramAndRun("PROGRAM Prog1\nQ := A + 1 < A;\nB := A * 2;\nEND_PROGRAM\n", kDintWrapMain, {}, "-O2 ");
+}
 
 TEST_F(StructuredCTest, IntegerOperationsWrapInTheWidthOfTheirType) {
     for (const char* name : {"UA", "UB", "U4", "U"}) Var(name, T_USINT);

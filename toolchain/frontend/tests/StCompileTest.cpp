@@ -745,8 +745,8 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
             "\t\t\tbreak;",
             "\t\t}",
             "\t\tdefault :",
-            "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I "
-            ") );",
+            "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( ( int32 )( 1u * KBF_DINT( _SCC_Prog1_A ) + "
+            "KBF_DINT( _SCC_Prog1_I ) ) );",
             "\t\t\tbreak;",
             "\t}",
             "\tif ( KBF_DINT( _SCC_Prog1_I ) < ( -2147483647 - 1 ) - ( (  - 2 ) ) )",

@@ -2494,11 +2494,17 @@ END_PROGRAM
         // * 17 is 16 in a USINT, -100 - 100 is 56 in a SINT, 2147483647 + 1
         // is the smallest DINT (halved, -1073741824) and 4294967295 + 1 is 0
         // in a UDINT. On USINT variables each operation wraps: (200 + 100) /
-        // 2 is 44 / 2 = 22.
+        // 2 is 44 / 2 = 22; so does a negation: -(-128) is -128 in a SINT
+        // (halved, -64). A CASE on a USINT compares its value with labels
+        // of any DINT value: 300 and -1 match no USINT, 44 matches u.
         {"integer operations wrap in the width of their type", "integer wraps", 1, R"(
+FUNCTION IntWrapSame : USINT
+VAR_INPUT x : USINT; END_VAR
+IntWrapSame := x;
+END_FUNCTION
 PROGRAM IntWrap
 VAR u, u2, u4, ua, ub : USINT; s, s2 : SINT; i : INT; ui : UINT; b : BYTE; w : WORD;
-    d, d2 : DINT; ud : UDINT; END_VAR
+    d, d2 : DINT; ud : UDINT; sn, sa : SINT; uf : USINT; uc : DINT; END_VAR
 u := 200 + 100;
 s := 100 + 100;
 i := 30000 + 30000;
@@ -2512,10 +2518,18 @@ d2 := (2147483647 + 1) / 2;
 ud := 4294967295 + 1;
 ua := 200; ub := 100;
 u4 := (ua + ub) / 2;
+sa := -128;
+sn := (-sa) / 2;
+uf := IntWrapSame(200 + 100);
+CASE u OF
+    300: uc := 1;
+    -1: uc := 2;
+    44: uc := 3;
+END_CASE;
 END_PROGRAM
 )",
          {{"u", "44"}, {"s", "-56"}, {"i", "-5536"}, {"ui", "4464"}, {"b", "16"}, {"w", "1"}, {"u2", "16"},
-          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}}},
+          {"s2", "56"}, {"d", "-2147483648"}, {"d2", "-1073741824"}, {"ud", "0"}, {"u4", "22"}, {"sn", "-64"}, {"uf", "44"}, {"uc", "3"}}},
 
         // --- conversions of STRING at the ends of the types ---------------------
         // A STRING holding a type's largest or smallest value converts to
