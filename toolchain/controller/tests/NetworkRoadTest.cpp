@@ -326,6 +326,43 @@ TEST_F(NetworkRoadTest, ConnectionParametersOfManyConfigurationsAreGatheredInLin
         1000);
 }
 
+// The project's network configuration names every resource of every
+// connected configuration: four times the configurations, each with its
+// resource and connection, take about four times as long to describe.
+TEST_F(NetworkRoadTest, TheNetworkItemsOfManyConfigurationsAreMadeInLinearTime) {
+    const auto make = [&](int count) {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < " + N(count - 1) + ") ";
+        project.BeginBatch();
+        project.Run("DELETE FROM Connections");
+        project.Run("DELETE FROM Resources WHERE Name LIKE 'KR%'");
+        project.Run("DELETE FROM Configurations WHERE Name LIKE 'K%'");
+        project.Run("INSERT INTO Configurations (RefProject, Name, RefTarget) " + numbers +
+                    "SELECT 1, 'K' || i, 1 FROM n");
+        project.Run("INSERT INTO Resources (RefConfiguration, Name, ResourceNb, Password, "
+                    "UseProjectPassword) SELECT RefConfiguration, 'KR' || RefConfiguration, 3, '', 0 "
+                    "FROM Configurations WHERE Name LIKE 'K%'");
+        project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) SELECT " + N(zam) +
+                    ", RefConfiguration FROM Configurations WHERE Name LIKE 'K%'");
+        project.EndBatch();
+    };
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            make(count);
+            tov_build_test::CollectingOwner lines;
+            Tov_CBuild build(&lines);
+            LoadNetworkTables(build);
+            build.m_bSimulator = 0;
+            DntCNetworkCompiler compiler;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { build._AddProjectNetworkItems(compiler); });
+            // A remote item per connected resource, a local one per resource.
+            EXPECT_EQ(compiler.GetItems().size(), 2u * count + 2u);
+            return seconds;
+        },
+        1000);
+}
+
 // A connected workbench network whose type has no name would be a driver
 // nobody can address: both the project's and the configuration's network
 // configuration refuse it, naming the network and the configuration, and
