@@ -1,5 +1,7 @@
 #include "toolchain/config/DDC_NetworkCompiler.h"
 
+#include <unordered_map>
+
 #include "toolchain/config/DDC_DataFile.h"
 #include "toolchain/config/DDC_Messages.h"
 #include "toolchain/config/DDC_OemParameter.h"
@@ -26,6 +28,23 @@ bool SameParameters(const DntCOemBlock& a, const DntCOemBlock& b) {
         if (pa[i]->m_strName != pb[i]->m_strName || !plat::text::EqualsNoCase(pa[i]->m_strValue, pb[i]->m_strValue))
             return false;
     return true;
+}
+
+// The key of an item: resource number, configuration and driver.
+std::string ItemKey(uint16_t resource, const std::string& configuration, const std::string& driver) {
+    return std::to_string(resource) + '\0' + configuration + '\0' + driver;
+}
+
+// A text that two blocks share exactly when SameParameters holds for them.
+std::string ParametersKey(const DntCOemBlock& block) {
+    std::string key;
+    for (const DntCOemParameter* p : block.Parameters()) {
+        key += p->m_strName;
+        key += '\0';
+        key += plat::text::ToUpperAscii(p->m_strValue);
+        key += '\0';
+    }
+    return key;
 }
 
 }  // namespace
@@ -71,12 +90,11 @@ void DntCNetworkCompiler::SetTargetParameters(const DntCTargetParameters& target
 DntCDriverEntry* DntCNetworkCompiler::AddDriver(const std::string& name) {
     m_drivers.push_back(std::make_unique<DntCDriverEntry>());
     m_drivers.back()->m_strName = name;
+    m_driverNames.insert(name);
     return m_drivers.back().get();
 }
 
-bool DntCNetworkCompiler::HasDriver(const std::string& name) const {
-    return std::any_of(m_drivers.begin(), m_drivers.end(), [&](const auto& d) { return d->m_strName == name; });
-}
+bool DntCNetworkCompiler::HasDriver(const std::string& name) const { return m_driverNames.count(name) != 0; }
 
 DntCRoutingEntry* DntCNetworkCompiler::AddNetworkItem(uint16_t resource, int32_t localization,
                                                       const std::string& driver, DntCRoutingEntry* groupFirst,
@@ -90,15 +108,14 @@ DntCRoutingEntry* DntCNetworkCompiler::AddNetworkItem(uint16_t resource, int32_t
     item->m_strConfiguration = configuration;
     item->m_strResource = resourceName;
     item->m_strProject = project;
+    m_itemKeys.insert(ItemKey(resource, configuration, driver));
     m_items.push_back(std::move(item));
     return m_items.back().get();
 }
 
 bool DntCNetworkCompiler::HasNetworkItem(uint16_t resource, const std::string& configuration,
                                          const std::string& driver) const {
-    return std::any_of(m_items.begin(), m_items.end(), [&](const auto& i) {
-        return i->m_usResource == resource && i->m_strConfiguration == configuration && i->m_strDriver == driver;
-    });
+    return m_itemKeys.count(ItemKey(resource, configuration, driver)) != 0;
 }
 
 std::unique_ptr<DntCOemParameter> DntCNetworkCompiler::MakeParameter(const std::string& name,
@@ -186,10 +203,24 @@ bool DntCNetworkCompiler::CheckValues() {
 // parameters.
 bool DntCNetworkCompiler::CheckRoutes() {
     bool ok = true;
+    // Only items of the same parameters can conflict: each item is compared
+    // with the later ones of its parameters, not with every later item.
+    std::unordered_map<std::string, std::vector<size_t>> alike;
+    std::vector<const std::vector<size_t>*> alikeOf(m_items.size(), nullptr);
+    std::vector<size_t> placeIn(m_items.size(), 0);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->m_block.IsEmpty()) continue;
+        std::vector<size_t>& same = alike[ParametersKey(m_items[i]->m_block)];
+        placeIn[i] = same.size();
+        same.push_back(i);
+    }
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->m_block.IsEmpty()) alikeOf[i] = &alike[ParametersKey(m_items[i]->m_block)];
     for (size_t i = 0; i < m_items.size(); ++i) {
         const DntCRoutingEntry& first = *m_items[i];
-        for (size_t j = i + 1; j < m_items.size(); ++j) {
-            const DntCRoutingEntry& other = *m_items[j];
+        if (!alikeOf[i]) continue;
+        for (size_t k = placeIn[i] + 1; k < alikeOf[i]->size(); ++k) {
+            const DntCRoutingEntry& other = *m_items[(*alikeOf[i])[k]];
             if (other.m_strConfiguration == first.m_strConfiguration || !SameParameters(first.m_block, other.m_block))
                 continue;
             ok = false;
@@ -233,16 +264,18 @@ void DntCNetworkCompiler::LayoutDrivers() {
 
 void DntCNetworkCompiler::LayoutRoutes(bool configuration) {
     const DntCTargetParameters& t = m_target;
+    // Each item's twins: the first earlier item of its driver and, on the
+    // project level, of its configuration.
+    std::unordered_map<std::string, DntCRoutingEntry*> firstOfDriver, firstOfConfiguration;
     for (size_t i = 0; i < m_items.size(); ++i) {
         DntCRoutingEntry& item = *m_items[i];
         item.m_pDriverTwin = nullptr;
         item.m_pConfigurationTwin = nullptr;
-        for (size_t j = 0; j < i; ++j) {
-            if (!item.m_pDriverTwin && m_items[j]->m_strDriver == item.m_strDriver) item.m_pDriverTwin = m_items[j].get();
-            if (!configuration && !item.m_pConfigurationTwin &&
-                m_items[j]->m_strConfiguration == item.m_strConfiguration)
-                item.m_pConfigurationTwin = m_items[j].get();
-        }
+        const auto driver = firstOfDriver.try_emplace(item.m_strDriver, &item);
+        if (!driver.second) item.m_pDriverTwin = driver.first->second;
+        if (configuration) continue;
+        const auto named = firstOfConfiguration.try_emplace(item.m_strConfiguration, &item);
+        if (!named.second) item.m_pConfigurationTwin = named.first->second;
     }
     const int32_t entryAlign = t.strictAlign ? t.alignNumber : t.a32;
     const int32_t values = PlaceValues(PlaceValues(0, 2, t.s16, t.a16), configuration ? 3 : 5, t.s32, t.a32);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -141,6 +142,9 @@ private:
     DntCTargetParameters m_target;
     std::vector<std::unique_ptr<DntCDriverEntry>> m_drivers;
     std::vector<std::unique_ptr<DntCRoutingEntry>> m_items;
+    // The driver names and the items' (resource, configuration, driver)
+    // keys added, for the look-ups the fillers make before each addition.
+    std::unordered_set<std::string> m_driverNames, m_itemKeys;
     // Driver table layout.
     int32_t m_lDriverEntryGap = 0;
     int32_t m_lDriverEntrySize = 0;

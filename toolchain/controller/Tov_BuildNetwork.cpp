@@ -367,6 +367,32 @@ std::vector<const Ruk_CTResource*> ResourcesOf(const DDI_CDbInterface& db, int32
     return out;
 }
 
+// The resources of each configuration in list order and the upper-cased
+// configuration names (the first row of a reference), made once for a
+// filler instead of walking both lists for every connection.
+class ConfigurationIndex {
+public:
+    explicit ConfigurationIndex(const DDI_CDbInterface& db) {
+        for (const auto* r : db.GetResourceList().OfType<Ruk_CTResource>())
+            m_resources[r->m_RefConfiguration].push_back(r);
+        for (const auto* c : db.GetConfigurationList().OfType<Ruk_CTConfiguration>())
+            m_names.emplace(c->m_RefConfiguration, Upper(c->m_Name));
+    }
+    const std::vector<const Ruk_CTResource*>& Resources(int32_t configuration) const {
+        static const std::vector<const Ruk_CTResource*> kNone;
+        const auto found = m_resources.find(configuration);
+        return found == m_resources.end() ? kNone : found->second;
+    }
+    std::string Name(int32_t configuration) const {
+        const auto found = m_names.find(configuration);
+        return found == m_names.end() ? std::string() : found->second;
+    }
+
+private:
+    std::unordered_map<int32_t, std::vector<const Ruk_CTResource*>> m_resources;
+    std::unordered_map<int32_t, std::string> m_names;
+};
+
 std::vector<const Ruk_CTConnections*> Connections(const DDI_CDbInterface& db) {
     std::vector<const Ruk_CTConnections*> out;
     for (const auto* c : db.GetWorkbenchConnections().OfType<Ruk_CTConnections>()) out.push_back(c);
@@ -411,17 +437,19 @@ void Tov_CBuild::_AddConfNetworkItems(DntCNetworkCompiler& compiler) {
     Tov_CBuildLock lock;
     const std::vector<const Ruk_CTConnections*> connections = Connections(m_Db);
     if (!m_bSimulator) {
+        const ConfigurationIndex index(m_Db);
+        // The connections of each workbench network, in list order.
+        std::unordered_map<int32_t, std::vector<const Ruk_CTConnections*>> onNetwork;
+        for (const Ruk_CTConnections* r : connections) onNetwork[r->m_RefZamNetwork].push_back(r);
         for (const Ruk_CTConnections* c : connections) {
             if (c->m_RefConfiguration != m_nConfigRef) continue;
             int32_t type = 0, local = 0;
             const std::string name = _GetNetworkTypeName(c->m_RefZamNetwork, type, local);
-            for (const Ruk_CTConnections* r : connections) {
-                if (r->m_RefZamNetwork != c->m_RefZamNetwork ||
-                    r->m_RefConfiguration == m_nConfigRef)
-                    continue;
-                const std::string configuration = _GetConfigurationName(r->m_RefConfiguration);
+            for (const Ruk_CTConnections* r : onNetwork[c->m_RefZamNetwork]) {
+                if (r->m_RefConfiguration == m_nConfigRef) continue;
+                const std::string configuration = index.Name(r->m_RefConfiguration);
                 DntCRoutingEntry* first = nullptr;
-                for (const Ruk_CTResource* res : ResourcesOf(m_Db, r->m_RefConfiguration)) {
+                for (const Ruk_CTResource* res : index.Resources(r->m_RefConfiguration)) {
                     DntCRoutingEntry* item = compiler.AddNetworkItem(
                         static_cast<uint16_t>(res->m_ResourceNb), kRemote, name, first,
                         configuration, res->m_Name, "");
@@ -516,13 +544,14 @@ void Tov_CBuild::_AddProjectNetworks(DntCNetworkCompiler& compiler) {
 
 void Tov_CBuild::_AddProjectNetworkItems(DntCNetworkCompiler& compiler) {
     Tov_CBuildLock lock;
+    const ConfigurationIndex index(m_Db);
     if (!m_bSimulator) {
         for (const Ruk_CTConnections* c : Connections(m_Db)) {
             int32_t type = 0, local = 0;
             const std::string name = _GetNetworkTypeName(c->m_RefZamNetwork, type, local);
-            const std::string configuration = _GetConfigurationName(c->m_RefConfiguration);
+            const std::string configuration = index.Name(c->m_RefConfiguration);
             DntCRoutingEntry* first = nullptr;
-            for (const Ruk_CTResource* r : ResourcesOf(m_Db, c->m_RefConfiguration)) {
+            for (const Ruk_CTResource* r : index.Resources(c->m_RefConfiguration)) {
                 DntCRoutingEntry* item =
                     compiler.AddNetworkItem(static_cast<uint16_t>(r->m_ResourceNb), kRemote, name,
                                             first, configuration, r->m_Name, "");
@@ -535,7 +564,7 @@ void Tov_CBuild::_AddProjectNetworkItems(DntCNetworkCompiler& compiler) {
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, -1)) {
         const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource, m_bSimulator != 0);
         const std::string name = LocalItemNetwork(type, m_bSimulator);
-        const std::string configuration = _GetConfigurationName(r->m_RefConfiguration);
+        const std::string configuration = index.Name(r->m_RefConfiguration);
         const uint16_t number = static_cast<uint16_t>(r->m_ResourceNb);
         if (compiler.HasNetworkItem(number, configuration, name)) continue;
         compiler.AddNetworkItem(number, kLocal, name, nullptr, configuration, r->m_Name, "");
@@ -594,9 +623,7 @@ void Tov_CBuild::_CheckDuplicateConnections() {
         return mirror == 0 ? configuration
                            : configuration + " mirror " + std::to_string(mirror);
     };
-    std::unordered_map<int32_t, std::string> configurations;
-    for (const auto* c : m_Db.GetConfigurationList().OfType<Ruk_CTConfiguration>())
-        configurations.emplace(c->m_RefConfiguration, Upper(c->m_Name));
+    const ConfigurationIndex configurations(m_Db);
     // A value of a mirror set at the place of its definition: a set's text
     // joins its values in the order of the definitions, and the values of
     // one definition in their own order.
@@ -606,9 +633,7 @@ void Tov_CBuild::_CheckDuplicateConnections() {
     };
     const NetworkParameterIndex& index = m_NetParameterIndex;
     for (const Ruk_CTConnections* c : Connections(m_Db)) {
-        const auto configurationFound = configurations.find(c->m_RefConfiguration);
-        const std::string configuration =
-            configurationFound == configurations.end() ? std::string() : configurationFound->second;
+        const std::string configuration = configurations.Name(c->m_RefConfiguration);
         const auto ofConnection = index.valuesOfConnection.find(c->m_RefConnection);
         int32_t highest = -1;
         std::unordered_map<int32_t, std::vector<Placed>> sets;

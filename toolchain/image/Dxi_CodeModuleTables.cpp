@@ -51,20 +51,25 @@ uint32_t TicCodeOf(const dri_CItem& item) {
 void CommentSteppingPoints(dri_CItemList& items) {
     static const char* const kBeforeCode[] = {"  * Reserved", "  * Number of operands",
                                               "  * Offset of the stepping in TIC code"};
+    // The list is made again from its end, comments in place, and turned
+    // round: inserting each comment would move the rest of the list.
+    dri_CItemList reversed;
+    reversed.reserve(items.size() * 2);
     auto at = static_cast<std::ptrdiff_t>(items.size()) - 1;
     while (at >= 0 && !IsComment(*items[at])) {
-        const std::ptrdiff_t last = at;
-        while (at >= 0 && IsPad(*items[at])) --at;
-        if (at < 0 || IsComment(*items[at])) break;
-        const std::string code = cls_gcob0tic::GetName(TicCodeOf(*items[at]));
-        items.insert(items.begin() + last + 1, NewCodeComment("  * Tic Code = " + code));
-        --at;
+        std::ptrdiff_t code = at;
+        while (code >= 0 && IsPad(*items[code])) --code;
+        if (code < 0 || IsComment(*items[code])) break;
+        reversed.push_back(NewCodeComment("  * Tic Code = " + cls_gcob0tic::GetName(TicCodeOf(*items[code]))));
+        for (; at >= code; --at) reversed.push_back(std::move(items[at]));
         for (const char* label : kBeforeCode) {
             if (at < 0 || IsComment(*items[at]) || IsPad(*items[at])) break;
-            items.insert(items.begin() + at + 1, NewCodeComment(label));
-            --at;
+            reversed.push_back(NewCodeComment(label));
+            reversed.push_back(std::move(items[at--]));
         }
     }
+    for (; at >= 0; --at) reversed.push_back(std::move(items[at]));
+    items.assign(std::make_move_iterator(reversed.rbegin()), std::make_move_iterator(reversed.rend()));
 }
 
 }  // namespace dxi_code_module

@@ -1,5 +1,7 @@
 #include "toolchain/image/Dxi_ResDefItems.h"
 
+#include <iterator>
+
 namespace dxi_res_def {
 
 namespace {
@@ -78,15 +80,21 @@ std::unique_ptr<dri_CItem> NewComment(const std::string& text) {
                                            DXI_LISTING_COMMENT);
 }
 
+void AppendPads(dri_CItemList& items, uint32_t units) {
+    if (units == 0) return;
+    const uint32_t bytes = units * static_cast<uint32_t>(dxi_CBinTable::GetUnitFactor());
+    for (uint32_t k = 0; k < bytes; ++k)
+        items.push_back(std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
+    items.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT));
+}
+
 size_t InsertPads(dri_CItemList& items, size_t at, uint32_t units) {
     if (units == 0) return 0;
-    const uint32_t bytes = units * static_cast<uint32_t>(dxi_CBinTable::GetUnitFactor());
-    auto where = items.begin() + static_cast<std::ptrdiff_t>(at);
-    where = items.insert(
-        where, std::make_unique<dri_CItemText>(DXI_TAG_TEXT, 1, " ", DXI_LISTING_COMMENT));
-    for (uint32_t k = 0; k < bytes; ++k)
-        where = items.insert(where, std::make_unique<dri_CItemByte>(DXI_TAG_BYTE, 1, 0));
-    return bytes + 1;
+    dri_CItemList pads;
+    AppendPads(pads, units);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(pads.begin()),
+                 std::make_move_iterator(pads.end()));
+    return pads.size();
 }
 
 uint32_t RawShort() { return Units(dxi_CBinTable::GetShortNbBytes()); }

@@ -56,6 +56,8 @@ std::unique_ptr<dri_CItem> NewComment(const std::string& text);
 // `units` × unit factor pad bytes and a blank comment inserted at `at`
 // (nothing for 0 units); the number of items inserted.
 size_t InsertPads(dri_CItemList& items, size_t at, uint32_t units);
+// The same pads appended at the end of `items`.
+void AppendPads(dri_CItemList& items, uint32_t units);
 
 // Raw sizes of storage classes in memory units.
 uint32_t RawShort();

@@ -49,11 +49,19 @@ bool IsConsumptionTitle(const dri_CItem& item) {
 // Entries of two values and a comment from `first` on: each comment a
 // listing comment, followed by `padding` units of pads.
 void FrameEntries(dri_CItemList& items, size_t first, uint32_t padding) {
-    for (size_t at = first; at + kEntryItems - 1 < items.size();) {
+    // The list is made again with the pads in place: inserting them one
+    // entry after the other would move the rest of the list each time.
+    dri_CItemList framed;
+    framed.reserve(items.size());
+    size_t at = 0;
+    for (; at < first && at < items.size(); ++at) framed.push_back(std::move(items[at]));
+    for (; at + kEntryItems - 1 < items.size(); at += kEntryItems) {
         MakeComment(items, at + kEntryItems - 1);
-        at += kEntryItems;
-        at += InsertPads(items, at, padding);
+        for (size_t k = 0; k < kEntryItems; ++k) framed.push_back(std::move(items[at + k]));
+        AppendPads(framed, padding);
     }
+    for (; at < items.size(); ++at) framed.push_back(std::move(items[at]));
+    items = std::move(framed);
 }
 
 // The entry padding: units that raise an entry of the two fields, counted

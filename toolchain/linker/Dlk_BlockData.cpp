@@ -64,10 +64,12 @@ Dlk_CBlockType& Dlk_CLinkData::TypeRecord(Dlk_BlockTypeMap& map, const std::stri
 }
 
 int32_t Dlk_CLinkData::SfcNumber(const std::string& block) const {
-    if (m_pPous)
+    if (!m_pPous) return -1;
+    if (m_pouNumbersByName.empty())
         for (const Drb_CResourcePou& p : *m_pPous)
-            if (plat::text::EqualsNoCase(p.m_strName, block)) return p.m_lNumber;
-    return -1;
+            m_pouNumbersByName.try_emplace(plat::text::ToUpperAscii(p.m_strName), p.m_lNumber);
+    const auto found = m_pouNumbersByName.find(plat::text::ToUpperAscii(block));
+    return found == m_pouNumbersByName.end() ? -1 : found->second;
 }
 
 void Dlk_CLinkData::RecordNested(const cls_gclb0smb& block, Dlk_CInstance& enclosing, const std::string& path,

@@ -130,7 +130,10 @@ public:
     void SetBlockTable(const cls_gclb0tsy* blocks) { m_pBlocks = blocks; }
     void SetFbTypeTable(const cls_gclb0tsy* fbTypes) { m_pFbTypes = fbTypes; }
     void SetMemoryModel(const DDM_CMemoryModel* model) { m_pModel = model; }
-    void SetResourcePous(const std::vector<Drb_CResourcePou>* pous) { m_pPous = pous; }
+    void SetResourcePous(const std::vector<Drb_CResourcePou>* pous) {
+        m_pPous = pous;
+        m_pouNumbersByName.clear();
+    }
     void SetConversionFunctions(std::vector<std::string> names) { m_conversionFunctions = std::move(names); }
     void SetReaderInputs(const gclb::TargetLayout* layout, const dri_ICodeTable* codes) {
         m_pLayout = layout;
@@ -430,6 +433,9 @@ private:
     const cls_gclb0tsy* m_pFbTypes = nullptr;
     const DDM_CMemoryModel* m_pModel = nullptr;
     const std::vector<Drb_CResourcePou>* m_pPous = nullptr;
+    // The number of the first POU of each upper-cased name of m_pPous, made
+    // at the first SFC number asked for.
+    mutable std::unordered_map<std::string, int32_t> m_pouNumbersByName;
     std::vector<std::string> m_conversionFunctions;
     Dlk_CMessageOutput m_output;
     Dlk_CNumbering m_numbering;

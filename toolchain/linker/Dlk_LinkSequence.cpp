@@ -149,7 +149,7 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
     m_pModel = in.model;
     m_pTypes = in.types;
     m_pFbTypes = in.fbTypes;
-    m_pPous = in.pous;
+    SetResourcePous(in.pous);
     m_pSwitches = in.switches;
     m_conversionFunctions = in.conversionFunctions;
     std::string copy, own;

@@ -96,10 +96,11 @@ void Dlk_CMemoryLayout::CloseBlock(uint32_t& b, uint32_t& o, bool final) {
 void Dlk_CMemoryLayout::FitInBlock(uint32_t& b, uint32_t& o, const Dlk_CVariable& v) {
     uint64_t space = v.PlacementSize();
     if (v.m_lGroupNumber != -1 && v.m_lGroupNumber != m_lCurrentGroup) {
-        int32_t members = 0;
-        if (m_pGroups)
-            for (const Dlk_CIoBlock& g : *m_pGroups)
-                if (g.m_lBlockNumber == v.m_lGroupNumber) members = g.m_lMembers;
+        if (!m_bGroupsIndexed && m_pGroups)
+            for (const Dlk_CIoBlock& g : *m_pGroups) m_groupMembers[g.m_lBlockNumber] = g.m_lMembers;
+        m_bGroupsIndexed = true;
+        const auto found = m_groupMembers.find(v.m_lGroupNumber);
+        const int32_t members = found == m_groupMembers.end() ? 0 : found->second;
         space *= static_cast<uint64_t>(std::max(members, 0));
         m_lCurrentGroup = v.m_lGroupNumber;
     }

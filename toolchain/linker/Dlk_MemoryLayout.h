@@ -15,6 +15,7 @@
 // Messages 9, 24 and 31 of module 1 go to the message output.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolchain/config/DDM_MemoryModel.h"
@@ -29,7 +30,11 @@ class Dlk_CMemoryLayout {
 public:
     void SetModel(const DDM_CMemoryModel& model);
     void SetOutput(Dlk_CMessageOutput* output) { m_pOutput = output; }
-    void SetGroupList(const std::vector<Dlk_CIoBlock>* groups) { m_pGroups = groups; }
+    void SetGroupList(const std::vector<Dlk_CIoBlock>* groups) {
+        m_pGroups = groups;
+        m_groupMembers.clear();
+        m_bGroupsIndexed = false;
+    }
     void SetMainList(Dlk_VariableList* list) { m_pMain = list; }
     void SetConstTempList(Dlk_VariableList* list) { m_pConstTemp = list; }
     void SetMoList(Dlk_VariableList* list) { m_pMo = list; }
@@ -88,6 +93,10 @@ private:
     std::vector<Dlk_CBlockEnd> m_blockEnds;
     int32_t m_lCurrentGroup = -1;
     const std::vector<Dlk_CIoBlock>* m_pGroups = nullptr;
+    // The number of members of each group by its number (the last
+    // descriptor of a number counts), made at the first look-up.
+    std::unordered_map<int32_t, int32_t> m_groupMembers;
+    bool m_bGroupsIndexed = false;
     Dlk_VariableList* m_pMain = nullptr;
     Dlk_VariableList* m_pConstTemp = nullptr;
     Dlk_VariableList* m_pAddedMain = nullptr;

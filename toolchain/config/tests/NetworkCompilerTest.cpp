@@ -3,6 +3,7 @@
 #include "toolchain/config/DDC_NetworkCompiler.h"
 #include "toolchain/config/DDC_OemParameter.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,31 @@ TEST_F(NetworkCompilerTest, RoutesOfTwoConfigurationsWithEqualParametersStopTheG
     DntCRoutingEntry* b = compiler->AddNetworkItem(5, 1, "TCP", nullptr, "C2", "R5", "");
     compiler->AddNetworkOemParameter(b, "Port", "1101", DOP_FORMAT_SHORT, 2);
     EXPECT_EQ(compiler->Generate(Path("NetworkConf.rtc"), false, false), 1);
+}
+
+// A project of many configurations, each reaching its resource with its own
+// port: the items are looked up, checked for equal parameters and laid out
+// in time linear in their number.
+TEST_F(NetworkCompilerTest, ManyRoutesAreCheckedAndLaidOutInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            Reset(1);
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                compiler->AddDriver("TCP");
+                for (int i = 0; i < count; ++i) {
+                    const std::string configuration = "C" + std::to_string(i);
+                    const uint16_t number = static_cast<uint16_t>(i + 1);
+                    if (compiler->HasNetworkItem(number, configuration, "TCP")) continue;
+                    DntCRoutingEntry* item = compiler->AddNetworkItem(number, 1, "TCP", nullptr, configuration,
+                                                                      "R" + std::to_string(i), "");
+                    compiler->AddNetworkOemParameter(item, "Port", std::to_string(1000 + i), DOP_FORMAT_LONG, 1);
+                }
+                EXPECT_EQ(compiler->Generate(Path("NetworkConf.rtc"), false, false), 1);
+            });
+            EXPECT_EQ(compiler->GetItems().size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        1500);
 }
 
 TEST_F(NetworkCompilerTest, LongValuesAreCutAndCharactersKeepTheirFirstLetter) {

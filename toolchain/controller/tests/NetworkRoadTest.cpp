@@ -76,6 +76,24 @@ protected:
                         N(group) + ", " + N(variable) + ")");
     }
 
+    // Starts a batch that makes the project's generated part afresh: the
+    // connections, their parameter values and the configurations (and
+    // their resources) named "K" and a number are gone; `count`
+    // configurations "K0" ... are made, of the numbers `which` selects.
+    // Gives the numbers 0 to count - 1 as a query the inserts select from.
+    std::string RemakeConfigurations(int count, const std::string& which) {
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < " + N(count - 1) + ") ";
+        project.BeginBatch();
+        for (const char* table : {"\"Instance of ConnectPara\"", "Connections"})
+            project.Run(std::string("DELETE FROM ") + table);
+        project.Run("DELETE FROM Resources WHERE Name LIKE 'KR%'");
+        project.Run("DELETE FROM Configurations WHERE Name LIKE 'K%'");
+        project.Run("INSERT INTO Configurations (RefProject, Name, RefTarget) " + numbers +
+                    "SELECT 1, 'K' || i, 1 FROM n WHERE " + which);
+        return numbers;
+    }
+
     int32_t etcp = 0, zam = 0, level = 0, remote = 0;
 };
 
@@ -280,14 +298,7 @@ TEST_F(NetworkRoadTest, ConnectionParametersOfManyConfigurationsAreGatheredInLin
                     std::string(name) + "', " + N(etcp) + ", 1, 1)");
     // The project of `count` connections, made afresh for each size.
     const auto make = [&](int count) {
-        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
-                                    "FROM n WHERE i < " + N(count - 1) + ") ";
-        project.BeginBatch();
-        project.Run("DELETE FROM \"Instance of ConnectPara\"");
-        project.Run("DELETE FROM Connections");
-        project.Run("DELETE FROM Configurations WHERE Name LIKE 'K%'");
-        project.Run("INSERT INTO Configurations (RefProject, Name, RefTarget) " + numbers +
-                    "SELECT 1, 'K' || i, 1 FROM n WHERE i % 2 = 1");
+        const std::string numbers = RemakeConfigurations(count, "i % 2 = 1");
         project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) " + numbers +
                     "SELECT " + N(zam) + ", CASE WHEN i % 2 = 1 THEN (SELECT RefConfiguration "
                     "FROM Configurations WHERE Name = 'K' || i) ELSE " + N(configurationRef) +
@@ -321,6 +332,34 @@ TEST_F(NetworkRoadTest, ConnectionParametersOfManyConfigurationsAreGatheredInLin
             EXPECT_EQ(paired, 2u * count);
             EXPECT_EQ(producerPaired, 2u * (count / 2));
             EXPECT_EQ(build.m_nPrjWarnings, 0);
+            return seconds;
+        },
+        1000);
+}
+
+// The project's network configuration names every resource of every
+// connected configuration: four times the configurations, each with its
+// resource and connection, take about four times as long to describe.
+TEST_F(NetworkRoadTest, TheNetworkItemsOfManyConfigurationsAreMadeInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            // Each configuration with its resource, connected to the network.
+            RemakeConfigurations(count, "1");
+            project.Run("INSERT INTO Resources (RefConfiguration, Name, ResourceNb, Password, "
+                        "UseProjectPassword) SELECT RefConfiguration, 'KR' || RefConfiguration, 3, "
+                        "'', 0 FROM Configurations WHERE Name LIKE 'K%'");
+            project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) SELECT " +
+                        N(zam) + ", RefConfiguration FROM Configurations WHERE Name LIKE 'K%'");
+            project.EndBatch();
+            tov_build_test::CollectingOwner owner;
+            Tov_CBuild build(&owner);
+            LoadNetworkTables(build);
+            build.m_bSimulator = 0;
+            DntCNetworkCompiler compiler;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { build._AddProjectNetworkItems(compiler); });
+            // A remote item per connected resource, a local one per resource.
+            EXPECT_EQ(compiler.GetItems().size(), 2u * count + 2u);
             return seconds;
         },
         1000);

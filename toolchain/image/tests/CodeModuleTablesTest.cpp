@@ -7,6 +7,7 @@
 #include "toolchain/image/Dxi_ModuleHeader.h"
 #include "toolchain/image/Dxi_PouCodeTable.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "toolchain/linker/Dxi_Header.h"
 
 namespace code_module_tables_test {
@@ -319,6 +320,29 @@ TEST(SteppingTableTest, EachPointCommentedWhenTheBuildAsks) {
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(table.GetBytes(), (Bytes{0x10, 0, 0,    0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0,
                                        0,    0, 0x20, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
+}
+
+// The comments of every point go into the list in one pass: four times the
+// points take about four times as long to comment.
+TEST(SteppingTableTest, PointsAreCommentedInTimeLinearInThePoints) {
+    ModelScope scope;
+    dxi_CSteppingTable::SetCommentedListing(true);
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            dri_CItemList steps;
+            for (int k = 0; k < count; ++k)
+                for (auto& item : SteppingPoints()) steps.push_back(std::move(item));
+            dxi_CSteppingTable table;
+            table.SetPouName("P");
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { EXPECT_EQ(table.CreateFromList(steps), 0); });
+            size_t codes = 0;
+            for (const auto& item : steps) codes += item->GetText().rfind("  * Tic Code = ", 0) == 0;
+            EXPECT_EQ(codes, 2u * count);
+            return seconds;
+        },
+        500);
+    dxi_CSteppingTable::SetCommentedListing(false);
 }
 
 TEST(SteppingTableTest, WithoutTheSwitchOnlyTheTitleAndTheBytes) {

@@ -5,6 +5,7 @@
 
 #include "toolchain/image/Dxi_ResDefLists.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace res_def_lists_test {
 
@@ -301,6 +302,29 @@ TEST(DefProgTableTest, EntriesPaddedToTheEntryAlignment) {
         EXPECT_TRUE(OnlyCommentsBut(items));
         EXPECT_NE(Listing(table).find("02 00   * POU : A, type and level"), std::string::npos);
     }
+}
+
+// The pads of every entry go into the list in one pass: four times the
+// programs take about four times as long to frame.
+TEST(DefProgTableTest, EntriesArePaddedInTimeLinearInThePrograms) {
+    ModelScope scope(1, 0, 16, 8);
+    scope.model.m_lAlignEntries = 1;
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            dri_CItemList items;
+            for (int k = 0; k < count; ++k) {
+                items.push_back(Short(1));
+                items.push_back(Short(static_cast<uint16_t>(k)));
+                items.push_back(Plain("  * POU : P" + std::to_string(k) + ", type and level"));
+            }
+            dxi_CDefProgTable table;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { EXPECT_EQ(table.CreateFromList(items), 0); });
+            // Each entry 4 bytes and 4 of pads, the terminator too.
+            EXPECT_EQ(table.GetBytes().size(), 8u * (count + 1));
+            return seconds;
+        },
+        1000);
 }
 
 }  // namespace res_def_lists_test

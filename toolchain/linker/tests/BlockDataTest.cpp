@@ -65,6 +65,41 @@ TEST_F(BlockDataTest, InstanceAddressesAreSetInTimeLinearInTheInstances) {
         4000);
 }
 
+// The SFC number of an SFC block is the number of its POU, found by name at
+// once: four times the POUs and instances take about four times as long.
+TEST_F(BlockDataTest, SfcBlockInstancesFindTheirPouInLinearTime) {
+    Put(types, OBJ_S, 0, "CHART", TY_NEXT, 8);
+    Put(blocks, OBJ_B, ORG_PRJ, "CHART", 2)->SetIndex(0);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<Drb_CResourcePou> pous;
+            for (int i = 0; i < count; ++i) {
+                Drb_CResourcePou p;
+                p.m_strName = "P" + std::to_string(i);
+                p.m_lNumber = i + 1;
+                pous.push_back(p);
+            }
+            pous.back().m_strName = "Chart";
+            cls_gclb0tsy pou;
+            for (int i = 0; i < count; ++i)
+                Var(pou, "C" + std::to_string(i), i + 1, STO_L, TY_NEXT, 0, 0, OBJ_O);
+            Dlk_CLinkData data;
+            data.SetTypeTable(&types);
+            data.SetBlockTable(&blocks);
+            data.SetFbTypeTable(&blocks);
+            data.SetResourcePous(&pous);
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = data._CreateLocalVarList(pou, "MAIN"); });
+            EXPECT_EQ(result, 0);
+            const Dlk_CBlockType& chart = *data.IecAndCBlockTypes().at("CHART");
+            EXPECT_EQ(chart.m_lSecondNumber, count);
+            EXPECT_EQ(chart.m_instances.size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        2000);
+}
+
 TEST_F(BlockDataTest, AnInstanceOfAMissingBlockFailsWithMessageSeven) {
     Put(types, OBJ_S, 0, "GONE", TY_NEXT, 8);
     Var(main, "G1", 1, STO_L, TY_NEXT, 0, 0, OBJ_O);

@@ -9,6 +9,8 @@
 #include "toolchain/core/Tov_Output.h"
 #include "shared/messages/ERR_Error.h"
 
+#include "platform/testsupport/LinearGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -68,6 +70,40 @@ TEST_F(MemoryLayoutTest, FullLayoutPlacesAlignsAndLeavesTheReserve) {
     EXPECT_EQ(layout.GetBlockEnds()[0].m_lNumber, 1);
     EXPECT_EQ(layout.GetBlockEnds()[0].m_ulValue, 4096u + 1024u);
     EXPECT_TRUE(sink.lines.empty());
+}
+
+// The size of each group is found by its number at once: four times the I/O
+// groups take about four times as long to place.
+TEST_F(MemoryLayoutTest, ManyGroupsArePlacedInLinearTime) {
+    layout.SetModel(model);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<Dlk_CIoBlock> groups;
+            main.clear();
+            for (int g = 0; g < count; ++g) {
+                Dlk_CVariable* v = Var("IN" + std::to_string(g), DLK_TYPE_BOOL, 1);
+                v->m_lGroupNumber = g + 1;
+                v->m_ulElementSize = 1;
+                main.push_back(v);
+                Dlk_CIoBlock block;
+                block.m_lBlockNumber = g + 1;
+                block.m_lMembers = 1;
+                groups.push_back(block);
+            }
+            Dlk_CMemoryLayout fresh;
+            fresh.SetModel(model);
+            fresh.SetOutput(&output);
+            fresh.SetGroupList(&groups);
+            fresh.SetMainList(&main);
+            fresh.SetMoList(&mo);
+            fresh.SetConstTempList(&constTemp);
+            int32_t errors = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { errors = fresh.LayoutAll(); });
+            EXPECT_EQ(errors, 0);
+            EXPECT_GT(main.back()->m_ulAddress, main.front()->m_ulAddress);
+            return seconds;
+        },
+        2000);
 }
 
 TEST_F(MemoryLayoutTest, TheConstantsAndTemporariesFollowTheReserveAndAreMeasured) {
