@@ -24,12 +24,15 @@ protected:
         hux_test::WiringTest::SetUp();
         hux_test::App();
         instance_.Name = "DI8";
-        auto label = std::make_unique<Hux_COemParameterValue>();
-        label->Name = "Label";
-        label->RefFormat = 7;  // STRING
-        label->RefAccess = 1;
-        label->Value = "abc";
-        instance_.OemValues.push_back(std::move(label));
+        AddParameter("Label", 7, 1, "abc");  // STRING
+    }
+    void AddParameter(const std::string& name, int32_t format, int32_t access, const std::string& value) {
+        auto parameter = std::make_unique<Hux_COemParameterValue>();
+        parameter->Name = name;
+        parameter->RefFormat = format;
+        parameter->RefAccess = access;
+        parameter->Value = value;
+        instance_.OemValues.push_back(std::move(parameter));
     }
     Hux_CDeviceInstance instance_;
 };
@@ -89,12 +92,7 @@ TEST_F(IOParametersTest, EachFailedCheckShowsItsOwnMessage) {
 // edits its value in place, never the dialog's OK; a parameter that may not
 // be changed opens no editor. Every cell is centred.
 TEST_F(IOParametersTest, ActivatingARowEditsItsValueUnlessItIsFixed) {
-    auto fixed = std::make_unique<Hux_COemParameterValue>();
-    fixed->Name = "Rate";
-    fixed->RefFormat = 3;  // LONG
-    fixed->RefAccess = 3;
-    fixed->Value = "9600";
-    instance_.OemValues.push_back(std::move(fixed));
+    AddParameter("Rate", 3, 3, "9600");  // LONG, fixed
     Hux_CIOParameters dialog(instance_, project_);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
