@@ -584,6 +584,8 @@ int Hux_CMdiChildWnd::AskForSave() {
     // Nothing to save: the window may close.
     if (!m_Document.IsModified()) return usermsg::IDYES;
     if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
+    // The question is about this window: it comes forward first.
+    if (mdiArea()) mdiArea()->setActiveSubWindow(this);
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
     if (answer == usermsg::IDYES && !Save()) return usermsg::IDCANCEL;

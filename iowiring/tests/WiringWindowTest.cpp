@@ -1175,6 +1175,13 @@ TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveA
     EXPECT_EQ(Wiring(stop_), "");
     EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 1);
     EXPECT_EQ(Wiring(stop_), "%IX3.0");
+    // The workbench's close question brings the window forward first.
+    Select(*frame, 3, -1, 0);
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kFreeChannel), 1);
+    area.setActiveSubWindow(other);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDNO});
+    EXPECT_EQ(frame->Document().SaveModified(true), 1);
+    EXPECT_EQ(area.activeSubWindow(), frame);
     // Closed while active, the window gives the bars back.
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(main.active, 0);
