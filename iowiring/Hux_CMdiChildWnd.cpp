@@ -490,6 +490,8 @@ int Hux_CMdiChildWnd::ToggleDirectReverse() {
 // An activated row goes to the selected channel: a free one takes it; a
 // wired one is freed first, unless the variable is an array.
 void Hux_CMdiChildWnd::_WireToSelection(int32_t variable) {
+    // A read-only wiring frees nothing on the way.
+    if (IsReadOnly()) return;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* holder = _SelectedHolder();
     const Hux_CChannel* channel =

@@ -1222,6 +1222,21 @@ TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
     readOnly = false;
     Drop(*frame, 3, -1, 0, stop_);
     EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
+    // Read-only again, Return on a variable row frees no wired channel.
+    readOnly = true;
+    Select(*frame, 3, -1, 0);
+    Hux_CVarDataView& list = *frame->VariableList();
+    QTreeWidgetItem* start = list.findItems("Start", Qt::MatchExactly, 0).value(0);
+    ASSERT_TRUE(start);
+    list.setCurrentItem(start);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kOpen));
+    readOnly = false;
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kUndo));
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
 }
 
 TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {
