@@ -355,6 +355,11 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     ASSERT_TRUE(root);
     EXPECT_EQ(root->text(0).toStdString(), "P1");
     ASSERT_EQ(root->childCount(), 1);
+    // The project and its configurations carry images of their own.
+    EXPECT_EQ(dialog.Configurations()->iconSize(), QSize(24, 24));
+    EXPECT_FALSE(root->icon(0).isNull());
+    EXPECT_FALSE(root->child(0)->icon(0).isNull());
+    EXPECT_NE(root->icon(0).cacheKey(), root->child(0)->icon(0).cacheKey());
     EXPECT_FALSE(dialog.OnOpen());
     dialog.Configurations()->setCurrentItem(root->child(0));
     ASSERT_EQ(dialog.Resources()->count(), 2);
@@ -363,6 +368,9 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_TRUE(dialog.OnOpen());
     EXPECT_EQ(dialog.Configuration(), "Config1");
     EXPECT_EQ(dialog.Resource(), "Res2");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Screenshot(dialog, "iowiring-open-resource.png");
 
     // A modified window asks: No keeps the resource and its edits.
     Select(*frame, 3, -1, 4);
