@@ -968,10 +968,12 @@ bool Yul_CBrowserWindow::KeyReleased(const QKeyEvent& event) {
         Find();
         return true;
     }
+    // Print and Filter act as their buttons do: only in a free window.
+    const bool free = !m_browsing && !IsBlocked();
     if (event.key() == Qt::Key_N) OpenBrowseFileInEditor();
     else if (event.key() == Qt::Key_B) OnCommand(ID_BROWSE);
-    else if (event.key() == Qt::Key_P && !m_browsing) OnCommand(ID_PRINT);
-    else if (event.key() == Qt::Key_F && !m_browsing) OnCommand(ID_FILTER);
+    else if (event.key() == Qt::Key_P && free) OnCommand(ID_PRINT);
+    else if (event.key() == Qt::Key_F && free) OnCommand(ID_FILTER);
     return true;
 }
 

@@ -431,6 +431,19 @@ TEST(BrowserWindowTest, ABuildBlocksTheWindowUntilItEndsStoppedOrWithErrors) {
     QTest::keyClick(window.Tree(), Qt::Key_B, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(window.IsBrowsing()) << "a blocked window does not browse";
+    // Nor do its keys print or filter, as its buttons do not.
+    bool printAsked = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            printAsked = true;
+            modal->close();
+        }
+    });
+    QTest::keyClick(window.Tree(), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(window.Tree(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(printAsked);
+    EXPECT_EQ(window.findChild<QWidget*>("YulFilterPopup"), nullptr);
     struct Case {
         uint32_t w, l;
         bool blocked;
