@@ -711,7 +711,11 @@ void Yul_CBrowserWindow::OnCommand(int id) {
     case ID_PRINT: Print(); break;
     case ID_CLEAR_OUTPUT: m_output->clear(); break;
     case ID_SHOW_TREE: ShowTree(!m_showTree); break;
-    case ID_SHOW_OUTPUT: ShowOutput(!m_showOutput); break;
+    case ID_SHOW_OUTPUT:
+        ShowOutput(!m_showOutput);
+        // The button gives the focus back to the names, or to the references.
+        (m_showTree ? static_cast<QWidget*>(m_tree) : m_references)->setFocus();
+        break;
     case ID_FILTER: ShowFilterPopup(); break;
     default: break;
     }

@@ -855,11 +855,16 @@ TEST(BrowserWindowTest, PanesAndLayoutAreKeptInTheSettings) {
         EXPECT_TRUE(window.Tree()->isVisible());
         EXPECT_EQ(window.SplitX1(), x1);
 
+        // Either pane button gives the focus back to the tree.
+        window.SearchBox()->setFocus();
         Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
         EXPECT_TRUE(window.OutputShown());
+        EXPECT_EQ(QApplication::focusWidget(), window.Tree());
         const int y1 = window.SplitY1();
+        window.SearchBox()->setFocus();
         Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
         EXPECT_FALSE(window.OutputShown());
+        EXPECT_EQ(QApplication::focusWidget(), window.Tree());
         // A line while it is hidden shows it where it was.
         window.StartBrowse();
         ASSERT_TRUE(WaitIdle(window));
