@@ -711,7 +711,11 @@ void Yul_CBrowserWindow::OnCommand(int id) {
     case ID_PRINT: Print(); break;
     case ID_CLEAR_OUTPUT: m_output->clear(); break;
     case ID_SHOW_TREE: ShowTree(!m_showTree); break;
-    case ID_SHOW_OUTPUT: ShowOutput(!m_showOutput); break;
+    case ID_SHOW_OUTPUT:
+        ShowOutput(!m_showOutput);
+        // The button gives the focus back to the names, or to the references.
+        (m_showTree ? static_cast<QWidget*>(m_tree) : m_references)->setFocus();
+        break;
     case ID_FILTER: ShowFilterPopup(); break;
     default: break;
     }
@@ -968,10 +972,12 @@ bool Yul_CBrowserWindow::KeyReleased(const QKeyEvent& event) {
         Find();
         return true;
     }
+    // Print and Filter act as their buttons do: only in a free window.
+    const bool free = !m_browsing && !IsBlocked();
     if (event.key() == Qt::Key_N) OpenBrowseFileInEditor();
     else if (event.key() == Qt::Key_B) OnCommand(ID_BROWSE);
-    else if (event.key() == Qt::Key_P && !m_browsing) OnCommand(ID_PRINT);
-    else if (event.key() == Qt::Key_F && !m_browsing) OnCommand(ID_FILTER);
+    else if (event.key() == Qt::Key_P && free) OnCommand(ID_PRINT);
+    else if (event.key() == Qt::Key_F && free) OnCommand(ID_FILTER);
     return true;
 }
 

@@ -28,28 +28,37 @@ constexpr int kLastSpinIndex = 1000;
 constexpr const char* kSettingsSection = "IOWiringWindow";
 constexpr const char* kWidthKey = "DeviceListWidthIncr";
 
-// The device index: typed freely (OK checks it), stepped by its arrows and
-// the arrow keys within 0 to 1000.
-class IndexSpin : public QSpinBox {
+// A number typed freely (OK checks it and says what is wrong), stepped by
+// its arrows and the arrow keys only within [lower, upper]: the device
+// index within 0 to 1000, the channel count within the device's range.
+class ArrowSpin : public QSpinBox {
 public:
-    explicit IndexSpin(QWidget* parent) : QSpinBox(parent) {
-        // Out-of-range indexes are typed and refused by OK with their message.
+    ArrowSpin(QWidget* parent, int lower, int upper) : QSpinBox(parent), m_nLower(lower), m_nUpper(upper) {
         setRange(-999999, 999999);
     }
+    void SetArrows(int lower, int upper) {
+        m_nLower = lower;
+        m_nUpper = upper;
+    }
     void stepBy(int steps) override {
-        if ((steps > 0 && value() >= kLastSpinIndex) || (steps < 0 && value() <= 0)) return;
-        setValue(std::clamp(value() + steps, 0, kLastSpinIndex));
+        if ((steps > 0 && value() >= m_nUpper) || (steps < 0 && value() <= m_nLower)) return;
+        setValue(std::clamp(value() + steps, m_nLower, m_nUpper));
     }
 
 protected:
     StepEnabled stepEnabled() const override {
         StepEnabled enabled = StepNone;
         if (isReadOnly()) return enabled;
-        if (value() < kLastSpinIndex) enabled |= StepUpEnabled;
-        if (value() > 0) enabled |= StepDownEnabled;
+        if (value() < m_nUpper) enabled |= StepUpEnabled;
+        if (value() > m_nLower) enabled |= StepDownEnabled;
         return enabled;
     }
+
+private:
+    int m_nLower, m_nUpper;
 };
+
+ArrowSpin& Arrows(QSpinBox* spin) { return static_cast<ArrowSpin&>(*spin); }
 
 // The comment's lines: cut at each line feed, a carriage return before it dropped.
 QStringList Lines(const std::string& comment) {
@@ -108,7 +117,7 @@ Hux_CDeviceSelect::Hux_CDeviceSelect(Hux_CDbiDevices& model, const Hux_CDeviceIn
     m_lIndex = instance.Index;
     m_pIndex->setValue(m_lIndex);
     m_pIndex->setReadOnly(true);
-    m_pChannels->setRange(m_lMinimum, m_lMaximum);
+    Arrows(m_pChannels).SetArrows(m_lMinimum, m_lMaximum);
     m_pChannels->setValue(m_lChannels);
     m_pChannels->setReadOnly(m_lMinimum == m_lMaximum);
     m_pDescription->addItems(Lines(instance.Comment));
@@ -124,9 +133,8 @@ void Hux_CDeviceSelect::_Build() {
     m_pDevices = new QComboBox(this);
     layout->addWidget(m_pDevices);
     auto* form = new QFormLayout;
-    m_pIndex = new IndexSpin(this);
-    m_pChannels = new QSpinBox(this);
-    m_pChannels->setRange(0, 0);
+    m_pIndex = new ArrowSpin(this, 0, kLastSpinIndex);
+    m_pChannels = new ArrowSpin(this, 0, 0);
     form->addRow("Device index:", m_pIndex);
     form->addRow("Number of channels:", m_pChannels);
     layout->addLayout(form);
@@ -168,7 +176,7 @@ void Hux_CDeviceSelect::_ShowDevice(int position) {
     m_lMinimum = device->NbMinChannel;
     m_lMaximum = device->NbMaxChannel;
     m_lChannels = m_lMaximum;
-    m_pChannels->setRange(fixed ? m_lMaximum : m_lMinimum, m_lMaximum);
+    Arrows(m_pChannels).SetArrows(fixed ? m_lMaximum : m_lMinimum, m_lMaximum);
     m_pChannels->setValue(m_lMaximum);
     m_pChannels->setReadOnly(fixed || m_lMinimum == m_lMaximum);
     m_pDescription->addItems(Lines(device->Comment));

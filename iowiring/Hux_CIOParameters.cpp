@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -58,11 +59,15 @@ Hux_CIOParameters::Hux_CIOParameters(const Hux_CDeviceInstance& instance, const 
         const std::string texts[] = {value.Name, value.Value, value.SingleTextLine, FormatText(value.RefFormat)};
         for (int column = 0; column < 4; ++column) {
             auto* item = new QTableWidgetItem(plat::codepage::ToQString(texts[column]));
+            item->setTextAlignment(Qt::AlignCenter);
             if (column != kValueColumn || value.RefAccess == kReadOnlyAccess)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             m_pTable->setItem(row, column, item);
         }
     }
+    // A double click anywhere on a row edits its value.
+    connect(m_pTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { _EditValue(row); });
+    m_pTable->installEventFilter(this);
     layout->addWidget(m_pTable);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* defaults = buttons->addButton("Default", QDialogButtonBox::ResetRole);
@@ -104,6 +109,27 @@ void Hux_CIOParameters::_SaveSettings() {
     for (const auto& [key, value] : sizes) profile::WriteString(file, kSection, key, std::to_string(value));
     for (int column = 0; column < 4; ++column)
         profile::WriteString(file, kSection, kColumnKeys[column], std::to_string(m_pTable->columnWidth(column)));
+}
+
+void Hux_CIOParameters::_EditValue(int row) {
+    if (row < 0 || row >= static_cast<int>(m_Instance.OemValues.size())) return;
+    if (m_Instance.OemValues[static_cast<size_t>(row)]->RefAccess == kReadOnlyAccess) return;
+    QTableWidgetItem* cell = m_pTable->item(row, kValueColumn);
+    m_pTable->setCurrentItem(cell);
+    m_pTable->editItem(cell);
+}
+
+// Return on a row edits its value instead of ending the dialog.
+bool Hux_CIOParameters::eventFilter(QObject* watched, QEvent* event) {
+    // While a value is edited its keys go to the editor, not to the table.
+    if (watched == m_pTable && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            _EditValue(m_pTable->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Hux_CIOParameters::OnDefault() {

@@ -27,7 +27,12 @@ public:
     // column widths.
     std::string SettingsFile() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Starts editing the value of the row, unless the parameter is fixed.
+    void _EditValue(int row);
     void _ReadSettings();
     void _SaveSettings();
 

@@ -490,6 +490,8 @@ int Hux_CMdiChildWnd::ToggleDirectReverse() {
 // An activated row goes to the selected channel: a free one takes it; a
 // wired one is freed first, unless the variable is an array.
 void Hux_CMdiChildWnd::_WireToSelection(int32_t variable) {
+    // A read-only wiring frees nothing on the way.
+    if (IsReadOnly()) return;
     const Hux_CNodeTarget selected = m_pTree->Selected();
     Hux_CDeviceInstance* holder = _SelectedHolder();
     const Hux_CChannel* channel =
@@ -584,6 +586,8 @@ int Hux_CMdiChildWnd::AskForSave() {
     // Nothing to save: the window may close.
     if (!m_Document.IsModified()) return usermsg::IDYES;
     if (!m_bConfirmSave) return Save() ? usermsg::IDYES : usermsg::IDCANCEL;
+    // The question is about this window: it comes forward first.
+    if (mdiArea()) mdiArea()->setActiveSubWindow(this);
     const int answer = usermsg::MessageBox(HUX_STR_SAVE_QUESTION, "Velmora",
                                            usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
     if (answer == usermsg::IDYES && !Save()) return usermsg::IDCANCEL;

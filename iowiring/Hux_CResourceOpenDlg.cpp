@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -12,6 +14,30 @@
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
 
+namespace {
+
+// The images of the tree: 0 the project (a folder), 1 a configuration (a
+// controller rack).
+QIcon TreeImage(int image) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    if (image == 0) {
+        painter.setPen(QPen(QColor(150, 110, 30), 1));
+        painter.setBrush(QColor(240, 200, 90));
+        painter.drawRect(2, 6, 19, 14);
+        painter.drawRect(2, 3, 8, 3);
+    } else {
+        painter.setPen(QPen(QColor(40, 90, 170), 1));
+        painter.setBrush(QColor(170, 200, 240));
+        painter.drawRect(3, 4, 17, 16);
+        for (int y = 8; y <= 16; y += 4) painter.drawLine(6, y, 17, y);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
 Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::string& projectName, QWidget* parent)
     : QDialog(parent), m_Model(model) {
     setWindowTitle("Open");
@@ -19,6 +45,7 @@ Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::st
     layout->addWidget(new QLabel("Configurations", this));
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderHidden(true);
+    m_pTree->setIconSize(QSize(24, 24));
     layout->addWidget(m_pTree);
     layout->addWidget(new QLabel("Resources", this));
     m_pList = new QListWidget(this);
@@ -30,12 +57,15 @@ Hux_CResourceOpenDlg::Hux_CResourceOpenDlg(Hux_CDbiDevices& model, const std::st
 
     auto* root = new QTreeWidgetItem(m_pTree, {plat::codepage::ToQString(projectName)});
     root->setData(0, Qt::UserRole, 0);
+    root->setIcon(0, TreeImage(0));
+    const QIcon configurationImage = TreeImage(1);
     std::vector<std::string> configurations;
     m_Model.GetListOfConfig(configurations);
     int counter = 0;
     for (const std::string& name : configurations) {
         auto* item = new QTreeWidgetItem(root, {plat::codepage::ToQString(name)});
         item->setData(0, Qt::UserRole, ++counter);
+        item->setIcon(0, configurationImage);
     }
     m_pTree->expandAll();
 

@@ -431,6 +431,19 @@ TEST(BrowserWindowTest, ABuildBlocksTheWindowUntilItEndsStoppedOrWithErrors) {
     QTest::keyClick(window.Tree(), Qt::Key_B, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_FALSE(window.IsBrowsing()) << "a blocked window does not browse";
+    // Nor do its keys print or filter, as its buttons do not.
+    bool printAsked = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            printAsked = true;
+            modal->close();
+        }
+    });
+    QTest::keyClick(window.Tree(), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(window.Tree(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(printAsked);
+    EXPECT_EQ(window.findChild<QWidget*>("YulFilterPopup"), nullptr);
     struct Case {
         uint32_t w, l;
         bool blocked;
@@ -842,11 +855,16 @@ TEST(BrowserWindowTest, PanesAndLayoutAreKeptInTheSettings) {
         EXPECT_TRUE(window.Tree()->isVisible());
         EXPECT_EQ(window.SplitX1(), x1);
 
+        // Either pane button gives the focus back to the tree.
+        window.SearchBox()->setFocus();
         Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
         EXPECT_TRUE(window.OutputShown());
+        EXPECT_EQ(QApplication::focusWidget(), window.Tree());
         const int y1 = window.SplitY1();
+        window.SearchBox()->setFocus();
         Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
         EXPECT_FALSE(window.OutputShown());
+        EXPECT_EQ(QApplication::focusWidget(), window.Tree());
         // A line while it is hidden shows it where it was.
         window.StartBrowse();
         ASSERT_TRUE(WaitIdle(window));

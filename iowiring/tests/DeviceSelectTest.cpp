@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
@@ -198,6 +199,49 @@ TEST_F(DeviceSelectTest, AnIndexInUseAndACountOutOfRangeAreBothReported) {
     EXPECT_EQ(texts, (std::vector<std::string>{HUX_STR_INDEX_USED,
                                                "Number of channels is out of range.\nMin value is 1. Max value is 8"}));
     EXPECT_FALSE(dialog.SelectedDevice());
+}
+
+// A count typed outside the device's range is refused by OK with its
+// message, not cut to what the field could hold; the arrows still stop at
+// the range's ends.
+TEST_F(DeviceSelectTest, ACountTypedOutOfRangeIsRefusedWithItsMessage) {
+    hux_test::App();
+    Hux_CDbiDevices& model = Open();
+    Hux_CDeviceSelect dialog(model);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.DeviceList()->setCurrentIndex(dialog.DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+    dialog.IndexEdit()->setFocus();
+    dialog.IndexEdit()->selectAll();
+    QTest::keyClicks(dialog.IndexEdit(), "7");
+    const std::string refused = "Number of channels is out of range.\nMin value is 1. Max value is 8";
+    for (const char* typed : {"12", "0"}) {
+        SCOPED_TRACE(typed);
+        install_.Messages().Clear();
+        dialog.ChannelEdit()->setFocus();
+        dialog.ChannelEdit()->selectAll();
+        QTest::keyClicks(dialog.ChannelEdit(), typed);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        std::vector<std::string> texts;
+        for (const auto& entry : install_.Messages().Entries()) texts.push_back(entry.text);
+        EXPECT_EQ(texts, std::vector<std::string>{refused});
+    }
+    const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "hux-device-select-count-refused.png").string()));
+    dialog.ChannelEdit()->setFocus();
+    dialog.ChannelEdit()->selectAll();
+    QTest::keyClicks(dialog.ChannelEdit(), "8");
+    QTest::keyClick(dialog.ChannelEdit(), Qt::Key_Up);
+    EXPECT_EQ(dialog.ChannelEdit()->value(), 8);
+    QTest::keyClick(dialog.ChannelEdit(), Qt::Key_Down);
+    EXPECT_EQ(dialog.ChannelEdit()->value(), 7);
+    install_.Messages().Clear();
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChannelCount(), 7);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
 }
 
 // The index's arrows stop at 0 and 1000 while a typed 65535 still passes;

@@ -24,12 +24,15 @@ protected:
         hux_test::WiringTest::SetUp();
         hux_test::App();
         instance_.Name = "DI8";
-        auto label = std::make_unique<Hux_COemParameterValue>();
-        label->Name = "Label";
-        label->RefFormat = 7;  // STRING
-        label->RefAccess = 1;
-        label->Value = "abc";
-        instance_.OemValues.push_back(std::move(label));
+        AddParameter("Label", 7, 1, "abc");  // STRING
+    }
+    void AddParameter(const std::string& name, int32_t format, int32_t access, const std::string& value) {
+        auto parameter = std::make_unique<Hux_COemParameterValue>();
+        parameter->Name = name;
+        parameter->RefFormat = format;
+        parameter->RefAccess = access;
+        parameter->Value = value;
+        instance_.OemValues.push_back(std::move(parameter));
     }
     Hux_CDeviceInstance instance_;
 };
@@ -83,6 +86,50 @@ TEST_F(IOParametersTest, EachFailedCheckShowsItsOwnMessage) {
         for (const auto& entry : install_.Messages().Entries()) shown.push_back(entry.text);
         EXPECT_EQ(shown, c.messages);
     }
+}
+
+// Activating a row, by a double click on any of its cells or by Return,
+// edits its value in place, never the dialog's OK; a parameter that may not
+// be changed opens no editor. Every cell is centred.
+TEST_F(IOParametersTest, ActivatingARowEditsItsValueUnlessItIsFixed) {
+    AddParameter("Rate", 3, 3, "9600");  // LONG, fixed
+    Hux_CIOParameters dialog(instance_, project_);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.Table();
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(table->item(row, column)->textAlignment(), Qt::AlignCenter) << row << column;
+    auto editing = [table] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; };
+
+    const QPoint name = table->visualRect(table->model()->index(0, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(table->currentColumn(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editing());
+
+    table->setFocus();
+    table->setCurrentCell(0, 2);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(table->currentColumn(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    const QPoint rate = table->visualRect(table->model()->index(1, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, rate);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, rate);
+    EXPECT_FALSE(editing());
+    table->setFocus();
+    table->setCurrentCell(1, 1);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_TRUE(dialog.isVisible());
+    const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "hux-io-parameters-centred.png").string()));
 }
 
 // A value typed into its cell is kept in the code page: 15 characters are

@@ -355,6 +355,11 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     ASSERT_TRUE(root);
     EXPECT_EQ(root->text(0).toStdString(), "P1");
     ASSERT_EQ(root->childCount(), 1);
+    // The project and its configurations carry images of their own.
+    EXPECT_EQ(dialog.Configurations()->iconSize(), QSize(24, 24));
+    EXPECT_FALSE(root->icon(0).isNull());
+    EXPECT_FALSE(root->child(0)->icon(0).isNull());
+    EXPECT_NE(root->icon(0).cacheKey(), root->child(0)->icon(0).cacheKey());
     EXPECT_FALSE(dialog.OnOpen());
     dialog.Configurations()->setCurrentItem(root->child(0));
     ASSERT_EQ(dialog.Resources()->count(), 2);
@@ -363,6 +368,9 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_TRUE(dialog.OnOpen());
     EXPECT_EQ(dialog.Configuration(), "Config1");
     EXPECT_EQ(dialog.Resource(), "Res2");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Screenshot(dialog, "iowiring-open-resource.png");
 
     // A modified window asks: No keeps the resource and its edits.
     Select(*frame, 3, -1, 4);
@@ -1175,6 +1183,13 @@ TEST_F(WiringWindowTest, TheMainWindowsBarsGiveWayWhileTheWindowIsActiveAndSaveA
     EXPECT_EQ(Wiring(stop_), "");
     EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kSave), 1);
     EXPECT_EQ(Wiring(stop_), "%IX3.0");
+    // The workbench's close question brings the window forward first.
+    Select(*frame, 3, -1, 0);
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kFreeChannel), 1);
+    area.setActiveSubWindow(other);
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDNO});
+    EXPECT_EQ(frame->Document().SaveModified(true), 1);
+    EXPECT_EQ(area.activeSubWindow(), frame);
     // Closed while active, the window gives the bars back.
     ASSERT_TRUE(frame->close());
     EXPECT_EQ(main.active, 0);
@@ -1215,6 +1230,21 @@ TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
     readOnly = false;
     Drop(*frame, 3, -1, 0, stop_);
     EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
+    // Read-only again, Return on a variable row frees no wired channel.
+    readOnly = true;
+    Select(*frame, 3, -1, 0);
+    Hux_CVarDataView& list = *frame->VariableList();
+    QTreeWidgetItem* start = list.findItems("Start", Qt::MatchExactly, 0).value(0);
+    ASSERT_TRUE(start);
+    list.setCurrentItem(start);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kOpen));
+    readOnly = false;
+    EXPECT_TRUE(frame->IsCommandEnabled(W::kUndo));
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0");
 }
 
 TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {

@@ -907,6 +907,36 @@ TEST_F(KwupUploadTest, TheConfigurationPageMergesAConfigurationsEntriesAndChoose
     EXPECT_NE(FizCalls().find("connect HSD\n"), std::string::npos) << FizCalls();
 }
 
+// Back from the target's files lets go of the target; Next with another
+// configuration lists that configuration's target, not the first one's.
+TEST_F(KwupUploadTest, BackFromTheTargetFilesDisconnectsAndAnotherConfigurationIsConnected) {
+    const std::vector<Kwup_SConnectionFields> connections = {{"Config1", true, "Line", "HSD", "", "", "", "0"},
+                                                             {"Config2", false, "Mixer", "TCP", "", "", "", "0"}};
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(),
+                                     {{"Config1", {{"Res1", {"Counter"}}}}, {"Config2", {{"Res2", {}}}}}, connections);
+    Script("\\TARGET\\Counter.PXF", kNothing);
+    int back = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::BackButton);
+        back = wizard.currentId();
+        auto* list = wizard.findChild<QListWidget*>("KwupConfigList");
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Screenshot(wizard, "kwup-target-files-of-another-configuration");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(back, Kwup_CSheet::SelectConfig);
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\ndisconnect\nconnect TCP\nlist\ndisconnect\nexit\n");
+}
+
 // A name from the target that climbs out of the project, or is a path of
 // its own, is refused and nothing is uploaded.
 TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
