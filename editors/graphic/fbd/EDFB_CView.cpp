@@ -1099,6 +1099,10 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         plat::codepage::Guard(m_pCommentEdit, refused);
         m_pCommentEdit->setObjectName(QStringLiteral("FbdCommentEdit"));
         m_pCommentEdit->installEventFilter(this);
+        m_pCommentEdit->viewport()->installEventFilter(this);
+        // Its frame and scroll bars keep the standard pointer, not the
+        // pointer action's of the diagram under them.
+        m_pCommentEdit->setCursor(Qt::ArrowCursor);
         m_pNameEdit->hide();
         m_pCommentEdit->hide();
     }
@@ -1185,6 +1189,11 @@ void EDFB_CView::EndInPlaceEdit(bool keep) {
 }
 
 bool EDFB_CView::eventFilter(QObject* watched, QEvent* event) {
+    // The text areas of the in-place edits show the program's cursor.
+    if (event->type() == QEvent::Enter && m_editCursor && m_pNameEdit &&
+        (watched == m_pNameEdit || watched == m_pCommentEdit->viewport()))
+        if (const std::optional<QCursor> cursor = m_editCursor())
+            static_cast<QWidget*>(watched)->setCursor(*cursor);
     if ((watched == m_pNameEdit || watched == m_pCommentEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -1538,6 +1538,49 @@ TEST_F(FbdViewInFrame, ADoubleClickOnAMessageSelectsTheElementOfItsCell) {
     }
 }
 
+// The pointer over the text typed in place is the program's I-beam in the
+// FBD cursor colours, taken again each time it comes in; over a comment's
+// scroll bar it stays the standard one.
+TEST_F(FbdViewInFrame, TextTypedInPlaceShowsTheIBeamInTheFbdCursorColours) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    const auto pixel = [](const QCursor& cursor, int x, int y) {
+        const QColor c = cursor.pixmap().toImage().pixelColor(x, y);
+        return c.red() | (c.green() << 8) | (c.blue() << 16);
+    };
+    const auto comeIn = [](QWidget* area) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(area, &enter);
+        return area->cursor();
+    };
+    Frame()->m_colorsFBD.SetColor(12, 0x00AA00);  // the core
+    Frame()->m_colorsFBD.SetColor(13, 0x0000CC);  // the stem
+    QTest::mouseClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+    QTest::mouseDClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+    auto* name = qobject_cast<QLineEdit*>(view->InPlaceEditor());
+    ASSERT_NE(name, nullptr);
+    QCursor cursor = comeIn(name);
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pixel(cursor, 4, 7), 0x0000CC);
+    EXPECT_EQ(pixel(cursor, 5, 7), 0x00AA00);
+    Screenshot("fbd_in_place_cursor.png", doc->GetFrame());
+    QTest::keyClick(name, Qt::Key_Escape);
+
+    Frame()->m_colorsFBD.SetColor(13, 0x332211);
+    auto* note = new EDFB_CEltComment(0, "old", 60, 30, 30, 10);
+    doc->GetElements().push_back(note);
+    view->Context().UpdateExtents();
+    QTest::mouseClick(port, Qt::LeftButton, {}, {65 * 3, 33 * 5});
+    QTest::mouseDClick(port, Qt::LeftButton, {}, {65 * 3, 33 * 5});
+    auto* text = qobject_cast<QPlainTextEdit*>(view->InPlaceEditor());
+    ASSERT_NE(text, nullptr);
+    cursor = comeIn(text->viewport());
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pixel(cursor, 4, 7), 0x332211);
+    EXPECT_NE(text->verticalScrollBar()->cursor().shape(), Qt::BitmapCursor);
+    QTest::keyClick(text, Qt::Key_Escape);
+}
+
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(OpenMainToType());
     QWidget* port = view->viewport();
