@@ -631,7 +631,7 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
         switch (message) {
             case QESH_MSG_FIND_NEXT:
                 if (!window || window->isMinimized()) return 0;
-                return ShowFound(diagram->FindNext(findText, matchCase, wholeWord, fromStart));
+                return ShowFound(diagram->FindNext(findText, matchCase, wholeWord, fromStart, forward));
             case QESH_MSG_REPLACE:
                 diagram->Replace(findText, matchCase, replaceText, wholeWord);
                 return 1;

@@ -84,9 +84,9 @@ public:
         return -1;
     }
     // The workbench's find and replace requests (1742 to 1744); a view
-    // without them finds nothing.
-    virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
-        (void)text, (void)matchCase, (void)wholeWord, (void)wrap;
+    // without them finds nothing. `forward` is the dialog's direction.
+    virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) {
+        (void)text, (void)matchCase, (void)wholeWord, (void)wrap, (void)forward;
         return 0;
     }
     virtual void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) {

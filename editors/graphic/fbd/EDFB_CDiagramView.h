@@ -85,7 +85,8 @@ public:
     }
     static constexpr int kCmdFindDialog = 57641;
     void SetFindDialogHook(std::function<void(const std::string&)> hook) { m_findDialog = std::move(hook); }
-    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
+    // The diagram's find goes down the element list whatever the direction.
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
     }
     void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override {

@@ -1204,13 +1204,14 @@ bool Vek_CViewLD::FindInSelectedElement(const std::string& search, bool matchCas
     return m_nFindPos != -1;
 }
 
-int Vek_CViewLD::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
+int Vek_CViewLD::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) {
     if (m_nFindPos != -1) {
         if (m_nFindPos == -2) m_nFindPos = -1;
         if (FindInSelectedElement(text, matchCase, wholeWord, m_nFindPos + 1)) return 1;
     }
     m_nFindPos = -1;
-    if (!SearchControl(text, 2, matchCase, wholeWord, wrap ? 1 : 0)) return 0;
+    // The control searches down in mode 2, up in mode 3.
+    if (!SearchControl(text, forward ? 2 : 3, matchCase, wholeWord, wrap ? 1 : 0)) return 0;
     return FindInSelectedElement(text, matchCase, wholeWord, 0) ? 1 : 0;
 }
 

@@ -77,7 +77,7 @@ public:
     void InsertRung() override;
     void AnnounceCreatedPrograms() override {}
     void OnSettingsChanged() override { OnUpdate(); }
-    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override;
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) override;
     void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override;
     void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
                     bool wholeWord) override;

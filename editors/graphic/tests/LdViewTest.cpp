@@ -710,12 +710,12 @@ TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
     ASSERT_EQ(Selected().second, "Start");
     // Found in the coil, case ignored, at character 0 of its name.
-    EXPECT_EQ(view->FindNext("lamp", false, false, true), 1);
+    EXPECT_EQ(view->FindNext("lamp", false, false, true, true), 1);
     EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
     EXPECT_EQ(view->GetFindPosition(), 0);
     // Case kept: "lamp" is found nowhere.
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
-    EXPECT_EQ(view->FindNext("lamp", true, false, true), 0);
+    EXPECT_EQ(view->FindNext("lamp", true, false, true, true), 0);
 
     view->ReplaceAll("art", "op", false, false);
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
@@ -747,10 +747,44 @@ TEST_F(LdView, FindNextReachesTheCoilAfterABranchAndGoesOnWhileOnLine) {
         }
         view->SetCursorPosition(1, row);
         std::vector<std::string> found;
-        while (found.size() < 5 && view->FindNext("lamp", false, false, false) == 1) found.push_back(Selected().second);
+        while (found.size() < 5 && view->FindNext("lamp", false, false, false, true) == 1) found.push_back(Selected().second);
         EXPECT_EQ(found, (std::vector<std::string>{"LampA", "LampB", "Lamp"}));
     }
     Screenshot("ld-find-next-reaches-the-coil.png");
+}
+
+// The find dialog's direction reaches the LD view: upwards, Find Next goes
+// through the rung's elements from the selection towards its start.
+TEST_F(LdView, FindNextUpwardsFromTheDialogWalksTheRungBackwards) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                       "(**) SOR [0,1] (**) (**) XIC [1,0] (*LampRun*) (**) XIC [2,0] (*LampA*) (**)"
+                       " OTE [3,0] (*Lamp*) (**) EOR [4,0]\r\n"
+                       "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Open());
+    ShowActive();
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    link.findText = "lamp";
+    // wParam: match case, whole word; lParam: direction (1 down), wrap.
+    const auto findNext = [&](bool down) {
+        QeshNotification n{};
+        n.message = QESH_MSG_FIND_NEXT;
+        n.lParam = (down ? 1 : 0);
+        return Frame()->OnWorkbenchMessage(n);
+    };
+    const int32_t row = view->Control().GetProg().RungElementRow(0);
+    view->SetCursorPosition(3, row);
+    ASSERT_EQ(Selected().second, "Lamp");
+    std::vector<std::string> found;
+    while (found.size() < 5 && findNext(false) == 1) found.push_back(Selected().second);
+    EXPECT_EQ(found, (std::vector<std::string>{"LampA", "LampRun"}));
+    Screenshot("ld-find-next-upwards.png");
+    found.clear();
+    view->SetCursorPosition(1, row);
+    while (found.size() < 5 && findNext(true) == 1) found.push_back(Selected().second);
+    EXPECT_EQ(found, (std::vector<std::string>{"LampA", "Lamp"}));
 }
 
 // A compiler's LD message names an element by its column and by the
