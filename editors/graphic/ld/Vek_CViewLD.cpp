@@ -1314,7 +1314,8 @@ void Vek_CViewLD::OnTestModeChanged() {
             int32_t generate = pou->m_GenerateSymbMon;
             if (app) {
                 Ruk_CObList rows;
-                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs);
+                // A library's POU is read in its library.
+                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs, m_doc.m_lRefLibrary);
                 if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) generate = row->m_GenerateSymbMon;
             }
             m_pCtrl->GetProg().SetGenerateSymbMon(generate);

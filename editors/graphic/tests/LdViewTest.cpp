@@ -703,6 +703,34 @@ TEST_F(LdView, AVariableDeclaredAfterTheViewOpenedIsWatchedUnderItsPousName) {
     Screenshot("ld-variable-declared-later.png");
 }
 
+// Going on line reads the POU's row again for its symbol-monitoring flag:
+// the row of the library the POU comes from, never the project's POU that
+// happens to have the same number.
+TEST_F(LdView, GoingOnLineReadsTheMonitoringFlagOfTheRowThePouComesFrom) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    Sql("UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    // Library 7 cannot be read: the flag the view opened with (0) stays.
+    struct Case {
+        int32_t library;
+        int32_t flag;
+    } const cases[] = {{7, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        // Leaving test mode opened the document again.
+        doc = dynamic_cast<Vek_CDocLD*>(Frame()->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        doc->m_lRefLibrary = c.library;
+        // What the view was opened with: no monitoring symbols.
+        dynamic_cast<Vek_CViewLD*>(doc->GetFrame()->GetView())->Control().GetProg().SetGenerateSymbMon(0);
+        Frame()->OnWorkbenchTestMode(true, true);
+        view = dynamic_cast<Vek_CViewLD*>(doc->GetFrame()->GetView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Control().GetProg().GetGenerateSymbMon(), c.flag);
+        Frame()->OnWorkbenchTestMode(false, true);
+    }
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(OpenWithStart());
     Key(Qt::Key_F5);
