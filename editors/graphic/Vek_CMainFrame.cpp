@@ -342,6 +342,11 @@ bool Vek_CMainFrame::Create() {
     m_pOptionBar = new Vek_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
     m_pOptionBar->SetProfileFile(profile);
+    // "Page Width" and "Selection" fit the active LD or FBD view.
+    m_pOptionBar->SetFitter([this](bool pageWidth) {
+        const Vek_IDiagramView* diagram = GetActiveDiagramView();
+        return diagram ? diagram->GetFittedZoom(pageWidth) : 50;
+    });
     // The zoom box's choice goes to the active LD or FBD view (the text
     // views have no zoom).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {

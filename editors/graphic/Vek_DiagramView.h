@@ -48,6 +48,10 @@ public:
     // height base × program width in cells, for an FBD view the diagram's
     // width in diagram units.
     virtual double GetFitWidth() const = 0;
+    // The zoom box's "Page Width" (`pageWidth`) and "Selection": the zoom
+    // that fits the diagram's width, or the selection, into the window
+    // (not yet kept to 50..300).
+    virtual int GetFittedZoom(bool pageWidth) const = 0;
     // Ctrl+R: a new rung, unless the LD control is read-only.
     virtual bool IsControlReadOnly() const = 0;
     virtual void InsertRung() = 0;

@@ -26,6 +26,7 @@ public:
     int GetZoom() const override { return EDFB_CView::GetZoom(); }
     void SetZoom(int percent) override { EDFB_CView::SetZoom(percent); }
     double GetFitWidth() const override { return EDFB_CView::GetFitWidth(); }
+    int GetFittedZoom(bool pageWidth) const override { return EDFB_CView::GetFittedZoom(pageWidth); }
     void AnnounceCreatedPrograms() override {
         if (m_announce) m_announce();
     }

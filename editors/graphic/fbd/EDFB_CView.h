@@ -132,6 +132,10 @@ public:
     int GetZoom() const { return m_ctx.GetZoom(); }
     // The diagram's width in units.
     double GetFitWidth() const;
+    // The zoom that fits the diagram's width (`pageWidth`) or the
+    // selection's box into the window; the zoom it has without a selection
+    // or a diagram.
+    int GetFittedZoom(bool pageWidth) const;
 
     // ---- status pane and context menu ----
     // Pane 1 of the status bar: the pointer's cell "(x,y)" while the view

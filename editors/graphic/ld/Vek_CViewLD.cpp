@@ -948,6 +948,19 @@ double Vek_CViewLD::GetFitWidth() const {
     return static_cast<double>(m_nX) * kLdCellBase * size.x;
 }
 
+int Vek_CViewLD::GetFittedZoom(bool pageWidth) const {
+    if (pageWidth) {
+        const long product = static_cast<long>(GetFitWidth());
+        return product != 0 ? static_cast<int>(static_cast<long>(width()) * 100 / product) : 50;
+    }
+    NakRect sel;
+    m_pCtrl->GetSel(&sel);
+    const long columns = sel.right - sel.left + 1, rows = sel.bottom - sel.top + 1;
+    if (columns <= 0 || rows <= 0) return 50;
+    return static_cast<int>(std::min(static_cast<long>(width()) * 100 / (columns * m_nX * kLdCellBase),
+                                     static_cast<long>(height()) * 100 / (rows * kLdCellBase)));
+}
+
 // ---- editing --------------------------------------------------------------------------
 
 void Vek_CViewLD::InsertElement(int id) {

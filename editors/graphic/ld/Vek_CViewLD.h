@@ -73,6 +73,7 @@ public:
     void SetCellWidthFactor(int factor) override;
     void SetCellHeightFactor(int factor) override;
     double GetFitWidth() const override;
+    int GetFittedZoom(bool pageWidth) const override;
     bool IsControlReadOnly() const override { return m_pCtrl->IsReadOnly(); }
     void InsertRung() override;
     void AnnounceCreatedPrograms() override {}

@@ -731,6 +731,27 @@ TEST_F(LdView, GoingOnLineReadsTheMonitoringFlagOfTheRowThePouComesFrom) {
     }
 }
 
+// "Page Width" and "Selection" of the option bar's zoom box fit the
+// program's width, or the selected cells, into the window.
+TEST_F(LdView, ZoomBoxFitsTheProgramOrTheSelectedCellsIntoTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithStart());
+    ASSERT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    const auto pick = [&](const char* entry) {
+        vektest::PickZoomEntry(*Frame(), entry);
+        return view->GetZoom();
+    };
+    // The program's width in cells times the cell width at 100 %.
+    const long across = static_cast<long>(view->GetFitWidth());
+    ASSERT_GT(across, 0);
+    const int page = std::clamp(static_cast<int>(view->width() * 100L / across), 50, 300);
+    ASSERT_GT(page, 50);
+    EXPECT_EQ(pick("Page Width"), page);
+    // One cell selected: the largest zoom.
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(pick("Selection"), 300);
+    Screenshot("ld-zoom-selection.png");
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(OpenWithStart());
     Key(Qt::Key_F5);
