@@ -47,16 +47,21 @@ QImage IBeamBitmap() {
 
 }  // namespace
 
-Vek_CEdit::Vek_CEdit(QWidget* parent) : QTextEdit(parent), m_bitmap(IBeamBitmap()) {}
-
-bool Vek_CEdit::OnSetCursor() {
+std::optional<QCursor> Vek_MakeEditCursor() {
+    static const QImage bitmap = IBeamBitmap();
     uint32_t first = 0, second = 0xFFFFFF;
     if (Vek_CApp* app = Vek_CApp::Get())
         if (Vek_CMainFrame* frame = app->GetMainFrame()) {
             first = frame->m_colorsFBD.GetCursorColorB();
             second = frame->m_colorsFBD.GetCursorColorA();
         }
-    m_cursor = MakeColouredCursor(m_bitmap, kMaskColour, kHotX, kHotY, first, second);
+    return MakeColouredCursor(bitmap, Vek_CEdit::kMaskColour, Vek_CEdit::kHotX, Vek_CEdit::kHotY, first, second);
+}
+
+Vek_CEdit::Vek_CEdit(QWidget* parent) : QTextEdit(parent), m_bitmap(IBeamBitmap()) {}
+
+bool Vek_CEdit::OnSetCursor() {
+    m_cursor = Vek_MakeEditCursor();
     if (!m_cursor) return false;
     viewport()->setCursor(*m_cursor);
     return true;

@@ -14,6 +14,10 @@
 std::optional<QCursor> MakeColouredCursor(const QImage& bitmap, QRgb maskColour, int hotX, int hotY,
                                           uint32_t first, uint32_t second);
 
+// The in-place edits' cursor: the control's I-beam in slots 13 and 12 of
+// the main frame's FBD colours (black and white without a main frame).
+std::optional<QCursor> Vek_MakeEditCursor();
+
 class Vek_CEdit : public QTextEdit {
     Q_OBJECT
 public:

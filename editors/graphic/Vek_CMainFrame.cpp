@@ -342,6 +342,11 @@ bool Vek_CMainFrame::Create() {
     m_pOptionBar = new Vek_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
     m_pOptionBar->SetProfileFile(profile);
+    // "Page Width" and "Selection" fit the active LD or FBD view.
+    m_pOptionBar->SetFitter([this](bool pageWidth) {
+        const Vek_IDiagramView* diagram = GetActiveDiagramView();
+        return diagram ? diagram->GetFittedZoom(pageWidth) : 50;
+    });
     // The zoom box's choice goes to the active LD or FBD view (the text
     // views have no zoom).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
@@ -631,7 +636,7 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
         switch (message) {
             case QESH_MSG_FIND_NEXT:
                 if (!window || window->isMinimized()) return 0;
-                return ShowFound(diagram->FindNext(findText, matchCase, wholeWord, fromStart));
+                return ShowFound(diagram->FindNext(findText, matchCase, wholeWord, fromStart, forward));
             case QESH_MSG_REPLACE:
                 diagram->Replace(findText, matchCase, replaceText, wholeWord);
                 return 1;

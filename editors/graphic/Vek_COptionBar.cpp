@@ -89,10 +89,8 @@ int Vek_COptionBar::GetZoom() const {
     return Clamp(LeadingNumber(m_pZoomBox->itemText(index)));
 }
 
-// A text view fits neither the page nor a selection.
 int Vek_COptionBar::FittedZoom(bool pageWidth) const {
-    (void)pageWidth;
-    return kTextViewZoom;
+    return Clamp(m_fitter ? m_fitter(pageWidth) : kTextViewZoom);
 }
 
 void Vek_COptionBar::ApplyZoom() {

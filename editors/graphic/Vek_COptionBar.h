@@ -2,6 +2,8 @@
 // The option bar: the grid button, the zoom box (50 to 300 %) and the LD
 // cell buttons.
 #include <QComboBox>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
@@ -28,14 +30,17 @@ public:
     QComboBox* GetZoomBox() const { return m_pZoomBox; }
     // Where a zoom goes (the active view); the main frame sets it.
     void SetProfileFile(const std::string& file) { m_strProfile = file; }
+    // The zoom that "Page Width" (`pageWidth`) or "Selection" gives for the
+    // active view; without it, or for a view that fits neither, 50.
+    void SetFitter(std::function<int(bool pageWidth)> fitter) { m_fitter = std::move(fitter); }
 
 signals:
     // Message 1044 to the active view.
     void zoomRequested(int zoom);
 
 protected:
-    // The zoom of the entries "Page Width" (`pageWidth`) and "Selection":
-    // a text view fits neither, so the text view's zoom.
+    // The zoom of the entries "Page Width" (`pageWidth`) and "Selection",
+    // kept to 50..300: the fitter's (a text view fits neither: 50).
     virtual int FittedZoom(bool pageWidth) const;
     // The profile section a shown zoom is kept under ("Layout"); none (null)
     // keeps nothing.
@@ -45,4 +50,5 @@ private:
     void SelectStep(const char* text);
     QComboBox* m_pZoomBox = nullptr;
     std::string m_strProfile;
+    std::function<int(bool)> m_fitter;
 };

@@ -614,10 +614,13 @@ void Vek_CViewIL::keyPressEvent(QKeyEvent* event) {
     const bool empty = !c.hasSelection();
     const int breaks = CountLineBreaks(c.selectedText());
     const bool atLineStart = c.selectionStart() == document()->findBlock(c.selectionStart()).position();
+    // The keys of Save, Copy and Select All do what their commands may do:
+    // nothing on a read-only POU.
     if (event->matches(QKeySequence::Save)) {
-        if (m_pDocument) m_pDocument->OnFileSave();
+        if (m_pDocument && IsCommandEnabled(kCmdSave)) m_pDocument->OnFileSave();
         return;
     }
+    if (event->matches(QKeySequence::SelectAll) && !IsCommandEnabled(kCmdSelectAll)) return;
     // On line, Enter writes the variable at the caret.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsTestMode()) {
         OnCommand(kCmdWriteVariable);
@@ -638,7 +641,7 @@ void Vek_CViewIL::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        Copy();
+        if (IsCommandEnabled(kCmdCopy)) Copy();
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
@@ -817,7 +820,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             m_bRedo = false;
             return true;
         case kCmdSave:
-            if (m_pDocument) m_pDocument->OnFileSave();
+            if (m_pDocument && IsCommandEnabled(id)) m_pDocument->OnFileSave();
             return true;
         case kIlCmdPrint:
             if (m_pDocument) m_pDocument->PrintAsShown(MainFrame(), [] { return QeshIsFennrickMode() != 0; });

@@ -48,6 +48,10 @@ public:
     // height base × program width in cells, for an FBD view the diagram's
     // width in diagram units.
     virtual double GetFitWidth() const = 0;
+    // The zoom box's "Page Width" (`pageWidth`) and "Selection": the zoom
+    // that fits the diagram's width, or the selection, into the window
+    // (not yet kept to 50..300).
+    virtual int GetFittedZoom(bool pageWidth) const = 0;
     // Ctrl+R: a new rung, unless the LD control is read-only.
     virtual bool IsControlReadOnly() const = 0;
     virtual void InsertRung() = 0;
@@ -84,9 +88,9 @@ public:
         return -1;
     }
     // The workbench's find and replace requests (1742 to 1744); a view
-    // without them finds nothing.
-    virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
-        (void)text, (void)matchCase, (void)wholeWord, (void)wrap;
+    // without them finds nothing. `forward` is the dialog's direction.
+    virtual int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) {
+        (void)text, (void)matchCase, (void)wholeWord, (void)wrap, (void)forward;
         return 0;
     }
     virtual void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) {

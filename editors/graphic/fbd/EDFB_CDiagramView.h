@@ -26,6 +26,7 @@ public:
     int GetZoom() const override { return EDFB_CView::GetZoom(); }
     void SetZoom(int percent) override { EDFB_CView::SetZoom(percent); }
     double GetFitWidth() const override { return EDFB_CView::GetFitWidth(); }
+    int GetFittedZoom(bool pageWidth) const override { return EDFB_CView::GetFittedZoom(pageWidth); }
     void AnnounceCreatedPrograms() override {
         if (m_announce) m_announce();
     }
@@ -85,7 +86,8 @@ public:
     }
     static constexpr int kCmdFindDialog = 57641;
     void SetFindDialogHook(std::function<void(const std::string&)> hook) { m_findDialog = std::move(hook); }
-    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override {
+    // The diagram's find goes down the element list whatever the direction.
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool) override {
         return EDFB_CView::FindNext(text, matchCase, wholeWord, wrap);
     }
     void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override {

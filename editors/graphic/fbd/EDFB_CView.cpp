@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <optional>
 #include <set>
@@ -390,6 +391,22 @@ void EDFB_CView::GoToPosition(int flag, int x, int y) {
 double EDFB_CView::GetFitWidth() const {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     return list ? EDFBCtx::GetElementsExtent(*list).width() : 0.0;
+}
+
+int EDFB_CView::GetFittedZoom(bool pageWidth) const {
+    const QSize client = viewport()->size();
+    if (pageWidth) {
+        const double width = GetFitWidth();
+        return width > 0 ? static_cast<int>(std::floor(client.width() / width * 250 + 350)) / 12 : GetZoom();
+    }
+    const EDFB_CEltList& selection = m_ctx.GetSelection();
+    if (selection.empty()) return GetZoom();
+    const QSize extent = EDFBCtx::GetElementsExtent(selection);
+    const QPoint origin = EDFBCtx::GetElementsOrigin(selection);
+    const int width = extent.width() - origin.x(), height = extent.height() - origin.y();
+    if (width <= 0 || height <= 0) return GetZoom();
+    return std::min(static_cast<int>(std::floor(client.width() * 250.0 / width + 350)) / 12,
+                    static_cast<int>(std::floor(client.height() * 250.0 / height + 300)) / 16);
 }
 
 QMenu* EDFB_CView::BuildContextMenu() {
@@ -1099,6 +1116,10 @@ void EDFB_CView::BeginInPlaceEdit(EDFB_CElt& element, bool comment) {
         plat::codepage::Guard(m_pCommentEdit, refused);
         m_pCommentEdit->setObjectName(QStringLiteral("FbdCommentEdit"));
         m_pCommentEdit->installEventFilter(this);
+        m_pCommentEdit->viewport()->installEventFilter(this);
+        // Its frame and scroll bars keep the standard pointer, not the
+        // pointer action's of the diagram under them.
+        m_pCommentEdit->setCursor(Qt::ArrowCursor);
         m_pNameEdit->hide();
         m_pCommentEdit->hide();
     }
@@ -1185,6 +1206,11 @@ void EDFB_CView::EndInPlaceEdit(bool keep) {
 }
 
 bool EDFB_CView::eventFilter(QObject* watched, QEvent* event) {
+    // The text areas of the in-place edits show the program's cursor.
+    if (event->type() == QEvent::Enter && m_editCursor && m_pNameEdit &&
+        (watched == m_pNameEdit || watched == m_pCommentEdit->viewport()))
+        if (const std::optional<QCursor> cursor = m_editCursor())
+            static_cast<QWidget*>(watched)->setCursor(*cursor);
     if ((watched == m_pNameEdit || watched == m_pCommentEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -5,6 +5,7 @@
 // switches by what lies under the pointer, by tool commands and after the
 // gestures that end in the selection action.
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,11 @@ public:
     int GetGridStyle() const { return m_bkg.GetStyle(); }
     EDFB_CBkg& Background() { return m_bkg; }
     void SetGridHook(std::function<void(bool shown)> hook) { m_gridHook = std::move(hook); }
+    // The cursor of the in-place edits' text areas, made again each time
+    // the pointer comes in (the program's coloured I-beam); none keeps the
+    // edits' own.
+    using EditCursorMaker = std::function<std::optional<QCursor>()>;
+    void SetEditCursorMaker(EditCursorMaker maker) { m_editCursor = std::move(maker); }
 
     // ---- what the main frame asks of the view ----
     // `flag` 0: the element at (x, y) units; else every element in cell
@@ -125,6 +132,10 @@ public:
     int GetZoom() const { return m_ctx.GetZoom(); }
     // The diagram's width in units.
     double GetFitWidth() const;
+    // The zoom that fits the diagram's width (`pageWidth`) or the
+    // selection's box into the window; the zoom it has without a selection
+    // or a diagram.
+    int GetFittedZoom(bool pageWidth) const;
 
     // ---- status pane and context menu ----
     // Pane 1 of the status bar: the pointer's cell "(x,y)" while the view
@@ -408,6 +419,7 @@ private:
     QSize m_scrollSize;
     EDFB_CBkg m_bkg;
     std::function<void(bool)> m_gridHook;
+    EditCursorMaker m_editCursor;
     std::function<EDFB_SDisplaySettings()> m_displaySource;
     std::function<std::vector<int>()> m_areaWidths;
     std::function<void(int, QSize)> m_areaTitles;

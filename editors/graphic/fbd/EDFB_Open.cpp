@@ -11,6 +11,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_CEdit.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
@@ -426,6 +427,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         if (word != nullptr && definition != nullptr) *definition = word->m_Define;
         return word != nullptr;
     });
+    view->SetEditCursorMaker(Vek_MakeEditCursor);
     view->SetGridHook([profile](bool shown) { plat::profile::WriteString(profile, "FBD", "ShowGrid", shown ? "1" : "0"); });
     if ((plat::profile::GetInt(profile, "FBD", "ShowGrid", 1) != 0) != (view->GetGridStyle() != 0)) view->ToggleGrid();
     doc->SetContext(&view->Context());

@@ -948,6 +948,19 @@ double Vek_CViewLD::GetFitWidth() const {
     return static_cast<double>(m_nX) * kLdCellBase * size.x;
 }
 
+int Vek_CViewLD::GetFittedZoom(bool pageWidth) const {
+    if (pageWidth) {
+        const long product = static_cast<long>(GetFitWidth());
+        return product != 0 ? static_cast<int>(static_cast<long>(width()) * 100 / product) : 50;
+    }
+    NakRect sel;
+    m_pCtrl->GetSel(&sel);
+    const long columns = sel.right - sel.left + 1, rows = sel.bottom - sel.top + 1;
+    if (columns <= 0 || rows <= 0) return 50;
+    return static_cast<int>(std::min(static_cast<long>(width()) * 100 / (columns * m_nX * kLdCellBase),
+                                     static_cast<long>(height()) * 100 / (rows * kLdCellBase)));
+}
+
 // ---- editing --------------------------------------------------------------------------
 
 void Vek_CViewLD::InsertElement(int id) {
@@ -1204,13 +1217,14 @@ bool Vek_CViewLD::FindInSelectedElement(const std::string& search, bool matchCas
     return m_nFindPos != -1;
 }
 
-int Vek_CViewLD::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) {
+int Vek_CViewLD::FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) {
     if (m_nFindPos != -1) {
         if (m_nFindPos == -2) m_nFindPos = -1;
         if (FindInSelectedElement(text, matchCase, wholeWord, m_nFindPos + 1)) return 1;
     }
     m_nFindPos = -1;
-    if (!SearchControl(text, 2, matchCase, wholeWord, wrap ? 1 : 0)) return 0;
+    // The control searches down in mode 2, up in mode 3.
+    if (!SearchControl(text, forward ? 2 : 3, matchCase, wholeWord, wrap ? 1 : 0)) return 0;
     return FindInSelectedElement(text, matchCase, wholeWord, 0) ? 1 : 0;
 }
 
@@ -1313,7 +1327,8 @@ void Vek_CViewLD::OnTestModeChanged() {
             int32_t generate = pou->m_GenerateSymbMon;
             if (app) {
                 Ruk_CObList rows;
-                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs);
+                // A library's POU is read in its library.
+                app->GetDataServer().DsGetAPOU(rows, pou->m_RefPOUs, m_doc.m_lRefLibrary);
                 if (const auto* row = rows.GetAt<Ruk_CTPOU>(0)) generate = row->m_GenerateSymbMon;
             }
             m_pCtrl->GetProg().SetGenerateSymbMon(generate);

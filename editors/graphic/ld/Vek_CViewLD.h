@@ -73,11 +73,12 @@ public:
     void SetCellWidthFactor(int factor) override;
     void SetCellHeightFactor(int factor) override;
     double GetFitWidth() const override;
+    int GetFittedZoom(bool pageWidth) const override;
     bool IsControlReadOnly() const override { return m_pCtrl->IsReadOnly(); }
     void InsertRung() override;
     void AnnounceCreatedPrograms() override {}
     void OnSettingsChanged() override { OnUpdate(); }
-    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap) override;
+    int FindNext(const std::string& text, bool matchCase, bool wholeWord, bool wrap, bool forward) override;
     void Replace(const std::string& text, bool matchCase, const std::string& replacement, bool wholeWord) override;
     void ReplaceAll(const std::string& text, const std::string& replacement, bool matchCase,
                     bool wholeWord) override;

@@ -1349,6 +1349,51 @@ TEST_F(FbdViewInFrame, AreaTitlesStandAboveTheDiagramWhoseSeparatorsTheyDrive) {
     EXPECT_EQ(shot.pixel(89, 150), qRgb(255, 255, 255));
 }
 
+// "Page Width" and "Selection" picked in the option bar's zoom box fit the
+// diagram's width, or the selected elements' box, into the window; a
+// selection small enough gets the largest zoom.
+TEST_F(FbdViewInFrame, ZoomBoxFitsTheDiagramOrTheSelectionIntoTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    const auto pick = [&](const char* entry) {
+        vektest::PickZoomEntry(*Frame(), entry);
+        return view->GetZoom();
+    };
+    // The diagram's width in units to the zoom that shows it whole in the
+    // window as it is now.
+    const auto fitted = [&] {
+        const int width = view->viewport()->width();
+        return std::clamp(static_cast<int>(std::floor(width / view->GetFitWidth() * 250 + 350)) / 12, 50, 300);
+    };
+    EXPECT_EQ(pick("Page Width"), fitted());
+    // A variable far to the right makes it about 500 units wide.
+    doc->GetElements().push_back(new EDFB_CEltVariable(0, "Far", 492, 12, 8, 2));
+    view->Context().UpdateExtents();
+    ASSERT_GT(view->GetFitWidth(), 500);
+    ASSERT_GT(fitted(), 50);
+    ASSERT_LT(fitted(), 100);
+    EXPECT_EQ(pick("Page Width"), fitted());
+    Screenshot("fbd_zoom_page_width.png");
+    // All of it selected: its box is as wide and a few units high.
+    QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+    const QPoint origin = EDFBCtx::GetElementsOrigin(view->Context().GetSelection());
+    const QSize extent = EDFBCtx::GetElementsExtent(view->Context().GetSelection());
+    const int across = extent.width() - origin.x(), high = extent.height() - origin.y();
+    ASSERT_GT(across, 500);
+    const int width = view->viewport()->width(), height = view->viewport()->height();
+    const int boxed = std::min(static_cast<int>(std::floor(width * 250.0 / across + 350)) / 12,
+                               static_cast<int>(std::floor(height * 250.0 / high + 300)) / 16);
+    ASSERT_GT(boxed, 50);
+    EXPECT_EQ(pick("Selection"), std::clamp(boxed, 50, 300));
+    // Start alone fits at the largest zoom.
+    view->ScrollTo({0, 0});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->Context().UnitsToDevice({7, 13}));
+    ASSERT_EQ(view->Context().GetSelection().size(), 1u);
+    EXPECT_EQ(pick("Selection"), 300);
+}
+
 // Activating an FBD window after a text POU's shows the FBD bar in place of
 // the text bar and this view's zoom in the option bar.
 TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {
@@ -1536,6 +1581,49 @@ TEST_F(FbdViewInFrame, ADoubleClickOnAMessageSelectsTheElementOfItsCell) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(view->Context().GetSelection(), c.selected);
     }
+}
+
+// The pointer over the text typed in place is the program's I-beam in the
+// FBD cursor colours, taken again each time it comes in; over a comment's
+// scroll bar it stays the standard one.
+TEST_F(FbdViewInFrame, TextTypedInPlaceShowsTheIBeamInTheFbdCursorColours) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    const auto pixel = [](const QCursor& cursor, int x, int y) {
+        const QColor c = cursor.pixmap().toImage().pixelColor(x, y);
+        return c.red() | (c.green() << 8) | (c.blue() << 16);
+    };
+    const auto comeIn = [](QWidget* area) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(area, &enter);
+        return area->cursor();
+    };
+    Frame()->m_colorsFBD.SetColor(12, 0x00AA00);  // the core
+    Frame()->m_colorsFBD.SetColor(13, 0x0000CC);  // the stem
+    QTest::mouseClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+    QTest::mouseDClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+    auto* name = qobject_cast<QLineEdit*>(view->InPlaceEditor());
+    ASSERT_NE(name, nullptr);
+    QCursor cursor = comeIn(name);
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pixel(cursor, 4, 7), 0x0000CC);
+    EXPECT_EQ(pixel(cursor, 5, 7), 0x00AA00);
+    Screenshot("fbd_in_place_cursor.png", doc->GetFrame());
+    QTest::keyClick(name, Qt::Key_Escape);
+
+    Frame()->m_colorsFBD.SetColor(13, 0x332211);
+    auto* note = new EDFB_CEltComment(0, "old", 60, 30, 30, 10);
+    doc->GetElements().push_back(note);
+    view->Context().UpdateExtents();
+    QTest::mouseClick(port, Qt::LeftButton, {}, {65 * 3, 33 * 5});
+    QTest::mouseDClick(port, Qt::LeftButton, {}, {65 * 3, 33 * 5});
+    auto* text = qobject_cast<QPlainTextEdit*>(view->InPlaceEditor());
+    ASSERT_NE(text, nullptr);
+    cursor = comeIn(text->viewport());
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pixel(cursor, 4, 7), 0x332211);
+    EXPECT_NE(text->verticalScrollBar()->cursor().shape(), Qt::BitmapCursor);
+    QTest::keyClick(text, Qt::Key_Escape);
 }
 
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {

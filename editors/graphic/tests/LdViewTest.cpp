@@ -703,6 +703,55 @@ TEST_F(LdView, AVariableDeclaredAfterTheViewOpenedIsWatchedUnderItsPousName) {
     Screenshot("ld-variable-declared-later.png");
 }
 
+// Going on line reads the POU's row again for its symbol-monitoring flag:
+// the row of the library the POU comes from, never the project's POU that
+// happens to have the same number.
+TEST_F(LdView, GoingOnLineReadsTheMonitoringFlagOfTheRowThePouComesFrom) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    Sql("UPDATE POUs SET GenerateSymbMon = 1 WHERE RefPOUs = 103;");
+    // Library 7 cannot be read: the flag the view opened with (0) stays.
+    struct Case {
+        int32_t library;
+        int32_t flag;
+    } const cases[] = {{7, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        // Leaving test mode opened the document again.
+        doc = dynamic_cast<Vek_CDocLD*>(Frame()->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        doc->m_lRefLibrary = c.library;
+        // What the view was opened with: no monitoring symbols.
+        dynamic_cast<Vek_CViewLD*>(doc->GetFrame()->GetView())->Control().GetProg().SetGenerateSymbMon(0);
+        Frame()->OnWorkbenchTestMode(true, true);
+        view = dynamic_cast<Vek_CViewLD*>(doc->GetFrame()->GetView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Control().GetProg().GetGenerateSymbMon(), c.flag);
+        Frame()->OnWorkbenchTestMode(false, true);
+    }
+}
+
+// "Page Width" and "Selection" of the option bar's zoom box fit the
+// program's width, or the selected cells, into the window.
+TEST_F(LdView, ZoomBoxFitsTheProgramOrTheSelectedCellsIntoTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithStart());
+    ASSERT_TRUE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
+    const auto pick = [&](const char* entry) {
+        vektest::PickZoomEntry(*Frame(), entry);
+        return view->GetZoom();
+    };
+    // The program's width in cells times the cell width at 100 %.
+    const long across = static_cast<long>(view->GetFitWidth());
+    ASSERT_GT(across, 0);
+    const int page = std::clamp(static_cast<int>(view->width() * 100L / across), 50, 300);
+    ASSERT_GT(page, 50);
+    EXPECT_EQ(pick("Page Width"), page);
+    // One cell selected: the largest zoom.
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_EQ(pick("Selection"), 300);
+    Screenshot("ld-zoom-selection.png");
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(OpenWithStart());
     Key(Qt::Key_F5);
@@ -710,12 +759,12 @@ TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
     ASSERT_EQ(Selected().second, "Start");
     // Found in the coil, case ignored, at character 0 of its name.
-    EXPECT_EQ(view->FindNext("lamp", false, false, true), 1);
+    EXPECT_EQ(view->FindNext("lamp", false, false, true, true), 1);
     EXPECT_EQ(Selected(), (std::pair<int32_t, std::string>{nak_kind::kCoil, "Lamp"}));
     EXPECT_EQ(view->GetFindPosition(), 0);
     // Case kept: "lamp" is found nowhere.
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
-    EXPECT_EQ(view->FindNext("lamp", true, false, true), 0);
+    EXPECT_EQ(view->FindNext("lamp", true, false, true, true), 0);
 
     view->ReplaceAll("art", "op", false, false);
     view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
@@ -747,10 +796,44 @@ TEST_F(LdView, FindNextReachesTheCoilAfterABranchAndGoesOnWhileOnLine) {
         }
         view->SetCursorPosition(1, row);
         std::vector<std::string> found;
-        while (found.size() < 5 && view->FindNext("lamp", false, false, false) == 1) found.push_back(Selected().second);
+        while (found.size() < 5 && view->FindNext("lamp", false, false, false, true) == 1) found.push_back(Selected().second);
         EXPECT_EQ(found, (std::vector<std::string>{"LampA", "LampB", "Lamp"}));
     }
     Screenshot("ld-find-next-reaches-the-coil.png");
+}
+
+// The find dialog's direction reaches the LD view: upwards, Find Next goes
+// through the rung's elements from the selection towards its start.
+TEST_F(LdView, FindNextUpwardsFromTheDialogWalksTheRungBackwards) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                       "(**) SOR [0,1] (**) (**) XIC [1,0] (*LampRun*) (**) XIC [2,0] (*LampA*) (**)"
+                       " OTE [3,0] (*Lamp*) (**) EOR [4,0]\r\n"
+                       "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Open());
+    ShowActive();
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    link.findText = "lamp";
+    // wParam: match case, whole word; lParam: direction (1 down), wrap.
+    const auto findNext = [&](bool down) {
+        QeshNotification n{};
+        n.message = QESH_MSG_FIND_NEXT;
+        n.lParam = (down ? 1 : 0);
+        return Frame()->OnWorkbenchMessage(n);
+    };
+    const int32_t row = view->Control().GetProg().RungElementRow(0);
+    view->SetCursorPosition(3, row);
+    ASSERT_EQ(Selected().second, "Lamp");
+    std::vector<std::string> found;
+    while (found.size() < 5 && findNext(false) == 1) found.push_back(Selected().second);
+    EXPECT_EQ(found, (std::vector<std::string>{"LampA", "LampRun"}));
+    Screenshot("ld-find-next-upwards.png");
+    found.clear();
+    view->SetCursorPosition(1, row);
+    while (found.size() < 5 && findNext(true) == 1) found.push_back(Selected().second);
+    EXPECT_EQ(found, (std::vector<std::string>{"LampA", "Lamp"}));
 }
 
 // A compiler's LD message names an element by its column and by the

@@ -1,7 +1,12 @@
 // Access to a POU when it opens: a resource held by another computer or
 // user, and the password dialog of a protected POU, whose typed text is
 // checked against the stored form.
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <QTimer>
 
 #include "editors/graphic/Vek_CPrompts.h"
@@ -75,6 +80,32 @@ TEST_F(VekAccessTest, ProjectEnteredWithReadAccessMakesEveryDocumentReadOnly) {
     app_.reset();
     ASSERT_EQ(QeshSetProjectEnteredAttributes("", 3), 1);
     EXPECT_FALSE(Start(Counter()));
+}
+
+// On a read-only POU the keys of Save, Copy and Select All do what their
+// commands do there: nothing. The file is not written again, nothing goes
+// to the clipboard, nothing is selected.
+TEST_F(VekAccessTest, SaveCopyAndSelectAllKeysDoNothingOnAReadOnlyPou) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_EQ(QeshSetProjectEnteredAttributes("", 2), 1);
+    const std::filesystem::file_time_type before = std::filesystem::last_write_time(Counter()) - std::chrono::hours(1);
+    std::filesystem::last_write_time(Counter(), before);
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_TRUE(view->isReadOnly());
+    Frame()->show();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(std::filesystem::last_write_time(Counter()), before);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    // A word selected with the mouse is not copied either.
+    QApplication::clipboard()->setText("kept");
+    const QRect word = view->cursorRect(view->document()->find("Count"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, word.center());
+    ASSERT_TRUE(view->textCursor().hasSelection());
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
 }
 
 // The workbench's read-only mode (its message 1092 with 0 after it changed

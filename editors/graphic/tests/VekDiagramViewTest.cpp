@@ -68,6 +68,7 @@ public:
         Record("height " + std::to_string(factor));
     }
     double GetFitWidth() const override { return fitWidth; }
+    int GetFittedZoom(bool) const override { return 50; }
     bool IsControlReadOnly() const override { return controlReadOnly; }
     void InsertRung() override { Record("rung"); }
     void AnnounceCreatedPrograms() override { Record("announce"); }

@@ -1,7 +1,8 @@
 #pragma once
 // Checks the LD and FBD view tests share: what an activated view shows in
 // the main frame's bars, the types the variable selector offers for a
-// target without LREAL, and the block selector answered as a user would.
+// target without LREAL, the block selector answered and the zoom box's
+// entries picked as a user would.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -80,6 +81,15 @@ inline void ExpectActivatedViewShowsItsBarAndZoom(Vek_CApp& app, Vek_CBaseDocume
     EXPECT_TRUE(frame->GetOptionBar()->GetZoomBox()->isEnabled());
     EXPECT_TRUE(frame->GetOptionBar()->GetZoomBox()->currentText().startsWith("150"))
         << frame->GetOptionBar()->GetZoomBox()->currentText().toStdString();
+}
+
+// An entry of the option bar's zoom box picked with the keys, as a user
+// would: the entry before it, then Down.
+inline void PickZoomEntry(Vek_CMainFrame& frame, const char* entry) {
+    QComboBox* box = frame.GetOptionBar()->GetZoomBox();
+    box->setCurrentIndex(box->findText(QString::fromLatin1(entry)) - 1);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
 }
 
 }  // namespace vektest
