@@ -288,7 +288,15 @@ public:
                                             c->GetConnectParams().c_str(), &sheet_, c->GetPassword().c_str(),
                                             c->GetResourceNb().c_str());
         if (status == 0) {
+            // Until the connection's event only Cancel is offered; the
+            // event's completeChanged gives Back again.
             link.connecting = true;
+            const auto withholdBack = [this] {
+                if (sheet_.m_link.connecting) sheet_.button(QWizard::BackButton)->setEnabled(false);
+            };
+            withholdBack();
+            // The wizard sets its buttons again once the page shows.
+            QTimer::singleShot(0, this, withholdBack);
             status_->setText("Connecting to the target");
         } else if (status >= 3 && status <= 5) {
             Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
@@ -1092,6 +1100,7 @@ bool Kwup_CSheet::AbortUpload() {
 
 void Kwup_CSheet::OnBack() {
     const int from = currentId();
+    if (from == TargetFiles && m_link.connecting) return;  // the connection's event comes first
     if (from == LoadResource && m_link.connected && m_link.uploading) {
         m_link.backRequested = true;  // the upload's aborted event goes back
         if (AbortUpload()) return;

@@ -1019,6 +1019,33 @@ TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
 }
 
+// While the target is being connected, Back is not offered (the
+// connection's event would come after the wizard left the page); it is
+// once the connection is made.
+TEST_F(KwupUploadTest, BackIsOfferedOnlyOnceTheTargetIsConnected) {
+    Script("\\TARGET\\Counter.PXF", kConnect);
+    bool backWhileConnecting = true, backConnected = false;
+    int afterClick = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        Settle();
+        backWhileConnecting = wizard.button(QWizard::BackButton)->isEnabled();
+        QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+        afterClick = wizard.currentId();
+        Screenshot(wizard, "kwup-target-connecting");
+        fiz_->Entry<void (*)()>("KwupFakeFiz_ReleaseConnect")();
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        backConnected = wizard.button(QWizard::BackButton)->isEnabled();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_FALSE(backWhileConnecting);
+    EXPECT_EQ(afterClick, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(backConnected);
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\ndisconnect\nexit\n");
+}
+
 // Back and Cancel during an upload ask the target to stop and wait for the
 // aborted event: Back then shows the target's files, Cancel closes.
 TEST_F(KwupUploadTest, BackOrCancelDuringAnUploadWaitsForTheAbortedEvent) {
