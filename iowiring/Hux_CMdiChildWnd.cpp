@@ -108,6 +108,11 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     _ReadSettings();
     m_Document.SetFrame(this);
     _MakeEditor();
+    // Delete is the device tree's key: on a channel it frees it, on a
+    // device it deletes the device (other panes keep the key to themselves).
+    m_pTree->OnDeleteKey = [this] {
+        OnCommand(m_pTree->Selected().Channel != -1 ? kFreeChannel : kDeleteDevice);
+    };
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
     // Rows of the dictionary: the first that is an unwired variable of the
     // resource goes to the channel, found by its reference, else by its name.
@@ -750,7 +755,6 @@ bool Hux_CMdiChildWnd::event(QEvent* event) {
 }
 
 void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
-    const Hux_CNodeTarget selected = m_pTree->Selected();
     // The window's own keys, whatever the platform binds to undo and redo
     // (X11 redoes with Ctrl+Shift+Z, which also works).
     if (const int command = ControlKeyCommand(*event)) {
@@ -764,11 +768,6 @@ void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
         OnCommand(kRedo);
     } else if (event->matches(QKeySequence::Save)) {
         OnCommand(kSave);
-    } else if (event->key() == Qt::Key_Delete && selected.Channel != -1) {
-        // Delete on a channel frees it.
-        OnCommand(kFreeChannel);
-    } else if (event->key() == Qt::Key_Delete) {
-        OnCommand(kDeleteDevice);
     } else {
         QMdiSubWindow::keyPressEvent(event);
         return;

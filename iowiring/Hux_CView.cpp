@@ -392,6 +392,11 @@ void Hux_CView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (event->key() == Qt::Key_Delete && OnDeleteKey) {
+        OnDeleteKey();
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -83,6 +83,8 @@ public:
 
     // A variable dropped on a channel: (target, variable reference).
     std::function<void(const Hux_CNodeTarget&, int32_t)> OnVariableDropped;
+    // The Delete key typed in the tree.
+    std::function<void()> OnDeleteKey;
     // Rows of the dictionary dropped on a channel: (target, the variables'
     // names, each with "@" and its program for a local one, and their
     // database references).

@@ -190,6 +190,30 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_EQ(tree.back(), "    %IB2.1.1=Level");
 }
 
+// Delete is the device tree's key: typed in the variable list it frees no
+// channel and deletes no device of the tree's selection.
+TEST_F(WiringWindowTest, DeleteInTheVariableListLeavesTheTreeAlone) {
+    auto frame = OpenWindow();
+    frame->show();
+    Drop(*frame, 3, -1, 0, stop_);
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(frame->Document().IsModified());
+    for (const auto& [part, channel] : {std::pair{-1, 0}, std::pair{-1, -1}}) {
+        Select(*frame, 3, part, channel);
+        QTreeWidget* list = frame->VariableList();
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        list->setFocus();
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({plat::usermsg::IDYES});  // a question would delete
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_TRUE(install_.Messages().Entries().empty()) << channel;
+        EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop") << channel;
+        EXPECT_FALSE(frame->Document().IsModified()) << channel;
+    }
+    Screenshot(*frame, "iowiring-delete-in-the-variable-list.png");
+}
+
 // Delete on the third element of the wired array T[1..3] frees the whole
 // array, and the selection stays on the element it was on.
 TEST_F(WiringWindowTest, DeleteOnALaterElementOfAWiredArrayFreesTheWholeArray) {

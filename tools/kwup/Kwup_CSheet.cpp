@@ -267,7 +267,10 @@ public:
             }
             link.initialised = true;
         }
-        if (link.connected) return Refresh();
+        if (link.connected) {
+            if (sheet_.m_refreshNeeded) Refresh();
+            return;
+        }
         Connect();
     }
     // Connects to the target of the chosen configuration; its event lists
@@ -276,9 +279,8 @@ public:
         auto& link = sheet_.m_link;
         const Kwup_SFizEntries* fiz = sheet_.Fiz();
         if (!fiz || !link.initialised) return;
+        // The list shown stays until a Refresh replaces it.
         refresh_->setEnabled(false);
-        list_->clear();
-        sheet_.m_targetFiles.clear();
         emit completeChanged();
         const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
         if (!c) return Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
@@ -286,7 +288,15 @@ public:
                                             c->GetConnectParams().c_str(), &sheet_, c->GetPassword().c_str(),
                                             c->GetResourceNb().c_str());
         if (status == 0) {
+            // Until the connection's event only Cancel is offered; the
+            // event's completeChanged gives Back again.
             link.connecting = true;
+            const auto withholdBack = [this] {
+                if (sheet_.m_link.connecting) sheet_.button(QWizard::BackButton)->setEnabled(false);
+            };
+            withholdBack();
+            // The wizard sets its buttons again once the page shows.
+            QTimer::singleShot(0, this, withholdBack);
             status_->setText("Connecting to the target");
         } else if (status >= 3 && status <= 5) {
             Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
@@ -353,7 +363,8 @@ private:
             if (e.Status() == Kwup_SUploadEvent::Done) {
                 link.connected = true;
                 refresh_->setEnabled(true);
-                Refresh();
+                status_->clear();  // no longer connecting
+                if (sheet_.m_refreshNeeded) Refresh();
             } else if (e.Status() == 3 || e.Status() == 4) {
                 Error(Kwup_Text(4404, "Error: Connexion to selected configuration failed"));
             } else if (e.Status() == 5) {
@@ -370,6 +381,7 @@ private:
         } else if (e.Kind() == Kwup_SUploadEvent::FileList) {
             if (e.Status() == Kwup_SUploadEvent::Done) {
                 status_->setText(status_->text() + "\n" + ListStatus(4414, "done"));
+                sheet_.m_refreshNeeded = false;
                 refresh_->setEnabled(true);
                 link.listing = false;
                 if (list_->currentRow() < 0 && list_->count()) list_->setCurrentRow(0);
@@ -388,6 +400,7 @@ private:
         status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.Disconnect();
+        sheet_.m_refreshNeeded = true;
         BackTo(sheet_, Kwup_CSheet::SelectSource);
     }
     QListWidget* list_;
@@ -699,7 +712,9 @@ public:
             Ask(Kwup_Text(4396, "Please select a configuration in the list"), usermsg::MB_OK);
             return false;
         }
-        sheet_.m_selectedConnection = &sheet_.m_args.connections[item->data(Qt::UserRole).toUInt()];
+        const Kwup_CConfigConnection* chosen = &sheet_.m_args.connections[item->data(Qt::UserRole).toUInt()];
+        if (chosen != sheet_.m_selectedConnection) sheet_.m_refreshNeeded = true;
+        sheet_.m_selectedConnection = chosen;
         sheet_.m_job.connection = sheet_.m_selectedConnection->GetName();
         return true;
     }
@@ -1085,6 +1100,7 @@ bool Kwup_CSheet::AbortUpload() {
 
 void Kwup_CSheet::OnBack() {
     const int from = currentId();
+    if (from == TargetFiles && m_link.connecting) return;  // the connection's event comes first
     if (from == LoadResource && m_link.connected && m_link.uploading) {
         m_link.backRequested = true;  // the upload's aborted event goes back
         if (AbortUpload()) return;

@@ -72,6 +72,9 @@ public:
     Kwup_SUploadEvent m_event;
     std::vector<TargetFile> m_targetFiles;
     int m_selectedTargetFile = -1;
+    // The target's file list must be fetched again: at the start, after
+    // another configuration was chosen and after a failure on its page.
+    bool m_refreshNeeded = true;
     bool m_uploadFromTarget = false;
     // Ends the connection to the target, at once.
     void Disconnect();

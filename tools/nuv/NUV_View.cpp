@@ -422,15 +422,21 @@ void CCustSplitterWnd::DoKeyboardSplit() {
 }
 
 void CCustSplitterWnd::EndTracking(bool place, QPoint at) {
+    if (!m_tracker) return;
     // The tracker goes once its own event is done.
+    m_tracker->hide();
     m_tracker->deleteLater();
     m_tracker = nullptr;
     if (GetPane(0, 0)) GetPane(0, 0)->setFocus();
-    if (!place) return;
-    // A bar left near an edge splits nothing.
-    const auto inside = [this](int v, int length) { return v >= m_minimumPane && v <= length - m_minimumPane; };
-    if (GetRowCount() < m_maxRows && inside(at.y(), height())) AddRow(at.y());
-    if (GetColumnCount() < m_maxColumns && inside(at.x(), width())) AddColumn(at.x());
+    if (place) {
+        // A bar left near an edge splits nothing.
+        const auto inside = [this](int v, int length) { return v >= m_minimumPane && v <= length - m_minimumPane; };
+        if (GetRowCount() < m_maxRows && inside(at.y(), height())) AddRow(at.y());
+        if (GetColumnCount() < m_maxColumns && inside(at.x(), width())) AddColumn(at.x());
+    }
+    // A split left by Escape or placed at an edge shows no check mark, as
+    // when a bar is released (the rows decide).
+    m_bSplit = GetRowCount() != 1;
     emit SplitChanged();
 }
 

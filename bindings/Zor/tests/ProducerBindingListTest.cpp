@@ -136,6 +136,8 @@ TEST_F(ZorProducerBindingListTest, AnotherNetworkGivesItsDefaultsAndTheSaveWrite
     EXPECT_EQ(Values(), N(kCount) + ":41=20 " + N(kCount) + ":42=3");
     EXPECT_EQ(Query("SELECT RefNet FROM ExportedBindingGroups WHERE RefExportedBindingGroup = 31"), "4");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ExportedBindingVars"), "1");
+    // No value is left of the variable dropped.
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Instance of Exported VarNetPara\""), "2");
 }
 
 // With no current row an arrow key takes the first row.

@@ -824,7 +824,7 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
         Screenshot(wizard, "kwup-upload");
         Click(wizard, QWizard::NextButton);
         reached = wizard.currentId();
-        // Back from the tree: the target's files, connected and listed again.
+        // Back from the tree: the target's files, connected again, their list kept.
         Click(wizard, QWizard::BackButton);
         back = wizard.currentId();
         for (int i = 0; i < 100 && !wizard.button(QWizard::NextButton)->isEnabled(); ++i) QTest::qWait(20);
@@ -841,7 +841,7 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     EXPECT_TRUE(fs::exists(local));
     EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
     EXPECT_EQ(FizCalls(),
-              "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
+              "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nconnect HSD\ndisconnect\nexit\n");
 }
 
 // The configuration page lists each configuration with its comment, the
@@ -937,6 +937,45 @@ TEST_F(KwupUploadTest, BackFromTheTargetFilesDisconnectsAndAnotherConfigurationI
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\ndisconnect\nconnect TCP\nlist\ndisconnect\nexit\n");
 }
 
+// Back to the configurations and on with the same one: the target is
+// connected again but its list, already fetched, is kept with the file the
+// user chose; another configuration's target is listed anew (above).
+TEST_F(KwupUploadTest, TheSameConfigurationAgainKeepsTheListAndTheChoice) {
+    Reset(1);
+    Script("\\TARGET\\Counter.PXF\n\\TARGET\\Mixer.PXF", kNothing);
+    int chosen = -1, count = -1;
+    bool nextEnabled = false;
+    std::string status = "?";
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        auto* files = wizard.findChild<QListWidget*>("KwupTargetFiles");
+        ASSERT_NE(files, nullptr);
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Down);
+        ASSERT_EQ(files->currentRow(), 1);
+        Click(wizard, QWizard::BackButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
+        for (int i = 0; i < 100 && !wizard.button(QWizard::NextButton)->isEnabled(); ++i) QTest::qWait(20);
+        QTest::qWait(50);
+        nextEnabled = wizard.button(QWizard::NextButton)->isEnabled();
+        chosen = files->currentRow();
+        count = files->count();
+        status = LabelText(wizard, "KwupUploadStatus");
+        Screenshot(wizard, "kwup-target-files-kept");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_TRUE(nextEnabled);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(status, "");  // no longer "Connecting to the target"
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\ndisconnect\nconnect HSD\ndisconnect\nexit\n");
+}
+
 // A name from the target that climbs out of the project, or is a path of
 // its own, is refused and nothing is uploaded.
 TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
@@ -978,6 +1017,33 @@ TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
     EXPECT_TRUE(openAfterCancel);
     EXPECT_EQ(noImportRan, 1);
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
+}
+
+// While the target is being connected, Back is not offered (the
+// connection's event would come after the wizard left the page); it is
+// once the connection is made.
+TEST_F(KwupUploadTest, BackIsOfferedOnlyOnceTheTargetIsConnected) {
+    Script("\\TARGET\\Counter.PXF", kConnect);
+    bool backWhileConnecting = true, backConnected = false;
+    int afterClick = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        Settle();
+        backWhileConnecting = wizard.button(QWizard::BackButton)->isEnabled();
+        QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+        afterClick = wizard.currentId();
+        Screenshot(wizard, "kwup-target-connecting");
+        fiz_->Entry<void (*)()>("KwupFakeFiz_ReleaseConnect")();
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        backConnected = wizard.button(QWizard::BackButton)->isEnabled();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_FALSE(backWhileConnecting);
+    EXPECT_EQ(afterClick, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(backConnected);
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\ndisconnect\nexit\n");
 }
 
 // Back and Cancel during an upload ask the target to stop and wait for the
@@ -1044,7 +1110,8 @@ TEST_F(KwupUploadTest, AFailedUploadGoesBackToTheConfigurationPage) {
     ASSERT_EQ(messages.Entries().size(), 1u);
     EXPECT_EQ(messages.Entries()[0].text, "An internal error occurs");
     const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
-    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "disconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
+    // Connected again, the same target's list kept.
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "disconnect\nconnect HSD\ndisconnect\nexit\n");
 }
 
 // A generation-3 target's upload is kept in the project folder and told;

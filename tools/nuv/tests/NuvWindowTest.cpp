@@ -792,6 +792,21 @@ TEST_F(WindowFixture, TheSplitCommandPlacesTheRowBarByKeyAndABarDraggedAwayClear
     QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(split.Panes().size(), 1u);
+    // Nor does a bar placed by a click at the edge; neither shows the check.
+    EXPECT_FALSE(split.IsSplit());
+    EXPECT_FALSE(f->Action("split")->isChecked());
+    f->Action("split")->trigger();
+    tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    QTest::mouseClick(tracker, Qt::LeftButton, {}, QPoint(100, 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.Panes().size(), 1u);
+    EXPECT_FALSE(split.IsSplit());
+    EXPECT_FALSE(f->Action("split")->isChecked());
+    // The command then starts a split again rather than "removing" none.
+    f->Action("split")->trigger();
+    EXPECT_TRUE(split.Tracking());
+    QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Escape);
 }
 
 // A splitter window of two rows and two columns: the keyboard split places
