@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dictionary/data/tests/KejdataTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace kejtest {
 namespace {
@@ -209,6 +210,53 @@ TEST_F(KejdataEditTest, MovingRowsTogetherPlacesThemAsMovingThemOneByOne) {
     document_.notes.clear();
     list.ChangeOrderLines({list.GetRowList()[0], list.GetRowList()[1]}, 5);
     EXPECT_EQ(document_.Messages(), (std::vector<uint32_t>{KEJDATA_MSG_ROWS_ADDED}));
+}
+
+// At the save of the array types, an array type whose element type is a
+// deleted array type loses its element type (exact names only), in a time
+// that grows with the rows, not with rows times deleted rows.
+TEST_F(KejdataEditTest, ElementTypesOfDeletedArraysAreEmptiedInLinearTime) {
+    Tree(KEJDATA_TAB_TYPES);
+    Ruk_CNodeTree* arrays = nullptr;
+    for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strGridSource == "Array types") arrays = node;
+    ASSERT_NE(arrays, nullptr);
+    tree_->ChangeSel(arrays, KEJDATA_TAB_TYPES, 1);
+    Kejdata_CList& list = tree_->GetList();
+    ASSERT_TRUE(list.IsArray());
+    // `count` array types A0, A1, ...: the even ones deleted, each odd one
+    // of the element type of the one before it.
+    const auto fill = [&](int count, const std::vector<std::string>& elements) {
+        Ruk_CObList rows;
+        for (int i = 0; i < count; ++i) {
+            auto row = std::make_unique<Ruk_CRowInfo>();
+            for (int c = 1; c <= 7; ++c) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+            row->m_Cells[1]->m_strValue = "A" + std::to_string(i);
+            row->m_Cells[2]->m_strValue = i < static_cast<int>(elements.size()) ? elements[static_cast<size_t>(i)]
+                                                                                : "A" + std::to_string(i - 1);
+            if (i % 2 == 0) row->m_cEditState = RUK_ROW_DELETE;
+            rows.AddTail(std::move(row));
+        }
+        list.SetRowList(rows);
+    };
+    const auto elements = [&] {
+        Strings out;
+        for (const auto& item : list.GetAllRows())
+            out.push_back(static_cast<Ruk_CRowInfo*>(item.get())->m_Cells[2]->m_strValue);
+        return out;
+    };
+    fill(6, {"DINT", "A0", "A1", "a2", "A4", "A4"});
+    list._ClearElementTypesOfDeletedArrays();
+    // A deleted row keeps its own; "a2" differs from "A2" by case.
+    EXPECT_EQ(elements(), (Strings{"DINT", "", "A1", "a2", "A4", ""}));
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            fill(count, {});
+            const double seconds = plat::testsupport::SecondsOf([&] { list._ClearElementTypesOfDeletedArrays(); });
+            EXPECT_EQ(elements()[1], "");
+            return seconds;
+        },
+        4000);
 }
 
 TEST_F(KejdataEditTest, UndoAndRedoRestoreEachStateAndASaveEmptiesTheStacks) {
