@@ -347,6 +347,19 @@ void CListCtrlEx::MoveTopRow(CRowObj* row, int position) {
     SetRedraw(true);
 }
 
+void CListCtrlEx::ReorderTopRows(const std::vector<CRowObj*>& order) {
+    std::unordered_set<const CRowObj*> top(m_Top.begin(), m_Top.end());
+    std::vector<CRowObj*> rows;
+    rows.reserve(m_Top.size());
+    for (CRowObj* row : order)
+        if (top.erase(row)) rows.push_back(row);
+    for (CRowObj* row : m_Top)
+        if (top.count(row)) rows.push_back(row);
+    SetRedraw(false);
+    m_Top = std::move(rows);
+    SetRedraw(true);
+}
+
 void CListCtrlEx::SetImageList(std::vector<QPixmap> images) {
     m_Images = std::move(images);
     m_pModel->Everything();

@@ -77,6 +77,9 @@ public:
     bool IsRedrawOn() const { return m_iRedrawOff == 0; }
     // Moves a top row to `position` among the top rows.
     void MoveTopRow(CRowObj* row, int position);
+    // Puts the top rows in the order given (the top rows it leaves out
+    // follow, in their order), shown again once.
+    void ReorderTopRows(const std::vector<CRowObj*>& order);
     // The owner's rows shown again after it changed their cells.
     void RefreshRows();
     // Takes a row and its descendants out of the list and deletes them.

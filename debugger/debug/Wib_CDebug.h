@@ -139,15 +139,15 @@ public:
     // --- locks, breakpoints, stepping ---------------------------------------------
     // Appends the locked I/O variables from `start`: 22 when nothing was
     // read, 21 when `names` holds names and more are left, else 20.
-    uint16_t GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
-                              int32_t start);
+    virtual uint16_t GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
+                                      int32_t start);
     // Locks the I/O variable `variable` (its value stays as it is); a
     // failure is reported. True when it is locked.
     bool LockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockNonIO(std::string conf, std::string res, const std::string& variable);
-    bool UnlockAllIO(std::string conf, std::string res);
-    bool UnlockAllNonIO(std::string conf, std::string res);
+    virtual bool UnlockAllIO(std::string conf, std::string res);
+    virtual bool UnlockAllNonIO(std::string conf, std::string res);
     bool BkpSfcStepActivation(const std::string& conf, const std::string& res,
                               const std::string& step);
     bool BkpSfcStepDeActivation(const std::string& conf, const std::string& res,

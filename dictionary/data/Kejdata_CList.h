@@ -120,6 +120,13 @@ public:
     bool isRowDisplayed(Ruk_CRowInfo* row);
     int32_t _SearchIndexInList(Ruk_CRowInfo* row) const;
     void ChangeOrderLine(Ruk_CRowInfo* row, int32_t position, int32_t offset);
+    // Moves the rows, in their order, before the first row at or after the
+    // shown position that is not one of them (at the end past the last), in
+    // one walk of the list; sends 1135 once. The caller shows the new order.
+    void ChangeOrderLines(const std::vector<Ruk_CRowInfo*>& rows, int32_t position);
+    // On the array types node: empties the Element Type of every array type
+    // (not deleted) whose element type is exactly the name of a deleted one.
+    void _ClearElementTypesOfDeletedArrays();
     void Sort(int shownColumn, int descending);
     void Sort(int shownColumn, int descending, int, int) { Sort(shownColumn, descending); }
     // The order column of the tab (Order cell), from 1.

@@ -2,6 +2,8 @@
 // kept increasing when a row is inserted or moved, renumbered in steps of
 // 100; attaching a moved variable to the selected node; sorting.
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/data/Kejdata_Internal.h"
@@ -166,6 +168,94 @@ void Kejdata_CList::ChangeOrderLine(Ruk_CRowInfo* row, int32_t position, int32_t
     isRowDisplayed(row);
     PostMessageA(KEJDATA_MSG_ADD_ROW, target, row);
     PostMessageA(KEJDATA_MSG_REDRAW, 0, nullptr);
+}
+
+void Kejdata_CList::ChangeOrderLines(const std::vector<Ruk_CRowInfo*>& rows, int32_t position) {
+    const int c = OrderColumn();
+    auto& items = m_RowList.Items();
+    const std::unordered_set<const Ruk_CRowInfo*> moving(rows.begin(), rows.end());
+    // The anchor: the first row at or after the shown position that stays.
+    size_t anchor = items.size();
+    int32_t shown = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Ruk_CRowInfo* x = AsRow(items[i]);
+        if (!x || IsDeleted(*x)) continue;
+        if (shown >= position && !moving.count(x)) {
+            anchor = i;
+            break;
+        }
+        if (_IsShownForCount(*x)) ++shown;
+    }
+    const bool atEnd = anchor == items.size();
+    // Take the moved rows out in the order given, the others in list order.
+    std::vector<std::unique_ptr<Ruk_CObject>> block(rows.size());
+    std::unordered_map<const Ruk_CRowInfo*, size_t> slot;
+    for (size_t k = 0; k < rows.size(); ++k) slot.emplace(rows[k], k);
+    std::vector<std::unique_ptr<Ruk_CObject>> kept;
+    kept.reserve(items.size());
+    size_t keptAnchor = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == anchor) keptAnchor = kept.size();
+        const auto found = slot.find(AsRow(items[i]));
+        if (found != slot.end() && items[i] && !block[found->second]) block[found->second] = std::move(items[i]);
+        else kept.push_back(std::move(items[i]));
+    }
+    if (atEnd) keptAnchor = kept.size();
+    std::vector<Ruk_CRowInfo*> placed;
+    for (auto& item : block)
+        if (item) placed.push_back(AsRow(item));
+    // The number before the block: the last row that is not deleted, or at
+    // the end the last row of the list whatever its state.
+    int32_t prev = 0;
+    if (atEnd) {
+        if (!kept.empty())
+            if (Ruk_CRowInfo* last = AsRow(kept.back())) prev = OrderOf(*last, c);
+    } else {
+        for (size_t i = keptAnchor; i-- > 0;)
+            if (Ruk_CRowInfo* x = AsRow(kept[i]); x && !IsDeleted(*x)) {
+                prev = OrderOf(*x, c);
+                break;
+            }
+    }
+    int32_t last = prev;
+    for (Ruk_CRowInfo* row : placed) {
+        last += atEnd ? 100 : 1;
+        SetOrder(*row, c, last);
+        row->m_bOrderChanged = 1;
+    }
+    items.clear();
+    items.reserve(kept.size() + placed.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i == keptAnchor)
+            for (auto& item : block)
+                if (item) items.push_back(std::move(item));
+        items.push_back(std::move(kept[i]));
+    }
+    for (auto& item : block)
+        if (item) items.push_back(std::move(item));
+    // The rows after the block whose numbers the block reaches go up by one
+    // each while they were increasing; numbers out of order, or more than a
+    // hundred to raise, renumber the list.
+    if (!atEnd && !placed.empty()) {
+        int32_t before = prev;
+        int raised = 0;
+        for (size_t i = keptAnchor + placed.size(); i < items.size(); ++i) {
+            Ruk_CRowInfo* x = AsRow(items[i]);
+            if (!x || IsDeleted(*x)) continue;
+            const int32_t order = OrderOf(*x, c);
+            if (order > last) break;
+            if (order <= before || ++raised > 100) {
+                m_bRenumberOrder = 1;
+                _SetOrderOfLine();
+                break;
+            }
+            before = order;
+            SetOrder(*x, c, ++last);
+            x->m_bOrderChanged = 1;
+        }
+    }
+    for (Ruk_CRowInfo* row : placed) isRowDisplayed(row);
+    PostMessageA(KEJDATA_MSG_ROWS_ADDED, 0, nullptr);
 }
 
 int Kejdata_CList::_SearchRealIndexOfColumn(int shownColumn) const {

@@ -13,6 +13,8 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
+#include <unordered_set>
+
 #include "dictionary/data/Kejdata_CList.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/data/Kejdata_Internal.h"
@@ -377,24 +379,26 @@ Ruk_CRowInfo* Kejdata_CList::_AppendRow(std::unique_ptr<Ruk_CRowInfo> row) {
 
 int32_t Kejdata_CList::SaveChanges() { return m_pTree ? m_pTree->SaveChangesInDataBase() : 0; }
 
+void Kejdata_CList::_ClearElementTypesOfDeletedArrays() {
+    // The deleted names are looked up in a set, so that the save grows
+    // with the rows, not with rows times deleted rows.
+    std::unordered_set<std::string> deletedNames;
+    for (const auto& item : m_RowList)
+        if (auto* row = AsRow(item); row && IsDeleted(*row)) deletedNames.insert(CellText(*row, 2));
+    if (deletedNames.empty()) return;
+    for (const auto& item : m_RowList) {
+        auto* row = AsRow(item);
+        if (!row || IsDeleted(*row)) continue;
+        Ruk_CFieldValue* element = Cell(*row, 3);
+        if (element && deletedNames.count(element->m_strValue)) element->m_strValue.clear();
+    }
+}
+
 int32_t Kejdata_CList::SaveDataInBase(std::string& errorText) {
     Kejdata_Host().SetWaitCursor(true);
     int32_t result = 0;
     if (m_pNodeTree && !m_RowList.IsEmpty()) {
-        if (IsArray()) {
-            std::vector<std::string> deletedNames;
-            for (const auto& item : m_RowList)
-                if (auto* row = AsRow(item); row && IsDeleted(*row)) deletedNames.push_back(CellText(*row, 2));
-            if (!deletedNames.empty())
-                for (const auto& item : m_RowList) {
-                    auto* row = AsRow(item);
-                    if (!row || IsDeleted(*row)) continue;
-                    Ruk_CFieldValue* element = Cell(*row, 3);
-                    if (!element) continue;
-                    for (const auto& name : deletedNames)
-                        if (element->m_strValue == name) element->m_strValue.clear();
-                }
-        }
+        if (IsArray()) _ClearElementTypesOfDeletedArrays();
         if (!m_bNoUserOrder || m_nCurrentTab == KEJDATA_TAB_PARAMETERS) _SetOrderOfLine();
         Ruk_CNodeTree* target = m_pNodeTree;
         if (m_nCurrentTab == KEJDATA_TAB_VARIABLES) {

@@ -1284,7 +1284,20 @@ int Kejlist_CListCtrl::OnDropMgrMsg(int event, const QMimeData* data, const QPoi
         if (!row->IsCollapsed()) Collapse(row);
         moved.push_back(row->GetRowInfo());
     }
-    for (size_t k = 0; k < moved.size(); ++k) m_pList->ChangeOrderLine(moved[k], targetLine, static_cast<int32_t>(k));
+    if (moved.empty()) return 2;
+    // One move of every row, then the rows shown once in the new order,
+    // the line after the last moved row selected.
+    m_pList->ChangeOrderLines(moved, targetLine);
+    std::vector<CRowObj*> order;
+    order.reserve(static_cast<size_t>(GetItemCount()));
+    for (Ruk_CRowInfo* row : m_pList->GetRowList())
+        if (CDicRowObj* shown = FindRowInfo(row)) order.push_back(shown);
+    ReorderTopRows(order);
+    if (CDicRowObj* last = FindRowInfo(moved.back())) {
+        EnsureVisible(last);
+        DeselectAll();
+        if (CRowObj* after = GetRow(last->GetIndexInList() + 1)) SelectCell(after, 0);
+    }
     return 2;
 }
 

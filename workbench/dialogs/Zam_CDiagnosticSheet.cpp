@@ -334,8 +334,11 @@ void Zam_CLockUnLockVar::OnUnlock() {
 
 void Zam_CLockUnLockVar::OnUnlockAll() {
     if (!m_initialised) return;
-    if (!m_debug->UnlockAllIO(m_configuration, m_resource)) return;
-    if (!m_debug->UnlockAllNonIO(m_configuration, m_resource)) return;
+    // Both unlocks are asked for: a refused I/O unlock still lets the
+    // internal variables go. The list stays when either fails.
+    const bool io = m_debug->UnlockAllIO(m_configuration, m_resource);
+    const bool nonIo = m_debug->UnlockAllNonIO(m_configuration, m_resource);
+    if (!io || !nonIo) return;
     m_list->clear();
     m_rawNames.clear();
     RefreshList();

@@ -1,6 +1,10 @@
 // Editing the sample's rows and saving them: order numbers, undo and redo,
 // paste with renaming and the clipboard text.
+#include <algorithm>
+#include <string>
+
 #include "dictionary/data/tests/KejdataTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace kejtest {
 namespace {
@@ -119,6 +123,140 @@ TEST_F(KejdataEditTest, AMovedRowKeepsItsNewPlaceAfterSaving) {
     Kejdata_CList& again = tree_->GetList();
     again.ChangeOrderLine(Row(again, "Wrapped"), 3, 0);
     EXPECT_EQ(Names(again), (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+// A drop of several rows moves them in one walk of the list to the place
+// the moves one by one give them, with the same order numbers and flags;
+// rows taken from above and below the target alike land before it.
+TEST_F(KejdataEditTest, MovingRowsTogetherPlacesThemAsMovingThemOneByOne) {
+    struct Case {
+        std::vector<int32_t> orders;  // of the ten rows of All variables
+        std::vector<size_t> dragged;  // indexes, in drag order
+        int32_t position;
+        bool sameNumbers = true;
+    };
+    const std::vector<int32_t> spaced = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
+    const std::vector<Case> cases = {
+        {spaced, {0, 1}, 4},                                                // from above
+        {spaced, {6, 8, 9}, 2},                                             // from below
+        {spaced, {3, 1}, 0},                                                // to the top
+        {spaced, {2, 5}, 10},                                               // to the end
+        {{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, {7, 8}, 2},    // numbers collide
+        {{100, 200, 300, 301, 302, 600, 700, 800, 900, 1000}, {0, 1}, 3},  // numbers collide from above
+        // out of order: the list is renumbered, one by one already at the
+        // first move, together at the end, so only the order is compared
+        {{100, 200, 50, 400, 500, 600, 700, 800, 900, 1000}, {6, 7}, 2, false},
+    };
+    struct State {
+        Strings names;
+        std::vector<int32_t> orders;
+        std::vector<int> changed;
+        // Each row's name and number, a star when its number is to be stored.
+        std::string Text() const {
+            std::string text;
+            for (size_t i = 0; i < names.size(); ++i)
+                text += names[i] + ' ' + std::to_string(orders[i]) + (changed[i] ? "* " : " ");
+            return text;
+        }
+    };
+    const auto run = [&](const Case& c, bool together) {
+        Tree();
+        Kejdata_CList& list = Select("All variables", "Res1", "All variables");
+        std::vector<Ruk_CRowInfo*> rows = list.GetRowList();
+        EXPECT_EQ(rows.size(), c.orders.size());
+        for (size_t i = 0; i < rows.size() && i < c.orders.size(); ++i) {
+            rows[i]->m_Cells[static_cast<size_t>(list.OrderColumn() - 1)]->m_lValue = c.orders[i];
+            rows[i]->m_bOrderChanged = 0;
+        }
+        std::vector<Ruk_CRowInfo*> dragged;
+        for (size_t i : c.dragged) dragged.push_back(rows[i]);
+        if (together) {
+            list.ChangeOrderLines(dragged, c.position);
+        } else {
+            for (size_t k = 0; k < dragged.size(); ++k)
+                list.ChangeOrderLine(dragged[k], c.position, static_cast<int32_t>(k));
+        }
+        State state;
+        for (Ruk_CRowInfo* row : list.GetRowList()) {
+            state.names.push_back(row->GetFieldStringValue(1));
+            state.orders.push_back(Order(list, row));
+            state.changed.push_back(row->m_bOrderChanged);
+        }
+        return state;
+    };
+    for (const Case& c : cases) {
+        const State one = run(c, false), together = run(c, true);
+        if (c.sameNumbers) {
+            EXPECT_EQ(together.Text(), one.Text()) << "case at " << c.position;
+        } else {
+            EXPECT_EQ(together.names, one.names) << "case at " << c.position;
+            for (size_t i = 1; i < together.orders.size(); ++i) EXPECT_LT(together.orders[i - 1], together.orders[i]);
+        }
+    }
+    // Rows from above and from below the target: all before it, in drag
+    // order (one by one, the row from below went after the target).
+    const State mixed = run({spaced, {8, 1}, 4}, true);
+    const State spacedState = run({spaced, {}, 0}, true);
+    Strings expected = spacedState.names;
+    const std::string below = expected[8], above = expected[1], target = expected[4];
+    expected.erase(expected.begin() + 8);
+    expected.erase(expected.begin() + 1);
+    const auto at = std::find(expected.begin(), expected.end(), target);
+    expected.insert(at, {below, above});
+    EXPECT_EQ(mixed.names, expected);
+    for (size_t i = 1; i < mixed.orders.size(); ++i) EXPECT_LT(mixed.orders[i - 1], mixed.orders[i]);
+    // One notification for the whole move.
+    Kejdata_CList& list = Select("All variables", "Res1", "All variables");
+    document_.notes.clear();
+    list.ChangeOrderLines({list.GetRowList()[0], list.GetRowList()[1]}, 5);
+    EXPECT_EQ(document_.Messages(), (std::vector<uint32_t>{KEJDATA_MSG_ROWS_ADDED}));
+}
+
+// At the save of the array types, an array type whose element type is a
+// deleted array type loses its element type (exact names only), in a time
+// that grows with the rows, not with rows times deleted rows.
+TEST_F(KejdataEditTest, ElementTypesOfDeletedArraysAreEmptiedInLinearTime) {
+    Tree(KEJDATA_TAB_TYPES);
+    Ruk_CNodeTree* arrays = nullptr;
+    for (auto* node : tree_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strGridSource == "Array types") arrays = node;
+    ASSERT_NE(arrays, nullptr);
+    tree_->ChangeSel(arrays, KEJDATA_TAB_TYPES, 1);
+    Kejdata_CList& list = tree_->GetList();
+    ASSERT_TRUE(list.IsArray());
+    // `count` array types A0, A1, ...: the even ones deleted, each odd one
+    // of the element type of the one before it.
+    const auto fill = [&](int count, const std::vector<std::string>& elements) {
+        Ruk_CObList rows;
+        for (int i = 0; i < count; ++i) {
+            auto row = std::make_unique<Ruk_CRowInfo>();
+            for (int c = 1; c <= 7; ++c) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+            row->m_Cells[1]->m_strValue = "A" + std::to_string(i);
+            row->m_Cells[2]->m_strValue = i < static_cast<int>(elements.size()) ? elements[static_cast<size_t>(i)]
+                                                                                : "A" + std::to_string(i - 1);
+            if (i % 2 == 0) row->m_cEditState = RUK_ROW_DELETE;
+            rows.AddTail(std::move(row));
+        }
+        list.SetRowList(rows);
+    };
+    const auto elements = [&] {
+        Strings out;
+        for (const auto& item : list.GetAllRows())
+            out.push_back(static_cast<Ruk_CRowInfo*>(item.get())->m_Cells[2]->m_strValue);
+        return out;
+    };
+    fill(6, {"DINT", "A0", "A1", "a2", "A4", "A4"});
+    list._ClearElementTypesOfDeletedArrays();
+    // A deleted row keeps its own; "a2" differs from "A2" by case.
+    EXPECT_EQ(elements(), (Strings{"DINT", "", "A1", "a2", "A4", ""}));
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            fill(count, {});
+            const double seconds = plat::testsupport::SecondsOf([&] { list._ClearElementTypesOfDeletedArrays(); });
+            EXPECT_EQ(elements()[1], "");
+            return seconds;
+        },
+        4000);
 }
 
 TEST_F(KejdataEditTest, UndoAndRedoRestoreEachStateAndASaveEmptiesTheStacks) {

@@ -1946,4 +1946,39 @@ TEST_F(ManyRowsTest, ADropFindsItsDraggedRowsInLinearTime) {
         1000);
 }
 
+// A drop of many rows moves them together and shows the new order once,
+// in a time that grows with their number, not with its square: every
+// other row dragged onto the first lands before it in its order, and the
+// target is the line selected after.
+TEST_F(ManyRowsTest, ADropOfManyRowsMovesThemInLinearTime) {
+    list_.show();
+    const auto dropOddRowsOnTheFirst = [this](int count) {
+        ShowSelected(count);
+        list_.DeselectAll();
+        for (int i = 1; i < count; i += 2) list_.SelectItem(Shown("V" + std::to_string(i)));
+        std::unique_ptr<QMimeData> data = list_.MakeDragData();
+        EXPECT_NE(data, nullptr);
+        const QPoint target = list_.visualRect(list_.IndexOf(Shown("V0"))).center();
+        int answer = 0;
+        const double seconds =
+            plat::testsupport::SecondsOf([&] { answer = list_.OnDropMgrMsg(3, data.get(), target); });
+        EXPECT_EQ(answer, 2);
+        return seconds;
+    };
+    dropOddRowsOnTheFirst(6);
+    Strings moved;
+    for (const std::string& name : ShownNames())
+        if (name.size() > 1 && name[0] == 'V') moved.push_back(name);
+    EXPECT_EQ(moved, Strings({"V1", "V3", "V5", "V0", "V2", "V4"}));
+    ASSERT_EQ(list_.GetSelectedRows().size(), 1u);
+    EXPECT_EQ(list_.GetSelectedRows()[0]->GetCellText(0), "V0");
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    Open("Global variables");
+    moved.clear();
+    for (const std::string& name : ShownNames())
+        if (name.size() > 1 && name[0] == 'V') moved.push_back(name);
+    EXPECT_EQ(moved, Strings({"V1", "V3", "V5", "V0", "V2", "V4"}));
+    plat::testsupport::ExpectLinearGrowth(dropOddRowsOnTheFirst, 300);
+}
+
 }  // namespace kejlist_list_test

@@ -19,6 +19,7 @@ void Orkfc_CDoc::DeleteAllItems() {
     while (!items_.empty()) {
         Orkfc_CItem* item = items_.front();
         items_.pop_front();
+        LinksChanged();
         delete item;
     }
     begin_ = end_ = nullptr;
@@ -161,40 +162,55 @@ Orkfc_Point Orkfc_CDoc::GetContentSize() const {
     return {right - left + 20, bottom + 20};
 }
 
-void Orkfc_CDoc::DeleteItem(Orkfc_CItem* item) {
-    if (!item || item == begin_ || item == end_) return;
-    if (!IsInList(item)) return;
-    host_->CloseCodePane(item);
-    Orkfc_RemoveFromList(items_, item);
-    Orkfc_RemoveFromList(dragSet_, item);
-    // No pointer to the item may outlive it: a freed address can come back
+void Orkfc_CDoc::DeleteItem(Orkfc_CItem* item) { DeleteItemsTogether({item}); }
+
+void Orkfc_CDoc::DeleteItemsTogether(const std::vector<Orkfc_CItem*>& items) {
+    std::unordered_set<const Orkfc_CItem*> present(items_.begin(), items_.end());
+    std::unordered_set<const Orkfc_CItem*> gone;
+    std::vector<Orkfc_CItem*> doomed;
+    for (Orkfc_CItem* item : items)
+        if (item && item != begin_ && item != end_ && present.count(item) && gone.insert(item).second)
+            doomed.push_back(item);
+    if (doomed.empty()) return;
+    for (Orkfc_CItem* item : doomed) host_->CloseCodePane(item);
+    const auto isGone = [&gone](const Orkfc_CItem* i) { return gone.count(i) != 0; };
+    items_.remove_if(isGone);
+    dragSet_.remove_if(isGone);
+    LinksChanged();
+    // No pointer to an item may outlive it: a freed address can come back
     // as a new item.
     for (Orkfc_CItem* i : items_) {
         switch (i->Kind()) {
         case Orkfc_Kind::link: {
             auto* l = static_cast<Orkfc_CLink*>(i);
-            if (l->Source() == item) l->SetSource(nullptr);
-            if (l->Target() == item) l->SetTarget(nullptr);
+            if (l->Source() && gone.count(l->Source())) l->SetSource(nullptr);
+            if (l->Target() && gone.count(l->Target())) l->SetTarget(nullptr);
             break;
         }
         case Orkfc_Kind::test: {
             auto* t = static_cast<Orkfc_CTest*>(i);
-            if (t->SideLink() == item) t->SetSideLink(nullptr);
+            if (t->SideLink() && gone.count(t->SideLink())) t->SetSideLink(nullptr);
             break;
         }
         case Orkfc_Kind::converge: {
             auto* c = static_cast<Orkfc_CConverge*>(i);
-            if (c->SecondIncoming() == item) c->SetSecondIncoming(nullptr);
+            if (c->SecondIncoming() && gone.count(c->SecondIncoming())) c->SetSecondIncoming(nullptr);
             break;
         }
-        case Orkfc_Kind::connector: static_cast<Orkfc_CConnector*>(i)->DropTarget(item); break;
+        case Orkfc_Kind::connector: {
+            auto* j = static_cast<Orkfc_CConnector*>(i);
+            if (j->TargetPointer() && gone.count(j->TargetPointer())) j->DropTarget(j->TargetPointer());
+            break;
+        }
         default: break;
         }
     }
     for (auto& [key, mapped] : numberMap_)
-        if (mapped == item) mapped = nullptr;
-    item->Invalidate();
-    delete item;
+        if (mapped && gone.count(mapped)) mapped = nullptr;
+    for (Orkfc_CItem* item : doomed) {
+        item->Invalidate();
+        delete item;
+    }
     SetModifiedFlag();
 }
 
@@ -207,7 +223,33 @@ void Orkfc_CDoc::RemoveDanglingLinks() {
         if (!l->Source() || !l->Target() || !present.count(l->Source()) || !present.count(l->Target()))
             dangling.push_back(i);
     }
-    for (Orkfc_CItem* l : dangling) DeleteItem(l);
+    DeleteItemsTogether(dangling);
+}
+
+void Orkfc_CDoc::BuildLinkIndex() const {
+    linksFrom_.clear();
+    linksTo_.clear();
+    for (Orkfc_CItem* i : items_) {
+        if (!i->Is(Orkfc_Kind::link)) continue;
+        auto* link = static_cast<Orkfc_CLink*>(i);
+        if (link->Source()) linksFrom_[link->Source()].push_back(link);
+        if (link->Target()) linksTo_[link->Target()].push_back(link);
+    }
+    linkIndexValid_ = true;
+}
+
+const std::vector<Orkfc_CLink*>& Orkfc_CDoc::LinksFrom(const Orkfc_CItem* item) const {
+    static const std::vector<Orkfc_CLink*> none;
+    if (!linkIndexValid_) BuildLinkIndex();
+    const auto it = linksFrom_.find(item);
+    return it == linksFrom_.end() ? none : it->second;
+}
+
+const std::vector<Orkfc_CLink*>& Orkfc_CDoc::LinksTo(const Orkfc_CItem* item) const {
+    static const std::vector<Orkfc_CLink*> none;
+    if (!linkIndexValid_) BuildLinkIndex();
+    const auto it = linksTo_.find(item);
+    return it == linksTo_.end() ? none : it->second;
 }
 
 bool Orkfc_CDoc::IsLinkAllowed(Orkfc_CItem* source, Orkfc_CItem* target, bool secondIncoming) const {

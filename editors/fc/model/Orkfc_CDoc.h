@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editors/fc/model/Orkfc_Items.h"
@@ -186,6 +187,12 @@ public:
     OrkfcItemList& Items() { return items_; }
     const OrkfcItemList& Items() const { return items_; }
     OrkfcItemList& DragSet() { return dragSet_; }
+    // The links that leave and that reach an item, in list order. The
+    // index is built on the first question after the items or the ends of
+    // a link changed, so that a walk along the chart stays linear.
+    const std::vector<Orkfc_CLink*>& LinksFrom(const Orkfc_CItem* item) const;
+    const std::vector<Orkfc_CLink*>& LinksTo(const Orkfc_CItem* item) const;
+    void LinksChanged() { linkIndexValid_ = false; }
     Orkfc_CBeginEnd* Begin() const { return begin_; }
     Orkfc_CBeginEnd* End() const { return end_; }
     void SetBegin(Orkfc_CBeginEnd* b) { begin_ = b; }
@@ -231,6 +238,11 @@ private:
     std::string pouName_;
     OrkfcItemList items_;
     OrkfcItemList dragSet_;
+    void BuildLinkIndex() const;
+    // Deletes the items as DeleteItem does each, in one walk of the list.
+    void DeleteItemsTogether(const std::vector<Orkfc_CItem*>& items);
+    mutable std::unordered_map<const Orkfc_CItem*, std::vector<Orkfc_CLink*>> linksFrom_, linksTo_;
+    mutable bool linkIndexValid_ = false;
     Orkfc_CBeginEnd* begin_ = nullptr;
     Orkfc_CBeginEnd* end_ = nullptr;
     int32_t itemCounter_ = 1;

@@ -118,6 +118,7 @@ Orkfc_CTest* Orkfc_CDoc::InsertLoop(Orkfc_CLink* link, int32_t x, int32_t y, boo
         int32_t gap = link->GetConnectionPoint(ORKFC_SIDE_BOTTOM).y - p.y;
         int32_t needed = probe->GetHeight() + (testFirst ? 105 : 125);
         Orkfc_RemoveFromList(items_, probe);
+        LinksChanged();
         delete probe;
         if (gap < needed) MakeRoom(nullptr, link, p.x, y, needed - gap);
     }
@@ -277,17 +278,46 @@ void Orkfc_CDoc::CollectBlocks(const std::vector<Orkfc_CItem*>& items) {
 
 bool Orkfc_CDoc::HasCollisions() const {
     std::unordered_set<const Orkfc_CItem*> inSet(dragSet_.begin(), dragSet_.end());
+    // The items outside the set by the squares of a grid that their boxes
+    // cover; a tracking rectangle is compared with the items of its squares
+    // only (an item meets a rectangle only where its box does).
+    constexpr int32_t kSquare = 128;
+    const auto square = [](int32_t v) { return v >= 0 ? v / kSquare : -((-v + kSquare - 1) / kSquare); };
+    const auto key = [](int32_t x, int32_t y) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    };
+    std::unordered_map<uint64_t, std::vector<Orkfc_CItem*>> grid;
+    bool gridBuilt = false;
+    const auto buildGrid = [&] {
+        for (Orkfc_CItem* i : items_) {
+            if (inSet.count(i)) continue;
+            const Orkfc_Rect box = i->Region().Box();
+            if (box.IsEmpty()) continue;
+            for (int32_t x = square(box.left); x <= square(box.right - 1); ++x)
+                for (int32_t y = square(box.top); y <= square(box.bottom - 1); ++y) grid[key(x, y)].push_back(i);
+        }
+        gridBuilt = true;
+    };
+    std::unordered_set<const Orkfc_CItem*> seen;
     for (Orkfc_CItem* o : dragSet_) {
         if (o->Is(Orkfc_Kind::link)) continue;
         const Orkfc_Rect& t = o->TrackRect();
         if (t.left <= 0 || t.top <= 0) return true;
+        if (t.IsEmpty()) continue;
+        if (!gridBuilt) buildGrid();
         Orkfc_CItem* prev = o->GetPrevious();
         Orkfc_CItem* next = o->GetNext();
         Orkfc_CItem* side = o->Is(Orkfc_Kind::test) ? static_cast<Orkfc_CTest*>(o)->SideLink() : nullptr;
-        for (Orkfc_CItem* i : items_) {
-            if (inSet.count(i) || i == prev || i == next || i == side) continue;
-            if (i->Region().Meets(t)) return true;
-        }
+        seen.clear();
+        for (int32_t x = square(t.left); x <= square(t.right - 1); ++x)
+            for (int32_t y = square(t.top); y <= square(t.bottom - 1); ++y) {
+                const auto cell = grid.find(key(x, y));
+                if (cell == grid.end()) continue;
+                for (Orkfc_CItem* i : cell->second) {
+                    if (i == prev || i == next || i == side || !seen.insert(i).second) continue;
+                    if (i->Region().Meets(t)) return true;
+                }
+            }
     }
     return false;
 }
@@ -307,31 +337,55 @@ void Orkfc_CDoc::ShowAllItems() {
 
 void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen, bool snapshot) {
     std::vector<Orkfc_CItem*> doomed;
-    for (Orkfc_CItem* i : chosen)
-        if (i && i != begin_ && i != end_ && IsInList(i)) doomed.push_back(i);
+    {
+        std::unordered_set<const Orkfc_CItem*> present(items_.begin(), items_.end());
+        for (Orkfc_CItem* i : chosen)
+            if (i && i != begin_ && i != end_ && present.erase(i)) doomed.push_back(i);
+    }
     if (doomed.empty()) return;
     if (snapshot) PushUndoSnapshot();
     host_->ClearSelections();
     dragSet_.clear();
     std::unordered_set<Orkfc_CItem*> gone(doomed.begin(), doomed.end());
+    // Each item's next (the bridging moves only link targets, never their
+    // sources) and the links that reach each item in list order, kept as
+    // the bridging moves them, so that the whole walk is linear.
+    std::unordered_map<const Orkfc_CItem*, Orkfc_CItem*> nextOf;
+    for (Orkfc_CItem* item : doomed)
+        if (!item->Is(Orkfc_Kind::link)) nextOf.emplace(item, item->GetNext());
+    std::unordered_map<const Orkfc_CItem*, size_t> place;
+    std::unordered_map<const Orkfc_CItem*, std::vector<Orkfc_CLink*>> into;
+    for (Orkfc_CItem* i : items_) {
+        place.emplace(i, place.size());
+        if (i->Is(Orkfc_Kind::link) && static_cast<Orkfc_CLink*>(i)->Target())
+            into[static_cast<Orkfc_CLink*>(i)->Target()].push_back(static_cast<Orkfc_CLink*>(i));
+    }
     // Bridge every deleted item that stands between two links.
     for (Orkfc_CItem* item : std::vector<Orkfc_CItem*>(doomed)) {
         if (item->Is(Orkfc_Kind::link)) continue;
         Orkfc_CLink* in = nullptr;
         Orkfc_CLink* conv2 =
             item->Is(Orkfc_Kind::converge) ? static_cast<Orkfc_CConverge*>(item)->SecondIncoming() : nullptr;
-        for (Orkfc_CItem* i : items_) {
-            if (!i->Is(Orkfc_Kind::link) || gone.count(i) || i == conv2) continue;
-            if (static_cast<Orkfc_CLink*>(i)->Target() == item) {
-                in = static_cast<Orkfc_CLink*>(i);
+        for (Orkfc_CLink* l : into[item])
+            if (!gone.count(l) && l != conv2) {
+                in = l;
                 break;
             }
-        }
-        Orkfc_CItem* outItem = item->GetNext();
+        Orkfc_CItem* outItem = nextOf[item];
         if (!in || !outItem || !outItem->Is(Orkfc_Kind::link) || gone.count(outItem)) continue;
         auto* out = static_cast<Orkfc_CLink*>(outItem);
         Orkfc_CItem* follower = out->Target();
+        std::vector<Orkfc_CLink*>& from = into[item];
+        from.erase(std::find(from.begin(), from.end(), in));
         in->SetTarget(follower);
+        if (follower) {
+            std::vector<Orkfc_CLink*>& to = into[follower];
+            to.insert(std::upper_bound(to.begin(), to.end(), in,
+                                       [&place](const Orkfc_CLink* a, const Orkfc_CLink* b) {
+                                           return place[a] < place[b];
+                                       }),
+                      in);
+        }
         KeepSideEntry(follower, out, in);
         gone.insert(out);
         doomed.push_back(out);
@@ -341,7 +395,7 @@ void Orkfc_CDoc::DeleteItems(const std::vector<Orkfc_CItem*>& chosen, bool snaps
             auto* j = static_cast<Orkfc_CConnector*>(i);
             if (!gone.count(j) && j->GetTarget() && gone.count(j->GetTarget())) j->SetTarget(0);
         }
-    for (Orkfc_CItem* i : doomed) DeleteItem(i);
+    DeleteItemsTogether(doomed);
     RemoveDanglingLinks();
     UpdateExtent();
     SetModifiedFlag();

@@ -19,7 +19,10 @@ void Orkfc_RemoveFromList(OrkfcItemList& list, const Orkfc_CItem* item) {
 
 Orkfc_CItem::Orkfc_CItem(Orkfc_CDoc* doc, int32_t number, bool visible)
     : number_(number), visible_(visible), doc_(doc) {
-    if (doc_) doc_->Items().push_back(this);
+    if (doc_) {
+        doc_->Items().push_back(this);
+        doc_->LinksChanged();
+    }
 }
 
 void Orkfc_CItem::Edit(void*, uint32_t, int32_t, int32_t) {}
@@ -44,8 +47,8 @@ void Orkfc_CItem::Invalidate() {
 Orkfc_CItem* Orkfc_CItem::GetNext() const {
     if (!doc_) return nullptr;
     const Orkfc_CLink* skip = Is(Orkfc_Kind::test) ? static_cast<const Orkfc_CTest*>(this)->SideLink() : nullptr;
-    for (Orkfc_CItem* i : doc_->Items())
-        if (i->Is(Orkfc_Kind::link) && i != skip && static_cast<Orkfc_CLink*>(i)->Source() == this) return i;
+    for (Orkfc_CLink* link : doc_->LinksFrom(this))
+        if (link != skip) return link;
     return nullptr;
 }
 
@@ -53,8 +56,8 @@ Orkfc_CItem* Orkfc_CItem::GetPrevious() const {
     if (!doc_) return nullptr;
     const Orkfc_CLink* skip =
         Is(Orkfc_Kind::converge) ? static_cast<const Orkfc_CConverge*>(this)->SecondIncoming() : nullptr;
-    for (Orkfc_CItem* i : doc_->Items())
-        if (i->Is(Orkfc_Kind::link) && i != skip && static_cast<Orkfc_CLink*>(i)->Target() == this) return i;
+    for (Orkfc_CLink* link : doc_->LinksTo(this))
+        if (link != skip) return link;
     return nullptr;
 }
 

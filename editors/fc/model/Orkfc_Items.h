@@ -325,6 +325,8 @@ public:
     void DropTarget(const Orkfc_CItem* item) {
         if (target_ == item) target_ = nullptr;
     }
+    // The target pointer as it stands (not looked up by number).
+    const Orkfc_CItem* TargetPointer() const { return target_; }
     // -1: no target; otherwise the item of that number, if any.
     void SetTarget(int32_t number);
     // The same with the item already looked up.
@@ -394,8 +396,8 @@ public:
 
     Orkfc_CItem* Source() const { return source_; }
     Orkfc_CItem* Target() const { return target_; }
-    void SetSource(Orkfc_CItem* item) { source_ = item; }
-    void SetTarget(Orkfc_CItem* item) { target_ = item; }
+    void SetSource(Orkfc_CItem* item);
+    void SetTarget(Orkfc_CItem* item);
     int32_t ExitSide() const { return exitSide_; }
     std::vector<Orkfc_Point> RoutePoints() const { return {points_, points_ + count_}; }
 

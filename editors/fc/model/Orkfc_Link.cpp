@@ -248,3 +248,13 @@ void Orkfc_CLink::WriteRecord(Orkfc_CTextOut& f) {
     f.WriteLine("#end_info");
     f.WriteLine("END_LINK");
 }
+
+void Orkfc_CLink::SetSource(Orkfc_CItem* item) {
+    source_ = item;
+    if (doc_) doc_->LinksChanged();
+}
+
+void Orkfc_CLink::SetTarget(Orkfc_CItem* item) {
+    target_ = item;
+    if (doc_) doc_->LinksChanged();
+}

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FcTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace {
 
@@ -230,3 +231,97 @@ TEST_F(EditFixture, DeleteBridgesAStepAndKeepsTheSideEntry) {
     EXPECT_EQ(c->SecondIncoming(), nullptr);
     EXPECT_FALSE(doc.IsInList(side));
 }
+
+namespace {
+
+// BEGIN, `steps` steps one under the other and END, each joined to the
+// next by a link; the steps are given in their order.
+std::vector<Orkfc_CItem*> BuildColumn(Orkfc_CDoc& doc, int steps) {
+    doc.DeleteContents();
+    auto* begin = new Orkfc_CBeginEnd(&doc, 1, 100, 40, true);
+    doc.SetBegin(begin);
+    std::vector<Orkfc_CItem*> column;
+    Orkfc_CItem* previous = begin;
+    for (int i = 0; i < steps; ++i) {
+        auto* step = new Orkfc_CStep(&doc, i + 2, 100, 110 + 70 * i, 80, 20, 1, true);
+        doc.AddLink(previous, step, 0);
+        column.push_back(step);
+        previous = step;
+    }
+    auto* end = new Orkfc_CBeginEnd(&doc, steps + 2, 100, 110 + 70 * steps, false);
+    doc.SetEnd(end);
+    doc.AddLink(previous, end, 0);
+    doc.SetItemCounter(steps + 2);
+    doc.UpdateExtent();
+    return column;
+}
+
+}  // namespace
+
+// Walking a chart from link to item and back takes a time that grows with
+// its items, not with their square: each item finds its links at once, and
+// finds them again after links change.
+TEST_F(EditFixture, AWalkAlongTheChartTakesLinearTime) {
+    const auto walk = [this] {
+        int forth = 0, back = 0;
+        for (Orkfc_CItem* i = doc.Begin(); i && i != doc.End(); i = i->GetNext()) ++forth;
+        for (Orkfc_CItem* i = doc.End(); i && i != doc.Begin(); i = i->GetPrevious()) ++back;
+        return std::make_pair(forth, back);
+    };
+    const std::vector<Orkfc_CItem*> column = BuildColumn(doc, 3);
+    EXPECT_EQ(walk(), std::make_pair(8, 8));
+    // A step taken out: its links go, the walk passes straight on.
+    doc.DeleteItems({column[1]}, false);
+    EXPECT_EQ(walk(), std::make_pair(6, 6));
+    EXPECT_EQ(column[0]->GetNext()->GetNext(), column[2]);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int steps) {
+            BuildColumn(doc, steps);
+            std::pair<int, int> walked;
+            const double seconds = plat::testsupport::SecondsOf([&] { walked = walk(); });
+            EXPECT_EQ(walked, std::make_pair(2 * steps + 2, 2 * steps + 2));
+            return seconds;
+        },
+        2000);
+}
+
+// Deleting many items bridges and removes them in one walk of the chart:
+// every step of a column deleted at once leaves BEGIN joined to END.
+TEST_F(EditFixture, DeletingManyItemsTakesLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int steps) {
+            const std::vector<Orkfc_CItem*> column = BuildColumn(doc, steps);
+            const double seconds = plat::testsupport::SecondsOf([&] { doc.DeleteItems(column, false); });
+            EXPECT_EQ(doc.Items().size(), 3u);
+            EXPECT_EQ(doc.Begin()->GetNext()->GetNext(), doc.End());
+            return seconds;
+        },
+        1000);
+}
+
+// The drop check of a dragged block compares each dragged item with the
+// items near its tracking rectangle only: a column dragged to free space
+// collides with nothing, one dragged onto a step outside it collides.
+TEST_F(EditFixture, TheDropCheckOfALongBlockTakesLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int steps) {
+            const std::vector<Orkfc_CItem*> column = BuildColumn(doc, steps);
+            doc.DragSet().clear();
+            doc.CollectBlock(column[static_cast<size_t>(steps / 2)]);
+            for (Orkfc_CItem* i : doc.DragSet()) {
+                i->ResetTrackRect();
+                i->SetTrackRect(i->TrackRect().Moved(400, 0));
+            }
+            bool collides = true;
+            const double seconds = plat::testsupport::SecondsOf([&] { collides = doc.HasCollisions(); });
+            EXPECT_FALSE(collides);
+            Orkfc_CItem* last = doc.DragSet().back();
+            last->SetTrackRect(column[0]->Region().Box());
+            EXPECT_TRUE(doc.HasCollisions());
+            last->ResetTrackRect();
+            last->SetTrackRect(last->TrackRect().Moved(400, 0));
+            return seconds;
+        },
+        1000);
+}
+

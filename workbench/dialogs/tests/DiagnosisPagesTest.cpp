@@ -8,8 +8,13 @@
 #include <ctime>
 #include <memory>
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
 #include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 #include "workbench/dialogs/Zam_CPropTiming.h"
@@ -178,6 +183,38 @@ TEST_F(DiagnosisPagesTest, LockedNamesResolveToTheirVariableOrBlockMember) {
     // Without a symbols file no deleted variable resolves.
     page.SetTables({}, {}, {}, env.Path("Nowhere"));
     EXPECT_FALSE(page.Resolve("__DEL__OLD").ok);
+}
+
+// A debugger whose target reports two locked variables and refuses to
+// unlock the I/O ones.
+class RefusingIoUnlockDebug : public Wib_CDebug {
+public:
+    Wib_CStringList locked{"COUNT", "TIMER1.ET"};
+    int nonIoUnlocks = 0;
+    uint16_t GetIOLockVarList(std::string, std::string, Wib_CStringList* names, int32_t) override {
+        names->insert(names->end(), locked.begin(), locked.end());
+        return 20;
+    }
+    bool UnlockAllIO(std::string, std::string) override { return false; }
+    bool UnlockAllNonIO(std::string, std::string) override {
+        ++nonIoUnlocks;
+        locked.clear();
+        return true;
+    }
+};
+
+// "Unlock All" asks for both unlocks even when the I/O one fails, and then
+// leaves the list as it was.
+TEST_F(DiagnosisPagesTest, UnlockAllAsksForBothUnlocksAndKeepsTheListWhenOneFails) {
+    RefusingIoUnlockDebug debug;
+    Zam_CLockUnLockVar page("Config1", "Res1", [&debug] { return &debug; });
+    page.OnInitDialog();
+    page.show();
+    QListWidget* list = page.GetList();
+    ASSERT_EQ(list->count(), 2);
+    QTest::mouseClick(page.GetUnlockAllButton(), Qt::LeftButton);
+    EXPECT_EQ(debug.nonIoUnlocks, 1);
+    EXPECT_EQ(list->count(), 2);
 }
 
 // The sample's Res1 with an eight-input board placed at index 0: its
