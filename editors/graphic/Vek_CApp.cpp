@@ -645,8 +645,13 @@ bool Vek_CApp::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
     const bool alt = modifiers & Qt::AltModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
     Vek_CBaseDocument* d = m_pMainFrame ? m_pMainFrame->GetActiveDocument() : nullptr;
-    if (alt && key == Qt::Key_F6) return OnCommand(768);
-    if (alt && key == Qt::Key_F7) return OnCommand(762);
+    // A mode command whose menu item is off (Debug Target while the
+    // simulator runs, either during a build or without a view) does nothing.
+    if (alt && (key == Qt::Key_F6 || key == Qt::Key_F7)) {
+        const int id = key == Qt::Key_F6 ? 768 : 762;
+        if (!m_pMainFrame || m_pMainFrame->IsModeCommandEnabled(id)) OnCommand(id);
+        return true;
+    }
     if (alt && key == Qt::Key_F3) {
         if (d && (!Tov_IsThreadRunning() || d->GetPOURow())) d->BuildCurrentPOU();
         return true;

@@ -1184,6 +1184,11 @@ void Vek_CMainFrame::UpdateModeCommands() {
     simulation->setEnabled(able && !(test && !simulating));
 }
 
+bool Vek_CMainFrame::IsModeCommandEnabled(int id) {
+    UpdateModeCommands();
+    return !HasCommandAction(id) || GetCommandAction(id)->isEnabled();
+}
+
 void Vek_CMainFrame::UpdateCommandStates() {
     if (!m_buildWatch.isActive() && Tov_IsThreadRunning()) m_buildWatch.start();
     static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdShowSpyList, kCmdAutoInput,

@@ -138,6 +138,9 @@ public:
     virtual int32_t OnWorkbenchRequest(int32_t code);
     // Message 1045: test mode on or off.
     virtual void OnWorkbenchTestMode(bool on, bool simulation);
+    // Debug Target (768) and Simulation (762) as their menu items stand
+    // now: their keys run them only then.
+    bool IsModeCommandEnabled(int id);
     // ---- debugging (the views' and the dialog's side of the answers) ----
     std::vector<Vek_IDebugView*> GetDebugViews() override;
     Vek_IDebugView* GetActiveDebugView() override;

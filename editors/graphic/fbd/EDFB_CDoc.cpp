@@ -209,6 +209,13 @@ bool EDFB_CDoc::WriteSourceFile(const std::string& path) {
 }
 
 bool EDFB_CDoc::OnSaveDocument(const std::string& path) {
+    // What is being typed in place belongs to the diagram that is written,
+    // and the execution order shown is the one of the diagram before.
+    for (QWidget* widget : GetViews())
+        if (auto* view = dynamic_cast<EDFB_CView*>(widget)) {
+            if (view->IsExecutionOrderShown()) view->ToggleExecutionOrder();
+            view->EndInPlaceEdit(true);
+        }
     const bool wasModified = IsModified();
     const std::string folder = ProjectFolder();
     ProHookBeforeSavePOU(folder.c_str(), m_nResourceNumber, m_strPOUName.c_str(), "FBD");

@@ -1626,6 +1626,45 @@ TEST_F(FbdViewInFrame, TextTypedInPlaceShowsTheIBeamInTheFbdCursorColours) {
     QTest::keyClick(text, Qt::Key_Escape);
 }
 
+// A save, from the keys or the menu, first takes the text being typed in place
+// into the diagram and switches the execution order off, so the file holds
+// what the window shows.
+TEST_F(FbdViewInFrame, SavingTakesTheNameBeingTypedAndEndsTheExecutionOrder) {
+    ASSERT_NO_FATAL_FAILURE(OpenMainToType());
+    QWidget* port = view->viewport();
+    EDFB_CElt* start = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(start, nullptr);
+    const std::string main = doc->GetPathName();
+    const struct Case {
+        const char* how;
+        const char* typed;
+        std::function<void(QWidget* editor)> save;
+    } cases[] = {
+        {"Ctrl+S in the edit", "Go", [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier); }},
+        {"File Save in the menu", "Run", [this](QWidget*) { Frame()->GetCommandAction(57603)->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QTest::mouseClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+        QTest::mouseDClick(port, Qt::LeftButton, {}, {6 * 3 + 1, 12 * 5 + 2});
+        QWidget* editor = view->InPlaceEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.typed);  // the whole name was selected
+        c.save(editor);
+        EXPECT_EQ(view->InPlaceElement(), nullptr);
+        EXPECT_EQ(start->GetName(), c.typed);
+        const std::string saved = zamtest::ReadText(main);
+        EXPECT_NE(saved.find(std::string("X=") + c.typed + "\r\n"), std::string::npos) << saved;
+        EXPECT_FALSE(doc->IsModified());
+    }
+    Screenshot("fbd_saved_while_typing.png", doc->GetFrame());
+
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsExecutionOrderShown());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(view->IsExecutionOrderShown());
+}
+
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(OpenMainToType());
     QWidget* port = view->viewport();

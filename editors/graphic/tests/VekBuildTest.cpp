@@ -363,6 +363,33 @@ TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
     EXPECT_EQ(app_->m_nTestModeFlag, 0);
 }
 
+// Alt+F6 and Alt+F7 do what their menu items do, and nothing where those
+// are disabled: while the simulator runs, Debug Target is off, so its key
+// does not stop the simulation; Alt+F7 (Stop Simulation) does.
+TEST_F(VekBuildTest, DebugTargetKeyIsOffWhileSimulating) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ASSERT_EQ(QeshTestMode(1, 1), 1);
+    ASSERT_TRUE(WaitFor([&] { return app_->m_nTestModeFlag == 1; }, 5000));
+    const auto modes = [] {
+        int32_t edit = 0, test = 0, simulation = 0;
+        QeshGetModes(&edit, &test, &simulation);
+        return std::make_pair(test, simulation);
+    };
+    ASSERT_EQ(modes(), std::make_pair(1, 1));
+    ASSERT_NE(ActiveView(), nullptr);
+    ActiveView()->setFocus();
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(modes(), std::make_pair(1, 1));
+    EXPECT_EQ(app_->m_nTestModeFlag, 1);
+    Frame()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/vek-debug-key-while-simulating.png"));
+
+    QTest::keyClick(ActiveView(), Qt::Key_F7, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return app_->m_nTestModeFlag == 0; }, 5000));
+    EXPECT_EQ(modes(), std::make_pair(0, 0));
+}
+
 // Without a workbench nobody builds the project: Yes says so in the output
 // bar, and no command waits for a build that will not come.
 TEST_F(VekBuildTest, BuildFirstWithoutAWorkbenchSaysSoAndKeepsNoCommand) {
