@@ -658,7 +658,7 @@ TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
                   "{",
                   "\tif ( ( KBF_BOOL( _SCC_Prog1_Y ) && (  ! KBF_BOOL( _SCC_Prog1_M ) ) ) )",
                   "\t{",
-                  "\t\tKBF_DINT( _SCC_Prog1_A ) = (  - KBF_DINT( _SCC_Prog1_B ) );",
+                  "\t\tKBF_DINT( _SCC_Prog1_A ) = ( ( int32 )( 1u * 0 - KBF_DINT( _SCC_Prog1_B ) ) );",
                   "\t}",
                   "\telse",
                   "\t{",
