@@ -13,7 +13,8 @@
 namespace {
 
 const char* const kOperatorTexts[] = {" = ",  " - ",  " + ",  " * ",  " / ",  " ! ",  " < ", " > ",
-                                      " <= ", " >= ", " == ", " != ", " && ", " || ", " ^ ", ", "};
+                                      " <= ", " >= ", " == ", " != ", " && ", " || ", " ^ ", ", ",
+                                      GCSC_QUOTIENT_SEPARATOR};
 
 const char* const kDivide = " / ";
 
@@ -284,7 +285,7 @@ std::vector<std::string> gcsc0scc_CScc::Divisors(Position first, Position end) c
     std::vector<Divisor> found;
     size_t index = 0;
     for (Position it = first; it != end; ++it, ++index) {
-        if (*it != kDivide) continue;
+        if (*it != kDivide && *it != GCSC_QUOTIENT_SEPARATOR) continue;
         size_t count = 0;
         std::string text = GetDivisorText(it, end, &count);
         found.push_back({std::move(text), index, index + count});

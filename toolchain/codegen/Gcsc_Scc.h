@@ -33,6 +33,10 @@ class gcsc0scc_CAccessPath;
 // Pushed at the start of an expression that may be assigned as a whole and
 // at the start of an IF chain; never written.
 inline constexpr const char* GCSC_BEGIN_MARK = "_SCC_IsBeginOfExp";
+// The piece between the dividend and the divisor of a DINT or LINT quotient,
+// written as a call of the kernel's kerDivDint or kerDivLint: the divisor
+// after it is checked for zero as one after a " / " is.
+inline constexpr const char* GCSC_QUOTIENT_SEPARATOR = " , ";
 // The first piece of a transition condition's return statement.
 inline constexpr const char* GCSC_RETURN_OPEN = "return( ( uchar ) ( ";
 

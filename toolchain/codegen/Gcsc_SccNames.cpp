@@ -23,7 +23,9 @@ struct GcscTypeRow {
 
 const GcscTypeRow kTypeRows[] = {
     {T_BOOL, "BOOL", "uchar", GCSC_DIV_OTHER, "0x01", true},
-    {T_DINT, "DINT", "int32", GCSC_DIV_DINT, "0x00000001", true},
+    // A 32-bit integer's bit 0 is unsigned: bit 31 shifted into a C int
+    // would be an overflow of C.
+    {T_DINT, "DINT", "int32", GCSC_DIV_DINT, "0x00000001u", true},
     {T_REAL, "REAL", "float", GCSC_DIV_REAL, "0x01", true},
     {T_STRING, "STRING", "char", GCSC_DIV_OTHER, "0x01", false},
     {T_TIME, "TIME", "uint32", GCSC_DIV_OTHER, "0x01", true},
@@ -31,7 +33,7 @@ const GcscTypeRow kTypeRows[] = {
     {T_USINT, "USINT", "uchar", GCSC_DIV_USINT, "0x01", true},
     {T_INT, "INT", "int16", GCSC_DIV_INT, "0x0001", true},
     {T_UINT, "UINT", "uint16", GCSC_DIV_UINT, "0x0001", true},
-    {T_UDINT, "UDINT", "uint32", GCSC_DIV_UDINT, "0x00000001", true},
+    {T_UDINT, "UDINT", "uint32", GCSC_DIV_UDINT, "0x00000001u", true},
     // A 64-bit integer's bit 0 is a 64-bit value: its bits above 31 are
     // shifted to within its width.
     {T_LINT, "LINT", "int64", GCSC_DIV_LINT, "( ( uint64 ) 0x0000000000000001 )", true},

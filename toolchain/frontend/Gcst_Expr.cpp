@@ -149,10 +149,20 @@ gcst::Pieces InTypeWidth(uint32_t type, const gcst::Pieces& inner, const char* p
 // of DINT and LINT are computed in unsigned arithmetic, so that none passes
 // the end of a C type (a product of two UINTs passes C's int, a DINT sum
 // past its largest value is an overflow an optimising C compiler takes for
-// one that never happens) and none is refused by the C compiler.
+// one that never happens) and none is refused by the C compiler. A DINT or
+// LINT quotient is the kernel's kerDivDint or kerDivLint, which gives the
+// smallest value divided by -1 as itself where C's division is undefined.
 gcst::Pieces CBinary(const gcst::Pieces& left, const char* op, const gcst::Pieces& right, uint32_t type,
                      bool literals) {
     const std::string o = op;
+    if (o == " / " && (type == T_DINT || type == T_LINT)) {
+        gcst::Pieces out{type == T_DINT ? "kerDivDint" : "kerDivLint", "( "};
+        out.insert(out.end(), left.begin(), left.end());
+        out.push_back(GCSC_QUOTIENT_SEPARATOR);
+        out.insert(out.end(), right.begin(), right.end());
+        out.push_back(" )");
+        return out;
+    }
     const bool arithmetic = o == " + " || o == " - " || o == " * " || o == " / ";
     const bool wide = type == T_DINT || type == T_UDINT || type == T_LINT || type == T_ULINT;
     const bool signedWide = (type == T_DINT || type == T_LINT) && o != " / ";
@@ -519,8 +529,19 @@ int cls_gcst0exp::ParseUnaryExp() {
         pieces.insert(pieces.end(), m_c.begin(), m_c.end());
         pieces.push_back(" )");
         // A negation in a type narrower than C's int keeps its width too
-        // (-(-128) of a SINT is -128).
-        m_c = IsNarrowInteger(type) ? InTypeWidth(type, pieces, nullptr) : pieces;
+        // (-(-128) of a SINT is -128); one of a DINT or LINT variable is
+        // computed in unsigned arithmetic, so that the smallest value's is
+        // itself and not an overflow of C (a negated literal stays as it
+        // reads: a FOR loop reads its step's sign from it).
+        if (IsNarrowInteger(type)) {
+            m_c = InTypeWidth(type, pieces, nullptr);
+        } else if (op == GCST_KW_MINUS && (type == T_DINT || type == T_LINT) && !operand.IsLiteral()) {
+            gcst::Pieces difference{"0", " - "};
+            difference.insert(difference.end(), m_c.begin(), m_c.end());
+            m_c = InTypeWidth(type, difference, type == T_LINT ? "1ull * " : "1u * ");
+        } else {
+            m_c = pieces;
+        }
     }
     if (IsReusableTemp(operand.m_pSymbol)) {
         if (op != GCST_KW_PLUS) A1(operand.m_pSymbol, ciOperator, operand.m_pSymbol);

@@ -207,16 +207,21 @@ bool LabelOnly(GCLB_FlowGraph& graph, GCLB_FlowGraph::iterator it) {
 }  // namespace
 
 void CleanJumps(GCLB_FlowGraph& graph) {
-    bool applied = true;
-    while (applied && !graph.empty()) {
-        applied = false;
-        for (auto it = graph.begin(); it != graph.end(); ++it) {
-            // A rule applied: the scan starts again (a removed block's
-            // iterator is not stepped on).
-            if (JumpToNext(graph, it) || LabelOnly(graph, it)) {
-                applied = true;
-                break;
-            }
+    // The rules are applied at the first block where one applies, the scan
+    // starting again after each. A rule changes only its own block, and the
+    // removal of a label-only block changes only the block before it (its
+    // next block, its first successor): no block before that one can take a
+    // rule it could not take before, so the scan goes on from there and the
+    // clean-up grows with the number of blocks, not with its square.
+    auto it = graph.begin();
+    while (it != graph.end()) {
+        if (JumpToNext(graph, it)) continue;  // the block may now hold only its label
+        const bool first = it == graph.begin();
+        const auto before = first ? graph.end() : std::prev(it);
+        if (LabelOnly(graph, it)) {
+            it = first ? graph.begin() : before;
+            continue;
         }
+        ++it;
     }
 }

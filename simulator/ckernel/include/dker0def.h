@@ -39,6 +39,19 @@
    the largest TIME): the largest TIME. */
 #define VMO_TIME_WRAP VMO_MAX_UINT32
 
+/* A DINT or LINT quotient wraps in its width as the sums do: the smallest
+   value divided by -1 is itself (C leaves that quotient undefined). The
+   divisor is checked for zero before the call. */
+static inline int32 kerDivDint( int32 dividend, int32 divisor )
+{
+    return divisor == -1 ? ( int32 )( 0u - ( uint32 )dividend ) : dividend / divisor;
+}
+
+static inline int64 kerDivLint( int64 dividend, int64 divisor )
+{
+    return divisor == -1 ? ( int64 )( 0ull - ( uint64 )dividend ) : dividend / divisor;
+}
+
 /* Parameter type macros. */
 #define VMO_TYPBOOL 1
 #define VMO_TYPDINT 2

@@ -292,6 +292,10 @@ static int BitsOf( uint16 type )
 
 static uint64 MaskOf( int bits ) { return bits >= 64 ? ~( uint64 ) 0 : ( ( uint64 ) 1 << bits ) - 1; }
 
+/* The smallest LINT, written without a shift into the sign bit (which C
+   leaves undefined). */
+#define KER_LINT_MIN ( -9223372036854775807LL - 1 )
+
 /* The raw bits of an integer-like value, zero-extended. */
 static uint64 BitsAt( typVa va, uint16 type )
 {
@@ -457,13 +461,13 @@ static void Arithmetic( int32 function, const strParamVa * in, int32 count, cons
             case USF_MUL: acc *= y; break;
             case USF_DIV:
                 if ( kind == KIND_SIGNED )
-                    acc = sacc == ( ( int64 ) 1 << 63 ) && sy == -1 ? acc : ( uint64 ) ( sacc / sy );
+                    acc = sacc == KER_LINT_MIN && sy == -1 ? acc : ( uint64 ) ( sacc / sy );
                 else
                     acc /= y;
                 break;
             default:
                 if ( kind == KIND_SIGNED )
-                    acc = sacc == ( ( int64 ) 1 << 63 ) && sy == -1 ? 0 : ( uint64 ) ( sacc % sy );
+                    acc = sacc == KER_LINT_MIN && sy == -1 ? 0 : ( uint64 ) ( sacc % sy );
                 else
                     acc %= y;
                 break;

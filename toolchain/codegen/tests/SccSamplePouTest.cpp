@@ -254,7 +254,7 @@ TEST_F(SccSamplePouTest, AnFbdDivisionIsGuardedAndACycleRuns) {
                   install / "PyxOperators.dat");
     driver.SetOperatorFolder(install.string());
     const std::string c = CompileToC("Fbd", kFbdProgram);
-    EXPECT_NE(c.find(" / "), std::string::npos) << c;
+    EXPECT_NE(c.find("kerDivDint( "), std::string::npos) << c;
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
     WriteHeaders("Fbd", c, "void");
     CompileAndRun("Fbd", c, kFbdMain);

@@ -17,6 +17,7 @@
 #include "platform/testsupport/TakenNames.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 
 extern char** environ;
@@ -28,6 +29,21 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr const char* kChildDirVariable = "TOV_TEST_CHILD_DIR";
+
+// A process keeps the shared build state it mapped first. Mapped here before
+// any test runs, it is the one of the process's own runtime folder, which the
+// children of the tests below map too; a test of this program that mapped it
+// first under a runtime folder of its own (a TestEnv's, removed after it)
+// would leave this process on a state that those children never see.
+class SharedStateEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Tov_GetShared(TOV_BUILD_ACTIVE); }
+};
+
+[[maybe_unused]] const bool kSharedStateMappedFirst = [] {
+    ::testing::AddGlobalTestEnvironment(new SharedStateEnvironment);
+    return true;
+}();
 
 bool Exists(const fs::path& path) {
     std::error_code ignored;

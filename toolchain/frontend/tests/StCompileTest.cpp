@@ -658,7 +658,7 @@ TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
                   "{",
                   "\tif ( ( KBF_BOOL( _SCC_Prog1_Y ) && (  ! KBF_BOOL( _SCC_Prog1_M ) ) ) )",
                   "\t{",
-                  "\t\tKBF_DINT( _SCC_Prog1_A ) = (  - KBF_DINT( _SCC_Prog1_B ) );",
+                  "\t\tKBF_DINT( _SCC_Prog1_A ) = ( ( int32 )( 1u * 0 - KBF_DINT( _SCC_Prog1_B ) ) );",
                   "\t}",
                   "\telse",
                   "\t{",
@@ -942,15 +942,15 @@ TEST_F(StCModeTest, ABitOfAnElementOrAMemberIsWrittenThroughItsAccess) {
         "( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ KBF_DINT( _SCC_Prog1___TMPI2 ) ]";
     ASSERT_GE(c.size(), 5u);
     EXPECT_EQ(c[1], "if ( KBF_BOOL( _SCC_Prog1_X ) )");
-    EXPECT_EQ(c[2], "\t" + element + " |= ( 0x00000001 << 3 );");
+    EXPECT_EQ(c[2], "\t" + element + " |= ( 0x00000001u << 3 );");
     EXPECT_EQ(c[3], "else");
-    EXPECT_EQ(c[4], "\t" + element + " &= ~ ( 0x00000001 << 3 );");
+    EXPECT_EQ(c[4], "\t" + element + " &= ~ ( 0x00000001u << 3 );");
     const std::string text = [&] {
         std::string all;
         for (const std::string& line : c) all += line + "\n";
         return all;
     }();
-    EXPECT_NE(text.find("|= ( 0x00000001 << 31 );"), std::string::npos) << text;
+    EXPECT_NE(text.find("|= ( 0x00000001u << 31 );"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 using namespace gclb;
 
 namespace {
@@ -149,6 +152,26 @@ TEST_F(FlowGraphTest, JumpCleanUp) {
     EXPECT_EQ(
         Cleaned(),
         "X := Y\nL1 :\n__TMPB1 := X < Y\nL2 :\n_IF C _GOTO L4\nX := Y\nL4 :\nY := X\n_GOTO L4\n");
+}
+
+// Each rule changes only its own block and the one before it: the scan goes
+// on from there, so the clean-up of many jumps grows with their number.
+TEST_F(FlowGraphTest, TheJumpCleanUpOfManyBlocksGrowsLinearly) {
+    const int32_t x = Var("X"), y = Var("Y");
+    constexpr int kJumps = 20000;
+    for (int k = 0; k < kJumps; ++k) {
+        const int32_t l = Label("L" + std::to_string(k));
+        A3(x, y);
+        Goto(l);  // to the next block: goes
+        L1(l);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const std::string text = Cleaned();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(text.find("_GOTO"), std::string::npos);
+    EXPECT_EQ(text.substr(0, 19), "X := Y\nL0 :\nX := Y\n");
+    // A scan from the first block after every change takes minutes here.
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST_F(FlowGraphTest, DataFlowSets) {

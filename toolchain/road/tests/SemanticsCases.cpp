@@ -165,6 +165,25 @@ s1 := 127; s2 := s1 + 1;                 (* -128 *)
 END_PROGRAM
 )",
          {{"d2", "-2147483648"}, {"d4", "2147483647"}, {"d5", "-3"}, {"d6", "-2"}, {"i2", "-32768"}, {"s2", "-128"}}},
+        // The one quotient and the one negation that do not fit their type
+        // wrap in its width as the sums do (the standard leaves an overflow
+        // to the implementation): the smallest value by -1 is itself, its
+        // remainder is 0.
+        {"the smallest DINT and LINT divided by -1 and negated", "operators", 1, R"(
+PROGRAM OpLowest
+VAR d, dm, dq, dn, dr : DINT; l, lm, lq, lng, lr : LINT; END_VAR
+d := -2147483647 - 1; dm := -1;
+dq := d / dm;            (* -2147483648 *)
+dn := -d;                (* -2147483648 *)
+dr := MOD(d, dm);        (* 0 *)
+l := -9223372036854775807 - 1; lm := -1;
+lq := l / lm;
+lng := -l;
+lr := MOD(l, lm);
+END_PROGRAM
+)",
+         {{"dq", "-2147483648"}, {"dn", "-2147483648"}, {"dr", "0"}, {"lq", "-9223372036854775808"},
+          {"lng", "-9223372036854775808"}, {"lr", "0"}}},
         // The bits of a 64-bit integer above 31 are bits of its own.
         {"bits above 31 of LINT and ULINT variables", "operators", 1, R"(
 PROGRAM OpBits64

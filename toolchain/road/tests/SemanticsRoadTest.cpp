@@ -820,7 +820,11 @@ protected:
         std::ofstream(resourceFolder + "/before.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(memory.data()),
                    static_cast<std::streamsize>(memory.size()));
-        const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -I'") +
+        // An overflow of a signed C operation stops the cycles: the code
+        // must give the wrapped value in defined C, not what one machine
+        // happens to give.
+        const std::string gcc = std::string("gcc -std=c99 -Wall -Werror -fsanitize=signed-integer-overflow,shift "
+                                            "-fno-sanitize-recover=all -I'") +
                                 TOV_CKERNEL_INCLUDE + "' -I." + sources + " cycles.c '" +
                                 TOV_CKERNEL_SUPPORT + "' -lm -o cycles";
         const std::string log = resourceFolder + "/gcc.txt";
