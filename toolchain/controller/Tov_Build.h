@@ -448,8 +448,6 @@ public:
                              std::vector<cls_gclb0smb*>& ordered, Tov_UsedNames* usedNames);
     void _CollectPouDependencies(Tov_PouList* list, const std::vector<DDI_CPouEntry*>& entries,
                                  Tov_UsedNames* usedNames);
-    int _AppendIfResolved(const Tov_NameList* names, std::vector<cls_gclb0smb*>& ordered,
-                          cls_gclb0smb* symbol);
     int _ScanPouSource(const DDI_CPouEntry* entry, const Tov_PouList* list, Tov_NameList* names);
     int _ScanLdSource(const std::string& path, const std::string& key, const Tov_PouList* list,
                       Tov_NameList* names);
@@ -457,9 +455,23 @@ public:
                        Tov_NameList* names);
     int _ScanFbdSource(const std::string& path, const std::string& key, const Tov_PouList* list,
                        Tov_NameList* names);
-    static DDI_CPouEntry* _FindFbEntry(const Tov_PouList* list, const std::string& name);
-    static cls_gclb0smb* _FindSymbolByName(const std::vector<cls_gclb0smb*>& symbols,
-                                           const std::string& name);
+    // The function block (or SFC child block) of the list with the name,
+    // without regard to case; through the index while one is made for list.
+    DDI_CPouEntry* _FindFbEntry(const Tov_PouList* list, const std::string& name) const;
+    // The blocks of a POU list by upper-case name, while the sort of that
+    // list runs: the scans of every source look their names up in it.
+    class Tov_CFbIndex {
+    public:
+        Tov_CFbIndex(Tov_CBuild& build, const Tov_PouList* list);
+        ~Tov_CFbIndex();
+        Tov_CFbIndex(const Tov_CFbIndex&) = delete;
+        Tov_CFbIndex& operator=(const Tov_CFbIndex&) = delete;
+
+    private:
+        Tov_CBuild& m_build;
+    };
+    const Tov_PouList* m_pFbIndexList = nullptr;
+    std::unordered_map<std::string, DDI_CPouEntry*> m_fbIndex;
     int _AddTailFBs(const std::vector<cls_gclb0smb*>& ordered,
                     const std::map<std::string, DDI_CPouEntry*>& entries, Tov_PouList* list);
     static void _AddChildNames(const DDI_CPouEntry* entry, Tov_NameList* names);

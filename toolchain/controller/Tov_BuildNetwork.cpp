@@ -13,7 +13,9 @@
 // Needs before: every resource of the project built (each kind folder holds
 // the module header data file its resource build wrote).
 #include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "toolchain/config/DDC_NetworkCompiler.h"
@@ -468,41 +470,94 @@ void Tov_CBuild::_AddConfNetworkItems(DntCNetworkCompiler& compiler) {
     }
 }
 
+namespace {
+
+// A producer project's rows that the imported groups look up, indexed once
+// per producer (the first row of each key, as the look-ups of the database
+// interface find it), and its connection parameters per network and
+// configuration, gathered once per network.
+class ProducerIndex {
+public:
+    explicit ProducerIndex(const DDI_CDbInterface& producer) : m_producer(producer) {
+        for (const auto* r : producer.GetResourceList().OfType<Ruk_CTResource>()) {
+            m_resourceOfNumber.emplace(r->m_ResourceNb, r);
+            m_resource.emplace(r->m_RefResource, r);
+        }
+        for (const auto* c : producer.GetConfigurationList().OfType<Ruk_CTConfiguration>())
+            m_configuration.emplace(c->m_RefConfiguration, c);
+        for (const auto* g : producer.GetExportedBindingGroups().OfType<Ruk_CTExportedBindingGroups>())
+            m_group.emplace(std::make_pair(g->m_GroupID, g->m_RefResource), g);
+        for (const auto* n : producer.GetNetworkList().OfType<Ruk_CTNetwork>()) m_network.emplace(n->m_RefNet, n);
+    }
+
+    template <class Map>
+    static const typename Map::mapped_type Find(const Map& map, const typename Map::key_type& key) {
+        auto at = map.find(key);
+        return at == map.end() ? nullptr : at->second;
+    }
+    const Ruk_CTResource* ResourceOfNumber(int32_t number) const { return Find(m_resourceOfNumber, number); }
+    const Ruk_CTResource* Resource(int32_t ref) const { return Find(m_resource, ref); }
+    const Ruk_CTConfiguration* Configuration(int32_t ref) const { return Find(m_configuration, ref); }
+    const Ruk_CTExportedBindingGroups* Group(int32_t id, int32_t resource) const {
+        return Find(m_group, std::make_pair(id, resource));
+    }
+    const Ruk_CTNetwork* Network(int32_t ref) const { return Find(m_network, ref); }
+    const DDI_CDbInterface::DDI_CConnectionParameterSet& Parameters(int32_t network, int32_t configuration) {
+        auto at = m_parameters.find(network);
+        if (at == m_parameters.end()) {
+            at = m_parameters.emplace(network, std::map<int32_t, DDI_CDbInterface::DDI_CConnectionParameterSet>()).first;
+            m_producer.GetConnectionParametersByConfiguration(at->second, network);
+        }
+        return at->second[configuration];
+    }
+
+private:
+    const DDI_CDbInterface& m_producer;
+    std::unordered_map<int32_t, const Ruk_CTResource*> m_resourceOfNumber, m_resource;
+    std::unordered_map<int32_t, const Ruk_CTConfiguration*> m_configuration;
+    std::map<std::pair<int32_t, int32_t>, const Ruk_CTExportedBindingGroups*> m_group;
+    std::unordered_map<int32_t, const Ruk_CTNetwork*> m_network;
+    std::unordered_map<int32_t, std::map<int32_t, DDI_CDbInterface::DDI_CConnectionParameterSet>> m_parameters;
+};
+
+}  // namespace
+
+// One remote item per producer resource exporting on a named network; the
+// first item of a producer configuration, path and network carries the
+// connection parameters, the later ones of the same point to it.
 void Tov_CBuild::_AddImportedBindingItems(DntCNetworkCompiler& compiler) {
     Tov_CBuildLock lock;
     if (m_bSimulator) return;
-    struct Remembered {
-        int32_t configuration;
-        std::string path, network;
-        DntCRoutingEntry* item;
-    };
-    std::vector<Remembered> remembered;
+    std::map<std::tuple<int32_t, std::string, std::string>, DntCRoutingEntry*> remembered;
+    std::map<const DDI_CDbInterface*, ProducerIndex> indexes;
     for (const auto* g : m_Db.GetImportedBindingGroups().OfType<Ruk_CTImportedBindingGroups>()) {
         const std::string path = Upper(g->m_ProjectRelPath);
         auto found = m_mapProducerDb.find(path);
         if (found == m_mapProducerDb.end() || !found->second) continue;
-        DDI_CDbInterface& producer = *found->second;
-        const int32_t resource = producer.GetResourceRefOfNumber(g->m_ResourceNumber);
-        const auto* group = dynamic_cast<const Ruk_CTExportedBindingGroups*>(
-            producer.FindExportedBindingGroup(g->m_GroupId, resource));
+        const DDI_CDbInterface& producer = *found->second;
+        ProducerIndex& index = indexes.try_emplace(&producer, producer).first->second;
+        const Ruk_CTResource* resourceRow = index.ResourceOfNumber(g->m_ResourceNumber);
+        const int32_t resource = resourceRow ? resourceRow->m_RefResource : -1;
+        const Ruk_CTExportedBindingGroups* group = index.Group(g->m_GroupId, resource);
         if (resource <= 0 || !group) continue;
-        std::string resourceName, configurationName, network;
-        int32_t configuration = 0;
-        producer.GetResourceName(resource, resourceName);
-        producer.GetConfigurationOfResource(resource, configurationName, configuration);
-        if (!producer.GetNetworkName(group->m_RefNet, network) || network.empty()) continue;
+        const Ruk_CTResource* named = index.Resource(resource);
+        const std::string resourceName = named ? named->m_Name : std::string();
+        const Ruk_CTConfiguration* configurationRow = named ? index.Configuration(named->m_RefConfiguration) : nullptr;
+        const std::string configurationName = configurationRow ? configurationRow->m_Name : std::string();
+        const int32_t configuration = configurationRow ? configurationRow->m_RefConfiguration : -1;
+        const Ruk_CTNetwork* networkRow = index.Network(group->m_RefNet);
+        if (!networkRow || networkRow->m_Name.empty()) continue;
+        const std::string& network = networkRow->m_Name;
         const uint16_t number = static_cast<uint16_t>(g->m_ResourceNumber);
         if (compiler.HasNetworkItem(number, resourceName, network)) continue;
-        std::vector<const Ruk_CObject*> definitions, values;
-        producer.GetConnectionParameters(definitions, values, group->m_RefNet, configuration);
-        auto earlier = std::find_if(remembered.begin(), remembered.end(), [&](const Remembered& r) {
-            return r.configuration == configuration && r.path == path && r.network == network;
-        });
-        DntCRoutingEntry* item = compiler.AddNetworkItem(
-            number, kRemote, network, earlier == remembered.end() ? nullptr : earlier->item,
-            resourceName, configurationName, path);
-        if (earlier != remembered.end()) continue;
-        remembered.push_back({configuration, path, network, item});
+        auto [earlier, fresh] = remembered.try_emplace(std::make_tuple(configuration, path, network), nullptr);
+        DntCRoutingEntry* item = compiler.AddNetworkItem(number, kRemote, network, fresh ? nullptr : earlier->second,
+                                                         resourceName, configurationName, path);
+        if (!fresh) continue;
+        earlier->second = item;
+        const DDI_CDbInterface::DDI_CConnectionParameterSet& set = index.Parameters(group->m_RefNet, configuration);
+        const std::vector<const Ruk_CObject*>& definitions = set.parameters;
+        const std::vector<const Ruk_CObject*>& values = set.instances;
         for (size_t i = 0; i < definitions.size() && i < values.size(); ++i) {
             const auto* d = dynamic_cast<const Ruk_CTConnectPara*>(definitions[i]);
             const auto* v = dynamic_cast<const Ruk_CTInstanceOfConnectPara*>(values[i]);

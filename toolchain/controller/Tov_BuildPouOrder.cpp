@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/core/Gclb_Symbol.h"
@@ -52,6 +55,10 @@ bool ReadSourceTokens(const std::string& path, const std::string& key, const CSt
         tokens.push_back(token->GetText());
     file.Close();
     return true;
+}
+
+bool IsBlockEntry(const DDI_CPouEntry& entry) {
+    return entry.m_ucKind == DDI_POU_FUNCTION_BLOCK || entry.m_ucKind == DDI_POU_CHILD_SFC_BLOCK;
 }
 
 bool IsWord(const std::string& token, std::string_view upper) {
@@ -109,12 +116,12 @@ void ScanFbdTokens(const Tokens& tokens, const AddName& add) {
 // names, or -1 when the source cannot be opened.
 int ScanSource(const std::string& path, const std::string& key, const CStringList& blanks,
                const CStringList& delimiters, void (*scan)(const Tokens&, const AddName&),
-               const Tov_CBuild::Tov_PouList* list, Tov_CBuild::Tov_NameList* names) {
+               const std::function<bool(const std::string&)>& isBlock, Tov_CBuild::Tov_NameList* names) {
     Tokens tokens;
     if (!ReadSourceTokens(path, key, blanks, delimiters, tokens)) return -1;
     scan(tokens, [&](const std::string& name) {
         const std::string upper = plat::text::ToUpperAscii(name);
-        if (Tov_CBuild::_FindFbEntry(list, upper) &&
+        if (isBlock(upper) &&
             std::find(names->begin(), names->end(), upper) == names->end())
             names->push_back(upper);
     });
@@ -129,6 +136,7 @@ bool Tov_CBuild::_SortPOU(const std::string& resourceName, Tov_PouList* list,
                           Tov_PouList* libraryFunctions, Tov_UsedNames* usedNames) {
     Tov_CBuildLock lock;
     if (!list || list->empty() || resourceName.empty()) return false;
+    std::optional<Tov_CFbIndex> index(std::in_place, *this, list);
     std::vector<DDI_CPouEntry*> functions, programs;
     std::vector<cls_gclb0smb*> blockSymbols;
     std::map<std::string, DDI_CPouEntry*> blockEntries;
@@ -161,6 +169,7 @@ bool Tov_CBuild::_SortPOU(const std::string& resourceName, Tov_PouList* list,
         _CollectPouDependencies(list, programs, usedNames);
         _CollectPouDependencies(list, functions, usedNames);
     }
+    index.reset();
     Tov_PouList sorted;
     if (!_AddTailFBs(ordered, blockEntries, &sorted))
         _Trace("Tov_CBuild::_AddTailFBs : function _Insert failed");
@@ -170,6 +179,13 @@ bool Tov_CBuild::_SortPOU(const std::string& resourceName, Tov_PouList* list,
     return true;
 }
 
+// The blocks that wait for others are placed as by passes over them in the
+// order met, each pass placing every block whose used blocks are all placed
+// (those placed earlier in the same pass included), until a pass places
+// none. Each block keeps the count of its used names not yet placed; a
+// block whose count falls to 0 is placed in the current pass when it comes
+// after the block just placed, in the next pass otherwise. The order is the
+// passes' order, found in time linear in the blocks and their uses.
 int Tov_CBuild::_OrderFunctionBlocks(Tov_PouList* list, std::vector<cls_gclb0smb*>& blocks,
                                      std::vector<cls_gclb0smb*>& ordered,
                                      Tov_UsedNames* usedNames) {
@@ -189,20 +205,46 @@ int Tov_CBuild::_OrderFunctionBlocks(Tov_PouList* list, std::vector<cls_gclb0smb
         if (m_bOpenFlag && usedNames && entry) (*usedNames)[entry->m_lNumber] = names;
         waiting.emplace_back(block, std::move(names));
     }
-    for (bool placed = true; placed;) {
-        placed = false;
-        for (auto it = waiting.begin(); it != waiting.end();) {
-            if (_AppendIfResolved(&it->second, ordered, it->first)) {
-                it = waiting.erase(it);
-                placed = true;
-            } else {
-                ++it;
+    std::unordered_set<std::string> placedNames;
+    for (cls_gclb0smb* block : ordered) placedNames.insert(plat::text::ToUpperAscii(block->GetName()));
+    // Per waiting block the count of its names not yet placed; per name the
+    // waiting blocks that use it.
+    std::vector<size_t> missing(waiting.size(), 0);
+    std::unordered_map<std::string, std::vector<size_t>> usersOf;
+    std::set<size_t> thisPass, nextPass;
+    for (size_t k = 0; k < waiting.size(); ++k) {
+        const Tov_NameList& names = waiting[k].second;
+        if (names.empty()) continue;  // uses nothing it can wait for: placed last
+        std::unordered_set<std::string> distinct;
+        for (const std::string& name : names) {
+            const std::string upper = plat::text::ToUpperAscii(name);
+            if (!distinct.insert(upper).second || placedNames.count(upper) != 0) continue;
+            ++missing[k];
+            usersOf[upper].push_back(k);
+        }
+        if (missing[k] == 0 && !ordered.empty()) thisPass.insert(k);
+    }
+    std::vector<char> placed(waiting.size(), 0);
+    while (!thisPass.empty()) {
+        const size_t at = *thisPass.begin();
+        thisPass.erase(thisPass.begin());
+        placed[at] = 1;
+        ordered.push_back(waiting[at].first);
+        const std::string upper = plat::text::ToUpperAscii(waiting[at].first->GetName());
+        if (placedNames.insert(upper).second) {
+            auto users = usersOf.find(upper);
+            if (users != usersOf.end()) {
+                for (size_t user : users->second)
+                    if (--missing[user] == 0) (user > at ? thisPass : nextPass).insert(user);
+                usersOf.erase(users);
             }
         }
+        if (thisPass.empty()) std::swap(thisPass, nextPass);
     }
     // Blocks in a cycle, blocks using a block that is not there, blocks
     // using only themselves.
-    for (const auto& [block, names] : waiting) ordered.push_back(block);
+    for (size_t k = 0; k < waiting.size(); ++k)
+        if (!placed[k]) ordered.push_back(waiting[k].first);
     blocks.clear();
     return 1;
 }
@@ -218,31 +260,28 @@ void Tov_CBuild::_CollectPouDependencies(Tov_PouList* list,
     }
 }
 
-int Tov_CBuild::_AppendIfResolved(const Tov_NameList* names, std::vector<cls_gclb0smb*>& ordered,
-                                  cls_gclb0smb* symbol) {
-    Tov_CBuildLock lock;
-    if (!symbol || !names || names->empty() || ordered.empty()) return 0;
-    for (const std::string& name : *names)
-        if (!_FindSymbolByName(ordered, name)) return 0;
-    ordered.push_back(symbol);
-    return 1;
-}
-
-cls_gclb0smb* Tov_CBuild::_FindSymbolByName(const std::vector<cls_gclb0smb*>& symbols,
-                                            const std::string& name) {
-    for (cls_gclb0smb* symbol : symbols)
-        if (symbol && plat::text::EqualsNoCase(symbol->GetName(), name)) return symbol;
-    return nullptr;
-}
-
-DDI_CPouEntry* Tov_CBuild::_FindFbEntry(const Tov_PouList* list, const std::string& name) {
+DDI_CPouEntry* Tov_CBuild::_FindFbEntry(const Tov_PouList* list, const std::string& name) const {
     if (!list) return nullptr;
+    if (list == m_pFbIndexList) {
+        auto found = m_fbIndex.find(plat::text::ToUpperAscii(name));
+        return found == m_fbIndex.end() ? nullptr : found->second;
+    }
     for (DDI_CPouEntry* entry : *list)
-        if ((entry->m_ucKind == DDI_POU_FUNCTION_BLOCK ||
-             entry->m_ucKind == DDI_POU_CHILD_SFC_BLOCK) &&
-            plat::text::EqualsNoCase(entry->m_strName, name))
-            return entry;
+        if (IsBlockEntry(*entry) && plat::text::EqualsNoCase(entry->m_strName, name)) return entry;
     return nullptr;
+}
+
+Tov_CBuild::Tov_CFbIndex::Tov_CFbIndex(Tov_CBuild& build, const Tov_PouList* list) : m_build(build) {
+    m_build.m_fbIndex.clear();
+    m_build.m_pFbIndexList = list;
+    if (!list) return;
+    for (DDI_CPouEntry* entry : *list)
+        if (IsBlockEntry(*entry)) m_build.m_fbIndex.emplace(plat::text::ToUpperAscii(entry->m_strName), entry);
+}
+
+Tov_CBuild::Tov_CFbIndex::~Tov_CFbIndex() {
+    m_build.m_pFbIndexList = nullptr;
+    m_build.m_fbIndex.clear();
 }
 
 int Tov_CBuild::_AddTailFBs(const std::vector<cls_gclb0smb*>& ordered,
@@ -310,19 +349,22 @@ int Tov_CBuild::_ScanPouSource(const DDI_CPouEntry* entry, const Tov_PouList* li
 int Tov_CBuild::_ScanLdSource(const std::string& path, const std::string& key,
                               const Tov_PouList* list, Tov_NameList* names) {
     Tov_CBuildLock lock;
-    return ScanSource(path, key, kRungBlanks, kLdDelimiters, ScanLdTokens, list, names);
+    return ScanSource(path, key, kRungBlanks, kLdDelimiters, ScanLdTokens,
+                      [&](const std::string& name) { return _FindFbEntry(list, name) != nullptr; }, names);
 }
 
 int Tov_CBuild::_ScanSfcSource(const std::string& path, const std::string& key,
                                const Tov_PouList* list, Tov_NameList* names) {
     Tov_CBuildLock lock;
-    return ScanSource(path, key, kRungBlanks, kSfcDelimiters, ScanSfcTokens, list, names);
+    return ScanSource(path, key, kRungBlanks, kSfcDelimiters, ScanSfcTokens,
+                      [&](const std::string& name) { return _FindFbEntry(list, name) != nullptr; }, names);
 }
 
 int Tov_CBuild::_ScanFbdSource(const std::string& path, const std::string& key,
                                const Tov_PouList* list, Tov_NameList* names) {
     Tov_CBuildLock lock;
-    return ScanSource(path, key, kFbdBlanks, kFbdDelimiters, ScanFbdTokens, list, names);
+    return ScanSource(path, key, kFbdBlanks, kFbdDelimiters, ScanFbdTokens,
+                      [&](const std::string& name) { return _FindFbEntry(list, name) != nullptr; }, names);
 }
 
 // ------------------------------------------------ up-to-date block sizes

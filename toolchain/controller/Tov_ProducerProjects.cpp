@@ -9,6 +9,7 @@
 // project, by upper-cased path), or a binding code 40 or 41 reported and
 // counted for the first project that cannot be opened or fails its check.
 #include <algorithm>
+#include <unordered_set>
 
 #include "toolchain/controller/Tov_BindingMessages.h"
 #include "toolchain/controller/Tov_BindingTables.h"
@@ -157,17 +158,14 @@ int Tov_CBuild::_BindingImportRefused(const Tov_CImportedGroup& group, std::stri
 int Tov_CBuild::_BindingDuplicateImport(const Tov_CImportedGroup& group, std::string& name) {
     Tov_CBuildLock lock;
     const Tov_CBindingTables& tables = _BindingTables();
-    std::vector<const Tov_CImportedVariable*> seen;
+    // The producer names met so far, upper case: names are compared without regard to case.
+    std::unordered_set<std::string> seen;
     for (const Tov_CImportedVariable& v : tables.importedVariables) {
         if (v.group != group.ref) continue;
-        const bool twice = std::any_of(seen.begin(), seen.end(), [&](const auto* s) {
-            return ProducerSameText(s->symbolFrom, v.symbolFrom);
-        });
-        if (twice) {
+        if (!seen.insert(plat::text::ToUpperAscii(v.symbolFrom)).second) {
             name = v.symbolFrom;
             return 1;
         }
-        seen.push_back(&v);
     }
     return 0;
 }

@@ -270,6 +270,13 @@ public:
     void GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
                                  std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
                                  int32_t configurationReference) const;
+    // The same for every configuration at once, in one pass over the lists:
+    // per configuration reference, its parameters and values as above.
+    struct DDI_CConnectionParameterSet {
+        std::vector<const Ruk_CObject*> parameters, instances;
+    };
+    void GetConnectionParametersByConfiguration(std::map<int32_t, DDI_CConnectionParameterSet>& sets,
+                                                int32_t networkReference) const;
     // The caller owns the rows of these three.
     void LoadConnectionParameters(Ruk_CObList& out, Ruk_CObList& instances, int32_t configurationReference);
     void LoadNetworkParameters(Ruk_CObList& out, Ruk_CObList& instances, int32_t networkReference, int32_t filter);

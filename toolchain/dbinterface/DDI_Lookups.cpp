@@ -212,22 +212,24 @@ const Ruk_CObject* DDI_CDbInterface::FindExportedBindingGroup(int32_t groupIdent
     });
 }
 
-void DDI_CDbInterface::GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
-                                               std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
-                                               int32_t configurationReference) const {
-    // The main values of each connection, and the network's definitions of
-    // each reference, in list order: one pass over each list.
-    std::unordered_map<int32_t, std::vector<const Ruk_CTInstanceOfConnectPara*>> valuesOfConnection;
-    for (const auto* instance : m_connectParaInstances.OfType<Ruk_CTInstanceOfConnectPara>())
-        if (instance->m_Order == 0) valuesOfConnection[instance->m_RefConnection].push_back(instance);
-    std::unordered_map<int32_t, std::vector<const Ruk_CTConnectPara*>> definitions;
-    for (const auto* parameter : m_connectParams.OfType<Ruk_CTConnectPara>())
-        if (parameter->m_RefNet == networkReference) definitions[parameter->m_RefConnectPara].push_back(parameter);
-    std::unordered_set<const Ruk_CObject*> taken(instances.begin(), instances.end());
-    for (const auto* connection : m_zamConnections.OfType<Ruk_CTConnections>()) {
-        if (connection->m_RefConfiguration != configurationReference) continue;
-        const auto values = valuesOfConnection.find(connection->m_RefConnection);
-        if (values == valuesOfConnection.end()) continue;
+namespace {
+
+// The main values of each connection, and a network's definitions of each
+// reference, in list order: one pass over each list.
+struct ConnectionParameterIndex {
+    ConnectionParameterIndex(const Ruk_CObList& values, const Ruk_CObList& parameters, int32_t networkReference) {
+        for (const auto* instance : values.OfType<Ruk_CTInstanceOfConnectPara>())
+            if (instance->m_Order == 0) valuesOfConnection[instance->m_RefConnection].push_back(instance);
+        for (const auto* parameter : parameters.OfType<Ruk_CTConnectPara>())
+            if (parameter->m_RefNet == networkReference) definitions[parameter->m_RefConnectPara].push_back(parameter);
+    }
+
+    // Appends the connection's defined parameters and their values (each
+    // value once).
+    void Add(const Ruk_CTConnections& connection, std::vector<const Ruk_CObject*>& parameters,
+             std::vector<const Ruk_CObject*>& instances, std::unordered_set<const Ruk_CObject*>& taken) const {
+        const auto values = valuesOfConnection.find(connection.m_RefConnection);
+        if (values == valuesOfConnection.end()) return;
         for (const Ruk_CTInstanceOfConnectPara* instance : values->second) {
             const auto named = definitions.find(instance->m_RefConnectPara);
             if (named == definitions.end()) continue;
@@ -236,6 +238,31 @@ void DDI_CDbInterface::GetConnectionParameters(std::vector<const Ruk_CObject*>& 
                 parameters.push_back(parameter);
             }
         }
+    }
+
+    std::unordered_map<int32_t, std::vector<const Ruk_CTInstanceOfConnectPara*>> valuesOfConnection;
+    std::unordered_map<int32_t, std::vector<const Ruk_CTConnectPara*>> definitions;
+};
+
+}  // namespace
+
+void DDI_CDbInterface::GetConnectionParameters(std::vector<const Ruk_CObject*>& parameters,
+                                               std::vector<const Ruk_CObject*>& instances, int32_t networkReference,
+                                               int32_t configurationReference) const {
+    const ConnectionParameterIndex index(m_connectParaInstances, m_connectParams, networkReference);
+    std::unordered_set<const Ruk_CObject*> taken(instances.begin(), instances.end());
+    for (const auto* connection : m_zamConnections.OfType<Ruk_CTConnections>())
+        if (connection->m_RefConfiguration == configurationReference)
+            index.Add(*connection, parameters, instances, taken);
+}
+
+void DDI_CDbInterface::GetConnectionParametersByConfiguration(std::map<int32_t, DDI_CConnectionParameterSet>& sets,
+                                                              int32_t networkReference) const {
+    const ConnectionParameterIndex index(m_connectParaInstances, m_connectParams, networkReference);
+    std::unordered_map<int32_t, std::unordered_set<const Ruk_CObject*>> taken;
+    for (const auto* connection : m_zamConnections.OfType<Ruk_CTConnections>()) {
+        DDI_CConnectionParameterSet& set = sets[connection->m_RefConfiguration];
+        index.Add(*connection, set.parameters, set.instances, taken[connection->m_RefConfiguration]);
     }
 }
 

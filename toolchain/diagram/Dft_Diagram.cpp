@@ -244,27 +244,57 @@ void Dft_CDiagram::JoinNetworks(Dft_CElement* source, Dft_CElement* target, bool
     }
 }
 
-int Dft_CDiagram::CountPredecessors(Dft_CElement* e, std::unordered_set<const Dft_CElement*>& onWalk) {
+// A predecessor not yet walked adds 1, and 1 more in parameter-memory mode
+// for an untyped block: its outputs go through memories.
+int Dft_CDiagram::LinkCount(const Dft_CElement* p) const {
+    return m_parameterMemory && p->kind == DFT_BOX && !p->typedBox ? 2 : 1;
+}
+
+// The count of p's ancestors when p feeds successor alone and every one of
+// its ancestors feeds one element alone: no other path reaches them, so the
+// walk through them never meets a walked element and gives the same count
+// wherever it starts; it is counted once and kept. -1 when two paths reach
+// one of them (or they form a loop): the walk is taken each time.
+int Dft_CDiagram::CountAlone(const Dft_CElement* p, const Dft_CElement* successor,
+                             std::unordered_map<const Dft_CElement*, int>& alone) {
+    if (p->successors.size() != 1 || p->successors[0] != successor) return -1;
+    auto [at, fresh] = alone.emplace(p, -2);
+    if (!fresh) return at->second == -2 ? -1 : at->second;
     int count = 0;
-    onWalk.insert(e);
+    for (const Dft_CElement* q : p->predecessors) {
+        const int behind = CountAlone(q, p, alone);
+        if (behind < 0) {
+            count = -1;
+            break;
+        }
+        count += LinkCount(q) + behind;
+    }
+    alone[p] = count;
+    return count;
+}
+
+int Dft_CDiagram::CountPredecessors(Dft_CElement* e, Dft_CWalk& walk) {
+    int count = 0;
+    walk.onWalk.insert(e);
     for (Dft_CElement* p : e->predecessors) {
-        if (onWalk.count(p) != 0) {
+        if (walk.onWalk.count(p) != 0) {
             ++count;
             m_cycle = true;
             continue;
         }
-        // In parameter-memory mode an untyped block counts twice: its outputs go through memories.
-        if (m_parameterMemory && p->kind == DFT_BOX && !p->typedBox) ++count;
-        count += 1 + CountPredecessors(p, onWalk);
+        const int behind = CountAlone(p, e, *walk.alone);
+        count += LinkCount(p) + (behind >= 0 ? behind : CountPredecessors(p, walk));
     }
     return count;
 }
 
 void Dft_CDiagram::NumberNetwork(Dft_CNetworkRecord& record) {
+    std::unordered_map<const Dft_CElement*, int> alone;
     for (Dft_CElement* e : record.ordered) {
         if (e->predecessors.empty() && e->successors.empty()) continue;
-        std::unordered_set<const Dft_CElement*> onWalk;
-        e->depth = CountPredecessors(e, onWalk);
+        Dft_CWalk walk;
+        walk.alone = &alone;
+        e->depth = CountPredecessors(e, walk);
     }
     for (Dft_CElement* e : record.ordered) e->state = 0;
     if (record.ordered.empty()) return;

@@ -56,7 +56,17 @@ private:
     void RemoveNetwork(Dft_CNetworkRecord* record);
     Dft_CNetworkRecord* NewNetwork();
     void NumberNetwork(Dft_CNetworkRecord& record);
-    int CountPredecessors(Dft_CElement* e, std::unordered_set<const Dft_CElement*>& onWalk);
+    // The numbering's walk: the elements on it, and the counts of the
+    // elements whose ancestors are reached by one path only (-1: reached by
+    // more, -2: being counted).
+    struct Dft_CWalk {
+        std::unordered_set<const Dft_CElement*> onWalk;
+        std::unordered_map<const Dft_CElement*, int>* alone = nullptr;
+    };
+    int CountPredecessors(Dft_CElement* e, Dft_CWalk& walk);
+    int CountAlone(const Dft_CElement* p, const Dft_CElement* successor,
+                   std::unordered_map<const Dft_CElement*, int>& alone);
+    int LinkCount(const Dft_CElement* p) const;
     void InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CElement* source, uint16_t outputPin,
                          size_t position, bool memoryOutput);
 

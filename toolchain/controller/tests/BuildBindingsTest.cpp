@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/LinearGrowth.h"
 #include "toolchain/config/Dbi_BindingCompiler.h"
 #include "toolchain/controller/Tov_BindingMessages.h"
 #include "toolchain/controller/Tov_BindingTables.h"
@@ -577,6 +578,59 @@ TEST_F(BindingStep, ACodeWithoutAMessageGivesABindingLineWithAnEmptyText) {
     build._ReportBindingError(error);
     ASSERT_EQ(observer.lines.size(), 1u);
     EXPECT_EQ(observer.lines[0].text, "4:0-0:\n");
+}
+
+// A build with the given binding data and its own checks of imported groups.
+class ImportChecks : public Tov_CBuild {
+public:
+    explicit ImportChecks(Tov_IBuildObserver* owner) : Tov_CBuild(owner) {}
+    const Tov_CBindingTables& _BindingTables() override { return tables; }
+    using Tov_CBuild::_BindingDuplicateImport;
+    Tov_CBindingTables tables;
+};
+
+// A producer variable imported twice into one group is named (as spelled
+// the second time), whatever the case; the same name in another group is
+// no duplicate.
+TEST(ImportedTwice, TheSecondImportOfAProducerVariableInAGroupIsNamed) {
+    Observer observer;
+    ImportChecks build(&observer);
+    build.tables.importedVariables = {{60, 41, "v", true, ""},      {61, 42, "w@main", true, ""},
+                                      {60, 43, "w@main", true, ""}, {60, 44, "V", true, ""},
+                                      {60, 45, "W@MAIN", true, ""}, {61, 46, "v", true, ""}};
+    const struct {
+        int32_t group;
+        int expected;
+        std::string name;
+    } cases[] = {{60, 1, "V"}, {61, 0, ""}, {62, 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        Tov_CImportedGroup group;
+        group.ref = c.group;
+        std::string name;
+        EXPECT_EQ(build._BindingDuplicateImport(group, name), c.expected);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+// The check of a group of many imported variables takes time linear in them.
+TEST(ImportedTwice, TheCheckOfAGroupOfManyVariablesGrowsWithTheVariables) {
+    Observer observer;
+    ImportChecks build(&observer);
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            build.tables.importedVariables.clear();
+            for (int k = 0; k < count; ++k)
+                build.tables.importedVariables.push_back({60, k + 1, "v" + std::to_string(k), true, ""});
+            Tov_CImportedGroup group;
+            group.ref = 60;
+            std::string name;
+            int found = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { found = build._BindingDuplicateImport(group, name); });
+            EXPECT_EQ(found, 0);
+            return seconds;
+        },
+        2000);
 }
 
 TEST(BindingMessages, EveryMessageOfTheTableHasATextInTheMessageFile) {

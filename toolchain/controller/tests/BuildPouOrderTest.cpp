@@ -4,6 +4,7 @@
 // programs; and the size of an up-to-date block from the instance file.
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/LinearGrowth.h"
 #include "toolchain/controller/tests/PouBuildFixture.h"
 #include "shared/compilestate/AutoInstancation.h"
 #include "shared/protect/QzCCryptFile.h"
@@ -64,6 +65,32 @@ TEST_F(PouOrderTest, BlocksThatCannotBeResolvedComeAfterAllOthersInTheOrderMet) 
     ASSERT_TRUE(build.SortPou(list, nullptr, nullptr));
     // M leaves the list: it is not compiled in this build.
     EXPECT_EQ(Names(list), (std::vector<std::string>{"C", "B", "D", "E", "H", "SELF", "P1"}));
+}
+
+// A chain of blocks listed in the worst order, each using the next one (as
+// an SFC child): every pass over the waiting blocks places one of them. The
+// order must still take time linear in the blocks.
+TEST_F(PouOrderTest, AChainOfBlocksInTheWorstOrderIsSortedInLinearTime) {
+    int made = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int blocks) {
+            list.clear();
+            std::vector<DDI_CPouEntry*> chain;
+            const int first = made;
+            for (int k = 0; k < blocks; ++k) {
+                Block("B" + std::to_string(first + k), kSt);
+                chain.push_back(list.back());
+            }
+            made += blocks;
+            for (int k = 0; k + 1 < blocks; ++k) chain[k]->m_children.push_back(chain[k + 1]);
+            bool sorted = false;
+            const double seconds = plat::testsupport::SecondsOf([&] { sorted = build.SortPou(list, nullptr, nullptr); });
+            EXPECT_TRUE(sorted);
+            std::vector<DDI_CPouEntry*> expected(chain.rbegin(), chain.rend());
+            EXPECT_EQ(list, expected);
+            return seconds;
+        },
+        300);
 }
 
 TEST_F(PouOrderTest, NothingIsSortedWithoutListOrResource) {

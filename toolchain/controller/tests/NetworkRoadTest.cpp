@@ -365,6 +365,78 @@ TEST_F(NetworkRoadTest, TheNetworkItemsOfManyConfigurationsAreMadeInLinearTime) 
         1000);
 }
 
+// The network items of the groups a resource imports from a producer
+// project: one remote item per producer resource exporting on the network,
+// with the producer's configuration and path. Four times the imported
+// groups, each from a configuration of its own, take about four times as
+// long.
+TEST_F(NetworkRoadTest, TheItemsOfManyImportedGroupsAreMadeInLinearTime) {
+    const std::string producer = project_ + "/Producer";
+    fs::create_directories(producer);
+    fs::copy_file(project_ + "/PrjLibrary.mdb", producer + "/PrjLibrary.mdb");
+    DDI_Sql producerDb(producer + "/PrjLibrary.mdb");
+    g_strProjectPath = project_;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < " + N(count - 1) + ") ";
+            // In the producer, configuration Ki with its resource KRi, number
+            // 10 + i, exporting group 7 on the network.
+            producerDb.BeginBatch();
+            producerDb.Run("DELETE FROM ExportedBindingGroups");
+            producerDb.Run("DELETE FROM Resources WHERE Name LIKE 'KR%'");
+            producerDb.Run("DELETE FROM Configurations WHERE Name LIKE 'K%'");
+            producerDb.Run("INSERT INTO Configurations (RefProject, Name, RefTarget) " + numbers +
+                           "SELECT 1, 'K' || i, 1 FROM n");
+            producerDb.Run("INSERT INTO Resources (RefConfiguration, Name, ResourceNb, Password, "
+                           "UseProjectPassword) SELECT RefConfiguration, 'KR' || SUBSTR(Name, 2), "
+                           "10 + SUBSTR(Name, 2), '', 0 FROM Configurations WHERE Name LIKE 'K%'");
+            producerDb.Run("INSERT INTO ExportedBindingGroups (GroupID, RefResource, RefNet) SELECT 7, "
+                           "RefResource, " + N(etcp) + " FROM Resources WHERE Name LIKE 'KR%'");
+            // Configuration K1's connection to the network holds PORT = 7.
+            for (const char* table : {"\"Instance of ConnectPara\"", "Connections", "ConnectPara"})
+                producerDb.Run(std::string("DELETE FROM ") + table);
+            producerDb.Run("INSERT INTO ConnectPara (Name, RefNet, Number, RefFormat) VALUES ('PORT', " +
+                           N(etcp) + ", 1, 1)");
+            producerDb.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) SELECT " + N(zam) +
+                           ", RefConfiguration FROM Configurations WHERE Name = 'K1'");
+            producerDb.Run("INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value, "
+                           "\"Order\") SELECT c.RefConnection, p.RefConnectPara, '7', 0 FROM Connections c, "
+                           "ConnectPara p");
+            producerDb.EndBatch();
+            project.BeginBatch();
+            project.Run("DELETE FROM ImportedBindingGroups");
+            project.Run("INSERT INTO ImportedBindingGroups (GroupId, ProjectRelPath, ResourceNumber, "
+                        "RefResource) " + numbers + "SELECT 7, './Producer', 10 + i, " + N(resource2) +
+                        " FROM n");
+            project.EndBatch();
+            tov_build_test::CollectingOwner owner;
+            Tov_CBuild build(&owner);
+            LoadNetworkTables(build);
+            build.m_bSimulator = 0;
+            EXPECT_EQ(build._OpenProducerProjects(), 0);
+            DntCNetworkCompiler compiler;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { build._AddImportedBindingItems(compiler); });
+            EXPECT_EQ(compiler.GetItems().size(), static_cast<size_t>(count));
+            for (size_t k = 0; k < compiler.GetItems().size(); ++k) {
+                const std::vector<DntCOemParameter*> parameters = compiler.GetItems()[k]->m_block.Parameters();
+                EXPECT_EQ(parameters.size(), k == 1 ? 1u : 0u) << k;
+                if (k == 1 && parameters.size() == 1) EXPECT_EQ(parameters[0]->m_strName + "=" + parameters[0]->m_strValue, "PORT=7");
+            }
+            if (!compiler.GetItems().empty()) {
+                const DntCRoutingEntry& last = *compiler.GetItems().back();
+                EXPECT_EQ(last.m_usResource, 10 + count - 1);
+                EXPECT_EQ(last.m_strResource, "K" + N(count - 1));
+                EXPECT_EQ(last.m_strConfiguration, "KR" + N(count - 1));
+                EXPECT_EQ(last.m_strDriver, "ETCP");
+                EXPECT_EQ(last.m_pGroupFirst, nullptr);
+            }
+            return seconds;
+        },
+        300);
+}
+
 // A connected workbench network whose type has no name would be a driver
 // nobody can address: both the project's and the configuration's network
 // configuration refuse it, naming the network and the configuration, and

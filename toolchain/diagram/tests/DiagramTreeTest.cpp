@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/LinearGrowth.h"
 #include "toolchain/diagram/Dft_Diagram.h"
 #include "toolchain/diagram/tests/DiagramText.h"
 
 namespace diagram_tree_test {
 
 using diagram_text::Arc;
+using diagram_text::Diagram;
+using diagram_text::El;
 
 Dft_CElement* Find(Dft_CDiagram& d, int number) {
     for (Dft_CElement* e : d.Elements())
@@ -84,6 +87,74 @@ TEST(DiagramTree, FanOutGetsOneTemporaryReadThroughFormerPins) {
     EXPECT_EQ(Find(d, 5)->inputs[1], temp);
     EXPECT_EQ(Find(d, 4)->inputs[0], temp);
     EXPECT_TRUE(Dft_Contains(net, temp));
+}
+
+// A chain: variable a, `blocks` NEG blocks one after the other, variable b.
+std::string Chain(int blocks) {
+    std::string elements = El("VAR", 1, 0, 0, 0, 1, "a");
+    std::string links;
+    for (int k = 0; k < blocks; ++k) {
+        elements += El("BOX", k + 2, 32 * (k + 1), 0, 1, 1, "NEG");
+        links += Arc(k + 1, 0, k + 2, 0);
+    }
+    elements += El("VAR", blocks + 2, 32 * (blocks + 1), 0, 1, 1, "b");
+    links += Arc(blocks + 1, 0, blocks + 2, 0);
+    return Diagram(blocks + 2, elements, links);
+}
+
+// Each element's depth counts the links behind it, along every path: where
+// two paths meet, the element behind them counts once per path taken before
+// the meeting, and an untyped block counts twice in parameter-memory mode.
+TEST(DiagramTree, DepthsCountEveryLinkBehindAnElement) {
+    // a -> NEG 2 -> NEG 3 -> + 5 (input 0); NEG 2 -> NEG 4 -> + 5 (input 1); + 5 -> b 6.
+    const std::string diamond = Diagram(6,
+                                        El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 32, 0, 1, 1, "NEG") +
+                                            El("BOX", 3, 64, 0, 1, 1, "NEG") + El("BOX", 4, 64, 24, 1, 1, "NEG") +
+                                            El("BOX", 5, 96, 0, 2, 1, "+") + El("VAR", 6, 128, 0, 1, 1, "b"),
+                                        Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0) + Arc(3, 0, 5, 0) +
+                                            Arc(4, 0, 5, 1) + Arc(5, 0, 6, 0));
+    struct Case {
+        const char* name;
+        std::string text;
+        bool memory;
+        std::vector<int> depths;  // of elements 1, 2, ...
+        int cycle;
+    };
+    const Case cases[] = {
+        {"chain", Chain(3), false, {0, 1, 2, 3, 4}, 0},
+        {"chain in parameter-memory mode", Chain(3), true, {0, 1, 3, 5, 7}, 0},
+        {"two paths meeting", diamond, false, {0, 1, 2, 2, 5, 6}, 1},
+        {"two paths meeting in parameter-memory mode", diamond, true, {0, 1, 3, 3, 8, 10}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dft_CDiagram d;
+        d.SetParameterMemory(c.memory);
+        d.Parse(c.text);
+        ASSERT_EQ(d.CreateTree(), 0);
+        ASSERT_EQ(d.Networks().size(), 1u);
+        EXPECT_EQ(d.Networks()[0]->cycle, c.cycle);
+        std::vector<int> depths;
+        for (size_t n = 1; n <= c.depths.size(); ++n) depths.push_back(Find(d, static_cast<int>(n))->depth);
+        EXPECT_EQ(depths, c.depths);
+    }
+}
+
+// Numbering a network walks each element's ancestors; along a chain of
+// blocks that must not take the square of the chain's length.
+TEST(DiagramTree, TheTreeOfALongChainOfBlocksGrowsWithTheChain) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int blocks) {
+            const std::string text = Chain(blocks);
+            Dft_CDiagram d;
+            d.Parse(text);
+            int result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = d.CreateTree(); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(Find(d, blocks + 2)->depth, blocks + 1);
+            return seconds;
+        },
+        500);
 }
 
 }  // namespace diagram_tree_test
