@@ -17,6 +17,7 @@
 #include "platform/testsupport/TakenNames.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
+#include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 
 extern char** environ;
@@ -28,6 +29,16 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr const char* kChildDirVariable = "TOV_TEST_CHILD_DIR";
+
+// The build state is mapped once per process, in the runtime folder of that
+// moment. It is mapped before any test gives the process a folder of its
+// own, so that the programs these tests start, with the process's own
+// environment, find the same state whatever ran before.
+class SharedStateFirst : public ::testing::Environment {
+public:
+    void SetUp() override { (void)Tov_BuildSerial(); }
+};
+const auto* const kSharedStateFirst = ::testing::AddGlobalTestEnvironment(new SharedStateFirst);
 
 bool Exists(const fs::path& path) {
     std::error_code ignored;
