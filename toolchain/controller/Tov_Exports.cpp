@@ -341,21 +341,33 @@ bool Tov_UpdateBrowseInfo(const std::string& path, const std::string& text) {
     return true;
 }
 
+namespace {
+// The setting as read, and whether it was: read once per process (builds
+// may ask from their own thread), until Tov_ForgetBrowseRefreshSetting.
+std::mutex g_browseRefreshLock;
+bool g_browseRefreshRead = false;
+bool g_browseRefresh = false;
+}  // namespace
+
 bool Tov_IsBrowseRefreshAfterBuild() {
-    // Read once per process; the module stays loaded.
-    static std::once_flag once;
-    static bool refresh = false;
+    // The module stays loaded.
     static std::unique_ptr<plat::modules::Module> services;
-    std::call_once(once, [] {
-        services = plat::modules::Module::Load(kServicesModule);
-        if (!services) return;
-        auto read = services->Entry<int32_t (*)(const char*, char*, int32_t)>(
-            "QeshReadTamberlIniParameter");
-        char buffer[kIniBufferSize] = {};
-        if (read && read(kRefreshBrowseKey, buffer, kIniBufferSize) != 0) {
-            buffer[kIniBufferSize - 1] = '\0';
-            refresh = std::atoi(buffer) != 0;
-        }
-    });
-    return refresh;
+    std::lock_guard<std::mutex> lock(g_browseRefreshLock);
+    if (g_browseRefreshRead) return g_browseRefresh;
+    g_browseRefreshRead = true;
+    if (!services) services = plat::modules::Module::Load(kServicesModule);
+    if (!services) return g_browseRefresh;
+    auto read = services->Entry<int32_t (*)(const char*, char*, int32_t)>("QeshReadTamberlIniParameter");
+    char buffer[kIniBufferSize] = {};
+    if (read && read(kRefreshBrowseKey, buffer, kIniBufferSize) != 0) {
+        buffer[kIniBufferSize - 1] = '\0';
+        g_browseRefresh = std::atoi(buffer) != 0;
+    }
+    return g_browseRefresh;
+}
+
+void Tov_ForgetBrowseRefreshSetting() {
+    std::lock_guard<std::mutex> lock(g_browseRefreshLock);
+    g_browseRefreshRead = false;
+    g_browseRefresh = false;
 }

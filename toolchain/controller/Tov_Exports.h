@@ -91,6 +91,9 @@ int32_t Tov_BuildResourceThread(Tov_IBuildObserver* owner, std::string& resource
 // Internal services of the exports.
 bool Tov_UpdateBrowseInfo(const std::string& path, const std::string& text);
 bool Tov_IsBrowseRefreshAfterBuild();
+// The next Tov_IsBrowseRefreshAfterBuild reads the setting again (tests,
+// a new installation in the same process).
+void Tov_ForgetBrowseRefreshSetting();
 // The build's message file: the one set, else "PyxTov.err" of the user
 // interface language's folder of the installation.
 void Tov_SetMessageFilePath(const std::string& path);

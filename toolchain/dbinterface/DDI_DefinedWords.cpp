@@ -28,6 +28,8 @@ bool Defines(const Ruk_CObList& rows, const std::string& word) {
     return ddi_rows::FindRow<Ruk_CTDefines>(rows, [&](const Ruk_CTDefines& r) { return ToUpperAscii(r.m_Name) == word; });
 }
 
+// A parameter named in a warning: its block or function as stored, a point
+// and the upper-cased parameter.
 std::string Qualified(const std::string& block, const std::string& parameter) {
     return block.empty() ? ToUpperAscii(parameter) : block + "." + ToUpperAscii(parameter);
 }
@@ -88,7 +90,7 @@ int32_t DDI_CDbInterface::CheckDefinedWords(const Ruk_CObList& projectRows) {
     using Parameters = std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>;
     const auto byName = [](Parameters& out, const auto& rows) {
         for (const auto* row : rows)
-            out[ToUpperAscii(row->m_ParamName)].emplace_back(ToUpperAscii(row->m_POUsName), row->m_ParamName);
+            out[ToUpperAscii(row->m_ParamName)].emplace_back(row->m_POUsName, row->m_ParamName);
     };
     Parameters libraryByName, blocksByName, functionsByName;
     byName(libraryByName, libraryParameters);

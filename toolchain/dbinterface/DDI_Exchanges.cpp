@@ -153,7 +153,8 @@ int32_t DDI_CDbInterface::CheckExchangeTypes(const Ruk_CTSymbols& producer, cons
     };
     const auto producerDimensions = dimensions(producer.m_RefSymbols);
     if (!producerDimensions.empty()) {
-        if (a == kStringRef) return producer.m_StringSize != consumer.m_StringSize ? kStringSizesDiffer : kSound;
+        // Arrays of strings of one size still need the same bounds.
+        if (a == kStringRef && producer.m_StringSize != consumer.m_StringSize) return kStringSizesDiffer;
         return SameBounds(producerDimensions, dimensions(consumer.m_RefSymbols)) ? kSound : kDimensionsDiffer;
     }
     if (m_pTypeTable && m_pTypeTable->GetAt(a) && !m_arrayDimensionsWithLibraries.IsEmpty()) {

@@ -17,6 +17,7 @@
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -163,8 +164,14 @@ int DDI_CDbInterface::GetPouSourcePath(int32_t libraryReference, const std::stri
 
 void DDI_CDbInterface::SetBuildPouEntries(const DDI_PouEntryList* entries) {
     if (!entries) return;
-    for (const auto& entry : *entries)
-        m_pouSources[{entry->m_lRefLibrary, entry->m_strName}] = entry->GetFolder() + entry->m_strName + ".stf";
+    // The first entry of a name in this build's list gives its source; an
+    // earlier build's path of that name is replaced.
+    std::set<std::pair<int32_t, std::string>> listed;
+    for (const auto& entry : *entries) {
+        std::pair<int32_t, std::string> key{entry->m_lRefLibrary, entry->m_strName};
+        if (!listed.insert(key).second) continue;
+        m_pouSources[std::move(key)] = entry->GetFolder() + entry->m_strName + ".stf";
+    }
 }
 
 void DDI_CDbInterface::GetIEC61499Pous(Ruk_CObList& out) {

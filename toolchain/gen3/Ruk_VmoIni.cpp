@@ -254,7 +254,8 @@ void Ruk_CVmoIni::_SubstituteLongPath(std::string& path, const std::string& ini,
     const std::string target = !own.empty() && drive.rfind(own + "/", 0) == 0
                                    ? fs::read_symlink(drive, ec).string()
                                    : std::string();
-    if (!SameNoCase(target, folder)) {
+    // A drive that stands for no folder is never the one recorded.
+    if (target.empty() || !SameNoCase(target, folder)) {
         _DefineSubstDrive(path, ini, key);
     } else if (path.size() > target.size() && path.compare(0, target.size(), target) == 0 &&
                path[target.size()] == '/') {

@@ -10,6 +10,9 @@
 
 namespace ferrun {
 
+// Each value fills the next "%s" after the one before it and is placed as
+// it stands: a "%s" inside a value (a file name, a cell's text) is not
+// filled by a later value, so the message shows the value unchanged.
 std::string FormatString(std::string_view text, const std::vector<std::string>& values) {
     std::string out(text);
     size_t from = 0;

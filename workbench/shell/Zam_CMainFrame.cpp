@@ -483,6 +483,11 @@ void Zam_CMainFrame::LoadBarLayout(bool noProject) {
     UpdateCommandStates();
 }
 
+void Zam_CMainFrame::ForgetAppliedDefaults() {
+    g_editDefaultsPending = true;
+    g_debugBarPending = true;
+}
+
 void Zam_CMainFrame::SaveBarLayout(bool alsoNoProject) {
     const std::string name = IsDebugging() ? "BARPOSDEBUG" : "BARPOSEDIT";
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();

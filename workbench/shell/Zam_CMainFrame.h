@@ -270,6 +270,10 @@ public:
     // the four link display flags of [Layout], all in the profile file.
     void LoadBarLayout(bool noProject);
     void SaveBarLayout(bool alsoNoProject);
+    // Without a profile file the default edit layout and the debug bar show
+    // once per process; this makes the next frame show them again, as the
+    // first of a process does (tests, a new installation).
+    static void ForgetAppliedDefaults();
     void LoadLayoutSettings();
     void SaveLayoutSettings();
     void ShowBarsForWindow(int kind);

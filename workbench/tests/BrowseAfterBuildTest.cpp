@@ -19,8 +19,7 @@ using build_test::WaitUntil;
 class BrowseAfterBuildTest : public build_test::SampleWorkbench {
 protected:
     void SetUp() override {
-        // Read once per process by the build library: set before the first
-        // build.
+        // Read by the build library at the first build of this installation.
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "RefreshBrowseInfoAfterBuild", "1");
         SampleWorkbench::SetUp();
     }
@@ -87,7 +86,8 @@ TEST_F(BrowseAfterBuildTest, ABuildLeavesUpToDateBrowseFilesAndTheBrowserCheckEn
     QApplication::processEvents();
     ASSERT_TRUE(WaitUntil([&] { return !browser->IsBrowsing() && !Tov_IsBuildingBrowseInformation(); }, 60000));
     EXPECT_TRUE(browser->isVisible());
-    EXPECT_FALSE(frame_->GetBrowserCheckTimer()->isActive());
+    const QTimer* timer = frame_->GetBrowserCheckTimer();
+    EXPECT_TRUE(!timer || !timer->isActive());
 }
 
 // Without a browse in the window, the check stops at its first tick and the

@@ -20,7 +20,12 @@ using zamtest::WaitFor;
 
 class LayoutRestartTest : public ::testing::Test {
 protected:
-    void SetUp() override { zamtest::EnsureApplication(); }
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        // The installation has no profile file yet: its first start shows
+        // the default layouts, whatever frames the process made before.
+        Zam_CMainFrame::ForgetAppliedDefaults();
+    }
     void TearDown() override { Stop(); }
     // The workbench started on the sample, in front.
     Zam_CMainFrame* Start() {

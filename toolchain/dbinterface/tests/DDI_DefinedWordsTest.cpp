@@ -72,9 +72,10 @@ TEST_F(DDI_DefinedWordsTest, WordsThatHideNamesAreWarnings) {
     const auto hides = Lines(ddi_msg::WORD_HIDES_NAME);
     ASSERT_EQ(hides.size(), 2u);
     EXPECT_NE(hides[0].find("'SPEED@Prog'"), std::string::npos);
-    EXPECT_NE(hides[1].find("'FB.SPEED'"), std::string::npos);
+    EXPECT_NE(hides[1].find("'Fb.SPEED'"), std::string::npos) << hides[1];
     ASSERT_EQ(Lines(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER).size(), 1u);
-    EXPECT_NE(Lines(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER)[0].find("'LIBFB.GAIN'"), std::string::npos);
+    EXPECT_NE(Lines(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER)[0].find("'LibFb.GAIN'"), std::string::npos)
+        << Lines(ddi_msg::WORD_HIDES_LIBRARY_PARAMETER)[0];
 }
 
 TEST_F(DDI_DefinedWordsTest, OnlyALibrarysWordStillHidesAProjectVariable) {

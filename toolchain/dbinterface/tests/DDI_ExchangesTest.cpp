@@ -84,6 +84,9 @@ TEST_F(DDI_ExchangesTest, VariablesThatCannotBeExchanged) {
         {"types", kDint, kString, 0, 0, 3, {0, 0}, {0, 0}, 26},
         {"string sizes", kString, kString, 10, 20, 3, {0, 0}, {0, 0}, 27},
         {"dimensions", kDint, kDint, 0, 0, 3, {1, 10}, {0, 9}, 28},
+        {"string arrays of other sizes", kString, kString, 10, 20, 3, {1, 10}, {1, 10}, 27},
+        {"string arrays of other bounds", kString, kString, 10, 10, 3, {1, 10}, {0, 9}, 28},
+        {"string arrays alike", kString, kString, 10, 10, 3, {1, 10}, {1, 10}, 0},
     };
     for (const Case& c : cases) {
         project.Run("DELETE FROM \"Exchange data\"; DELETE FROM Symbols; DELETE FROM Dimension;");

@@ -176,6 +176,23 @@ TEST_F(DDI_OpenProjectTest, PouSourcesBlockParametersAndIec61499Pous) {
     const std::string tail = "\\RESOURCE1\\LIBFB.stf";
     EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
     EXPECT_EQ(ddi.GetPouSourcePath(0, "LIBFB", path), 0);
+
+    // Two entries of one name (a block of that name in two resources): the
+    // first of the list gives the source, in every build that lists both.
+    DDI_PouEntryList twice;
+    for (const char* resource : {"R1", "R2"}) {
+        auto entry = std::make_unique<DDI_CPouEntry>();
+        entry->m_strProjectName = "P";
+        entry->m_strConfigurationName = "C";
+        entry->m_strResourceName = resource;
+        entry->m_strName = "CHART";
+        twice.push_back(std::move(entry));
+    }
+    for (int build = 0; build < 2; ++build) {
+        ddi.SetBuildPouEntries(&twice);
+        ASSERT_EQ(ddi.GetPouSourcePath(0, "CHART", path), 1);
+        EXPECT_EQ(path, "P\\C\\R1\\CHART.stf") << build;
+    }
 }
 
 TEST(DDI_PathTest, PathOperations) {

@@ -31,6 +31,17 @@ protected:
     }
     ~VmoIniTest() override { fs::remove_all(drives); }
 
+    // The tool ini file written for the project, the folders' errors added
+    // to `errors`.
+    int32_t WriteInitFile(int32_t& errors, const std::string& librarySetting = "") {
+        Ruk_CVmoIni folders(&error, &window);
+        return folders.WriteInitFile(project, &errors, librarySetting);
+    }
+    // The line that says a drive was defined for a folder.
+    static std::string DriveDefined(const std::string& drive, const std::string& folder) {
+        return "APL:The drive " + drive + " now stands for the folder " + folder + "\n";
+    }
+
     plat::testsupport::TestEnv env;
     std::string drives, ini, project;
 };
@@ -39,13 +50,9 @@ TEST_F(VmoIniTest, ALongProjectFolderGetsADriveThatTheNextBuildUsesAgain) {
     const std::string parent = plat::paths::DirName(project);
     const std::string drive = drives + "/velmora/vd/Z";
     int32_t errors = 0;
-    {
-        Ruk_CVmoIni folders(&error, &window);
-        EXPECT_EQ(folders.WriteInitFile(project, &errors, ""), 1);
-    }
+    EXPECT_EQ(WriteInitFile(errors), 1);
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(window.Texts(), (std::vector<std::string>{"APL:The drive " + drive +
-                                                        " now stands for the folder " + parent + "\n"}));
+    EXPECT_EQ(window.Texts(), std::vector<std::string>{DriveDefined(drive, parent)});
     EXPECT_EQ(fs::read_symlink(drive).string(), parent);
     EXPECT_EQ(plat::profile::GetString(ini, "KV377", "PyxSubst", ""), drive + "@" + parent);
     EXPECT_EQ(Ruk_CVmoIni::GetAplFolder(), drive + "/Proj/VMO3/Apl");
@@ -74,6 +81,21 @@ TEST_F(VmoIniTest, ALongProjectFolderGetsADriveThatTheNextBuildUsesAgain) {
 
     EXPECT_EQ(ClearToolIniRegistry(), 1);
     EXPECT_FALSE(plat::registry::ReadString(plat::registry::Hive::CurrentUser, kToolKey, "").has_value());
+}
+
+// A recorded drive that stands for no folder (its folder left empty in the
+// ini file) is not the project's: a drive of its own is defined.
+TEST_F(VmoIniTest, ARecordedDriveWithoutAFolderIsNotUsed) {
+    const std::string parent = plat::paths::DirName(project);
+    const std::string drive = drives + "/velmora/vd/Z";
+    fs::create_directories(drives + "/velmora/vd");
+    plat::profile::WriteString(ini, "KV377", "PyxSubst", drives + "/velmora/vd/Q@");
+    int32_t errors = 0;
+    EXPECT_EQ(WriteInitFile(errors), 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(window.Texts(), std::vector<std::string>{DriveDefined(drive, parent)});
+    EXPECT_EQ(Ruk_CVmoIni::GetAplFolder(), drive + "/Proj/VMO3/Apl");
+    EXPECT_EQ(plat::profile::GetString(ini, "KV377", "PyxSubst", ""), drive + "@" + parent);
 }
 
 TEST_F(VmoIniTest, FoldersTooLongForTheToolAreReported) {

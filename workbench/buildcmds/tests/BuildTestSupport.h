@@ -69,6 +69,9 @@ class SampleWorkbench : public ::testing::Test {
 protected:
     void SetUp() override {
         zamtest::EnsureApplication();
+        // The build reads its browse setting once per process: this
+        // installation's is read at its first build.
+        Tov_ForgetBrowseRefreshSetting();
         auto& env = install_.Env();
         env.Set("VELMORA_VOK_HOOKS", std::string("ZamBuildHooks"));
         env.Set("ZAM_BUILD_HOOKS_LOG", env.Path("hooks.log"));
@@ -88,6 +91,7 @@ protected:
         Tov_SetDispatchHook(nullptr);
         WaitUntil([] { return zam_build::RunningThreads() == 0 && !Tov_IsThreadRunning(); }, 60000);
         if (app_) app_->ExitInstance();
+        Tov_ForgetBrowseRefreshSetting();
         install_.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
         ReloadHooks();
     }
