@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -952,18 +953,26 @@ void Zam_CProject::Delete(Zam_CProjectElement* element) {
 }
 
 void Zam_CProject::DeleteAllLinks() {
+    // Each link hangs under both its ends: it is taken once, and each end
+    // drops all its links in one pass (a resource may be an end of
+    // thousands).
     std::vector<Zam_CProjectElement*> links;
+    std::unordered_set<const Zam_CNode*> seen;
     for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
             for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK))
-                if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+                if (seen.insert(link).second) links.push_back(link);
     // The links go at once: no undo or redo command may name them after.
     RemoveCommandsOf(links);
+    std::vector<Zam_CNode*> ends;
+    std::unordered_set<const Zam_CNode*> endsSeen;
     for (Zam_CProjectElement* element : links) {
         auto* link = static_cast<Zam_CResourceLink*>(element);
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-        if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
-        if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
-        delete link;
+        for (Zam_CNode* end : {static_cast<Zam_CNode*>(link->GetStartResource()),
+                               static_cast<Zam_CNode*>(link->GetDestinationResource())})
+            if (end && endsSeen.insert(end).second) ends.push_back(end);
     }
+    for (Zam_CNode* end : ends) end->RemoveChildren(seen);
+    for (Zam_CProjectElement* link : links) delete link;
 }
