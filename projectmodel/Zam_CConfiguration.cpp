@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -392,30 +393,29 @@ void Zam_CConfiguration::LoadConnectionsFromRefresh(Ruk_CDataServer* server) {
 
 void Zam_CConfiguration::RefreshLinks(Zam_CProject* project) {
     if (!project) return;
-    std::vector<int32_t> references;
+    std::unordered_set<int32_t> references;
+    std::vector<Zam_CResourceLink*> links;
+    std::unordered_set<const Zam_CNode*> seen;
     for (Zam_CProjectElement* resource : Zam_ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
-        references.push_back(resource->GetReference());
-        const std::vector<Zam_CProjectElement*> links = Zam_ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK);
-        project->RemoveCommandsOf(links);
-        for (Zam_CProjectElement* link : links) {
-            SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-            delete link;  // detaches it from both of its resources
-        }
+        references.insert(resource->GetReference());
+        for (Zam_CNode* child : resource->GetChildren())
+            if (auto* link = dynamic_cast<Zam_CResourceLink*>(child); link && seen.insert(link).second)
+                links.push_back(link);
     }
+    // They go at once: no undo or redo command may name them after.
+    project->RemoveCommandsOf(std::vector<Zam_CProjectElement*>(links.begin(), links.end()));
+    for (Zam_CResourceLink* link : links) SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+    Zam_CProject::DestroyLinks(links);
     Ruk_CDataServer* server = project->GetDataServer();
     if (!server) return;
     Ruk_CObList rows;
     server->DsGetResourceLinks(rows, project->GetReference());
-    auto noted = [&references](int32_t reference) {
-        for (int32_t r : references)
-            if (r == reference) return true;
-        return false;
-    };
-    for (auto* row : rows.OfType<Ruk_CTResourceLinks>()) {
-        if (!noted(row->m_RefStartResource) && !noted(row->m_RefDesResource)) continue;
-        if (Zam_CResourceLink* link = project->LoadLink(row))
-            SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-    }
+    std::vector<Ruk_CTResourceLinks*> touching;
+    for (auto* row : rows.OfType<Ruk_CTResourceLinks>())
+        if (references.count(row->m_RefStartResource) || references.count(row->m_RefDesResource))
+            touching.push_back(row);
+    for (Zam_CResourceLink* link : project->LoadLinks(touching))
+        SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, link, 1);
 }
 
 int Zam_CConfiguration::HasIEC61499Program() {

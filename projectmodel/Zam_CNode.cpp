@@ -105,6 +105,11 @@ void Zam_CNode::RemoveChildren(Zam_CNode* node) {
     if (it != m_children.end()) m_children.erase(it);
 }
 
+void Zam_CNode::RemoveChildren(const std::unordered_set<const Zam_CNode*>& nodes) {
+    if (nodes.empty()) return;
+    std::erase_if(m_children, [&nodes](const Zam_CNode* child) { return nodes.count(child) != 0; });
+}
+
 void Zam_CNode::MoveChildBefore(Zam_CNode* node, const Zam_CNode* next) {
     auto from = std::find(m_children.begin(), m_children.end(), node);
     if (from == m_children.end() || node == next ||

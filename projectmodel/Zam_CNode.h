@@ -3,6 +3,7 @@
 // questions every node answers by asking its parent (or its children).
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Zam_IDocument;
@@ -61,6 +62,8 @@ public:
 
     // Removes the node from the children when present (does not delete it).
     void RemoveChildren(Zam_CNode* node);
+    // Removes every child that is one of `nodes`, in one pass.
+    void RemoveChildren(const std::unordered_set<const Zam_CNode*>& nodes);
     // Puts the child `node` just before the child `next`; nothing when either
     // is not a child.
     void MoveChildBefore(Zam_CNode* node, const Zam_CNode* next);

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -603,6 +604,29 @@ Zam_CResourceLink* Zam_CProject::LoadLink(Ruk_CTResourceLinks* row) {
                     FindIn(row->m_RefDesResource, resources));
 }
 
+std::vector<Zam_CResourceLink*> Zam_CProject::LoadLinks(const std::vector<Ruk_CTResourceLinks*>& rows) {
+    std::vector<Zam_CResourceLink*> links;
+    if (rows.empty()) return links;
+    const auto resources = IndexResources(*this);
+    for (Ruk_CTResourceLinks* row : rows)
+        if (Zam_CResourceLink* link =
+                _AddLink(row, FindIn(row->m_RefStartResource, resources), FindIn(row->m_RefDesResource, resources)))
+            links.push_back(link);
+    return links;
+}
+
+void Zam_CProject::DestroyLinks(const std::vector<Zam_CResourceLink*>& links) {
+    std::unordered_set<const Zam_CNode*> gone(links.begin(), links.end());
+    std::vector<Zam_CNode*> ends;
+    std::unordered_set<const Zam_CNode*> endsSeen;
+    for (Zam_CResourceLink* link : links)
+        for (Zam_CNode* end : {static_cast<Zam_CNode*>(link->GetStartResource()),
+                               static_cast<Zam_CNode*>(link->GetDestinationResource())})
+            if (end && endsSeen.insert(end).second) ends.push_back(end);
+    for (Zam_CNode* end : ends) end->RemoveChildren(gone);
+    for (Zam_CResourceLink* link : links) delete link;
+}
+
 Zam_CResourceLink* Zam_CProject::_AddLink(Ruk_CTResourceLinks* row, Zam_CResource* start, Zam_CResource* end) {
     if (!row || !start || !end) return nullptr;
     auto* link = new Zam_CResourceLink(start, end, row->m_RefResourceLink);
@@ -952,18 +976,16 @@ void Zam_CProject::Delete(Zam_CProjectElement* element) {
 }
 
 void Zam_CProject::DeleteAllLinks() {
-    std::vector<Zam_CProjectElement*> links;
+    // Each link hangs under both its ends: it is taken once (a resource may
+    // be an end of thousands).
+    std::vector<Zam_CResourceLink*> links;
+    std::unordered_set<const Zam_CNode*> seen;
     for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
             for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK))
-                if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+                if (seen.insert(link).second) links.push_back(link);
     // The links go at once: no undo or redo command may name them after.
-    RemoveCommandsOf(links);
-    for (Zam_CProjectElement* element : links) {
-        auto* link = static_cast<Zam_CResourceLink*>(element);
-        SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-        if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
-        if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
-        delete link;
-    }
+    RemoveCommandsOf(std::vector<Zam_CProjectElement*>(links.begin(), links.end()));
+    for (Zam_CResourceLink* link : links) SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+    DestroyLinks(links);
 }

@@ -68,6 +68,12 @@ public:
     void LoadConnections(Zam_CNetwork* network);
     void LoadResourceLinks();
     Zam_CResourceLink* LoadLink(Ruk_CTResourceLinks* row);
+    // The links of `rows` between their ends, the resources looked up once;
+    // those made, in row order.
+    std::vector<Zam_CResourceLink*> LoadLinks(const std::vector<Ruk_CTResourceLinks*>& rows);
+    // Takes `links` out of both their ends, each end in one pass, and
+    // destroys them.
+    static void DestroyLinks(const std::vector<Zam_CResourceLink*>& links);
 
     // ----- refresh after another program changed the database -----
     Zam_CResource* UpdateResourceFromRefresh(Zam_CResource* resource, Ruk_CTResource* row);

@@ -543,19 +543,17 @@ void Zam_CResource::RefreshLinks(Zam_CProject* project) {
     if (!project) project = GetProject();
     // They go at once: no undo or redo command may name them after.
     if (project) project->RemoveCommandsOf(std::vector<Zam_CProjectElement*>(links.begin(), links.end()));
-    for (Zam_CResourceLink* link : links) {
-        SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-        delete link;  // detaches itself from both ends
-    }
+    for (Zam_CResourceLink* link : links) SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+    Zam_CProject::DestroyLinks(links);
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return;
     Ruk_CObList rows;
     server->DsGetResourceLinks(rows, project->GetReference());
-    for (Ruk_CTResourceLinks* row : rows.OfType<Ruk_CTResourceLinks>()) {
-        if (row->m_RefStartResource != m_lReference && row->m_RefDesResource != m_lReference) continue;
-        if (Zam_CResourceLink* link = project->LoadLink(row))
-            SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-    }
+    std::vector<Ruk_CTResourceLinks*> touching;
+    for (Ruk_CTResourceLinks* row : rows.OfType<Ruk_CTResourceLinks>())
+        if (row->m_RefStartResource == m_lReference || row->m_RefDesResource == m_lReference) touching.push_back(row);
+    for (Zam_CResourceLink* link : project->LoadLinks(touching))
+        SendMessageA(ZAM_MSG_ELEMENT_ADDED, ZAM_TYPE_RESOURCE_LINK, link, 1);
 }
 
 void Zam_CResource::RefreshPosition(Zam_CGraphResource* record) {

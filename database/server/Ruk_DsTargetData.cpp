@@ -5,7 +5,9 @@
 // steps below bring them in line when a resource comes to run on another
 // target (a move, a target change or a copy); the instance maps translate
 // block references of one target into those of the other.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -39,6 +41,7 @@ constexpr int32_t kOutputKind = 6;
 
 // Names are texts of the database's code page (Ruk_DsTypesSupport.h).
 using ruk_ds::NamesEqualNoCase;
+using ruk_ds::NameKeyNoCase;
 
 // Whether `network` is in `networks` (Ruk_CQNetwork rows); `row` receives it.
 const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {
@@ -112,15 +115,19 @@ void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t
         // compared without regard to case: a target stored as "Beta" is the
         // library's "BETA", so its blocks map too.
         const std::vector<Ruk_CLibraryFFBEntry*> rows = blocks.OfType<Ruk_CLibraryFFBEntry>();
+        // The new target's blocks by library and name; of namesakes the
+        // last one read is the one a block maps to.
+        std::map<std::pair<int32_t, std::string>, int32_t> onNewTarget;
+        for (const auto* r : rows)
+            if (NamesEqualNoCase(r->m_strTargetName, newName))
+                onNewTarget[{r->m_lRefLibrary, NameKeyNoCase(r->m_strPOUName)}] = r->m_lRefPOU;
         for (const auto* q : rows) {
             if (!NamesEqualNoCase(q->m_strTargetName, oldName) || q->m_lRefPOU < 0) continue;
-            for (const auto* r : rows) {
-                if (!NamesEqualNoCase(r->m_strTargetName, newName) || r->m_lRefLibrary != q->m_lRefLibrary) continue;
-                if (!NamesEqualNoCase(r->m_strPOUName, q->m_strPOUName)) continue;
-                std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
-                if (map.size() <= static_cast<size_t>(q->m_lRefPOU)) map.resize(static_cast<size_t>(q->m_lRefPOU) + 1, 0);
-                map[static_cast<size_t>(q->m_lRefPOU)] = r->m_lRefPOU;
-            }
+            const auto found = onNewTarget.find({q->m_lRefLibrary, NameKeyNoCase(q->m_strPOUName)});
+            if (found == onNewTarget.end()) continue;
+            std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
+            if (map.size() <= static_cast<size_t>(q->m_lRefPOU)) map.resize(static_cast<size_t>(q->m_lRefPOU) + 1, 0);
+            map[static_cast<size_t>(q->m_lRefPOU)] = found->second;
         }
     }
 }

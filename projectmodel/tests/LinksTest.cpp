@@ -213,6 +213,43 @@ TEST_F(LinksTest, RewritingManyLinksGrowsWithTheirNumber) {
         300);
 }
 
+// Reading a resource's links again (after another program changed them)
+// takes its links away and loads the stored ones in time of the links and
+// resources: each end drops its links in one pass, and the resources are
+// looked up once, not once per link.
+TEST_F(LinksTest, ReadingAResourcesLinksAgainGrowsWithTheLinks) {
+    auto* hub = ChildrenOf<Zam_CResource>(Config1()).front();
+    std::vector<Zam_CResource*> others;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            for (Zam_CResource* other : others) {
+                Config1().RemoveChildren(other);
+                delete other;  // and its links
+            }
+            others.clear();
+            Sql("DELETE FROM [Resource links]");
+            for (int i = 0; i < count; ++i) {
+                auto* other = new Zam_CResource(&Config1(), 100000 + i, "R" + std::to_string(i), "", "", "", 1000 + i,
+                                                Zam_SPoint{}, "", "", 0, 0, 0);
+                Config1().AddChildren(other);
+                others.push_back(other);
+            }
+            Sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(count - 1) + ") INSERT INTO [Resource links] ([RefStartResource], [RefDesResource]) " +
+                "SELECT " + std::to_string(hub->GetReference()) + ", 100000 + i FROM n");
+            hub->RefreshLinks(&Project());
+            const double seconds = plat::testsupport::SecondsOf([&] { hub->RefreshLinks(&Project()); });
+            EXPECT_EQ(ChildrenOf<Zam_CResourceLink>(*hub).size(), static_cast<size_t>(count));
+            EXPECT_EQ(ChildrenOf<Zam_CResourceLink>(*others.back()).size(), 1u);
+            return seconds;
+        },
+        500);
+    for (Zam_CResource* other : others) {
+        Config1().RemoveChildren(other);
+        delete other;
+    }
+}
+
 TEST_F(LinksTest, NewNetworkAndConnectionCarryTheirNewReferences) {
     Sql("INSERT INTO [Net parameters] ([Name], [RefNet], [Number]) VALUES ('Speed', 1, 1), ('Port', 1, 2)");
     Sql("INSERT INTO [ConnectPara] ([Name], [RefNet], [Number]) VALUES ('Address', 1, 1)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -252,6 +253,29 @@ TEST_F(ProjectEditTest, DeleteAllLinksLeavesConnections) {
               (std::vector<Zam_CProjectElement*>{one, two}));
     EXPECT_EQ(ChildrenOfType(config1_, ZAM_TYPE_CONNECTION), (std::vector<Zam_CProjectElement*>{connection}));
     EXPECT_EQ(ChildrenOfType(project_, ZAM_TYPE_CONFIGURATION).size(), 1u);
+}
+
+// Rebuilding the links takes them all away in time of the links, also when
+// one resource is an end of thousands of them.
+TEST_F(ProjectEditTest, DeleteAllLinksGrowsWithTheLinks) {
+    constexpr int kLinks = 8000;
+    std::vector<Zam_CResource*> others;
+    for (int i = 0; i < kLinks; ++i) others.push_back(project_->AddResource(Zam_SPoint{-1, -1}, config1_));
+    const auto buildStart = std::chrono::steady_clock::now();
+    for (Zam_CResource* other : others) ASSERT_NE(project_->AddLink(other, resource1_), nullptr);
+    const auto build = std::chrono::steady_clock::now() - buildStart;
+    view_.entries.clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    project_->DeleteAllLinks();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(ChildrenOfType(resource1_, ZAM_TYPE_RESOURCE_LINK).empty());
+    EXPECT_TRUE(ChildrenOfType(others.back(), ZAM_TYPE_RESOURCE_LINK).empty());
+    EXPECT_EQ(view_.Elements(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK).size(), size_t{kLinks});
+    // Taking a link away costs about what adding it did.
+    EXPECT_LT(elapsed, 4 * build + std::chrono::milliseconds(200))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms, adding them "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(build).count() << " ms";
 }
 
 TEST_F(ProjectEditTest, DeleteMarksAndTellsTheMainWindow) {

@@ -62,11 +62,11 @@ void TakeRow(Ruk_CTTarget& rs, Ruk_CTTarget& row) {
 int Ruk_CTTarget::AddTarget(dao::Database* db, Ruk_CTTarget& row) {
     TakeRow(*this, row);
     m_RefTarget = 0;
-    if (!ruk_row::WriteBoundRow(*this, db, "Target", "", ruk_row::Mode::AddOnly, *this,
-                                &m_RefTarget, "RefTarget"))
-        return 0;
-    row.m_RefTarget = m_RefTarget;
-    return 1;
+    const int added = ruk_row::WriteBoundRow(*this, db, "Target", "", ruk_row::Mode::AddOnly, *this,
+                                             &m_RefTarget, "RefTarget");
+    // A row that was not added holds no key.
+    row.m_RefTarget = added ? m_RefTarget : 0;
+    return added ? 1 : 0;
 }
 
 int Ruk_CTTarget::PutTarget(dao::Database* db, Ruk_CTTarget& row) {

@@ -3,6 +3,7 @@
 // reads of library objects with the library marking.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
@@ -31,6 +32,13 @@ protected:
         std::string path = install_.MakeLibrary(relative) + "/PrjLibrary.mdb";
         return {path, ServerTestInstall::ListLibrary(project_, path)};
     }
+    // A library's target "Beta" (50) with a configuration (60) and a resource (70) on it.
+    static constexpr const char* kBetaResource = R"(
+        INSERT INTO [Target] ([RefTarget], [Name]) VALUES (50, 'Beta');
+        INSERT INTO [Configurations] ([RefConfiguration], [RefProject], [Name], [RefTarget])
+            VALUES (60, 1, 'OnBeta', 50);
+        INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (70, 60, 'R', 9);
+    )";
     static int CountQueries(Ruk_CDataServer& s, int kind) {
         return static_cast<int>(s.m_mapLibraryQueries[kind - 1].size());
     }
@@ -224,11 +232,7 @@ TEST_F(LibrariesTest, ReadsOfLibraryObjectsMarkWhatTheLibraryDefines) {
 // names in (the library's target names are read in upper case).
 TEST_F(LibrariesTest, LibraryBlocksMapBetweenTargetsOfAnyLetterCase) {
     auto [library, reference] = AddListedLibrary("Libs/L1");
-    ServerTestInstall::Execute(library, R"(
-        INSERT INTO [Target] ([RefTarget], [Name]) VALUES (50, 'Beta');
-        INSERT INTO [Configurations] ([RefConfiguration], [RefProject], [Name], [RefTarget])
-            VALUES (60, 1, 'OnBeta', 50);
-        INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (70, 60, 'R', 9);
+    ServerTestInstall::Execute(library, std::string(kBetaResource) + R"(
         INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization])
             VALUES (501, 'Motor', 1, 3, 3), (502, 'MOTOR', 70, 3, 3);
         INSERT INTO [Function blocks] ([RefPOUs]) VALUES (501), (502);
@@ -254,6 +258,42 @@ TEST_F(LibrariesTest, LibraryBlocksMapBetweenTargetsOfAnyLetterCase) {
     ASSERT_EQ(server->DsGetASymbol(symbols, 800), 1);
     ASSERT_EQ(symbols.GetCount(), 1u);
     EXPECT_EQ(symbols.GetAt<Ruk_CTSymbols>(0)->m_RefDefType, 502);
+}
+
+// The map of a library's blocks between two targets is made in time of the
+// blocks: each block of the old target finds its namesake on the new target
+// without walking every block of the library again.
+TEST_F(LibrariesTest, LibraryBlocksMapInTimeOfTheBlocks) {
+    constexpr int kBlocks = 6000;
+    auto [library, reference] = AddListedLibrary("Libs/L1");
+    ServerTestInstall::Execute(library, std::string(kBetaResource) + R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < )" +
+                                           std::to_string(kBlocks) + R"()
+        INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization])
+            SELECT 1000 + i, printf('B%06d', i), 1, 3, 3 FROM n
+            UNION ALL SELECT 100000 + i, printf('b%06d', i), 70, 3, 3 FROM n;
+        INSERT INTO [Function blocks] ([RefPOUs]) SELECT [RefPOUs] FROM [POUs] WHERE [RefPOUs] > 1000;
+    )");
+    ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb",
+                               "INSERT INTO [Target] ([RefTarget], [Name]) VALUES (50, 'Beta');");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    Ruk_CDataServerInternal internal(*server);
+    Ruk_CObList blocks;
+    const auto readStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(server->DsGetAllFunctionBlocksForLib(blocks, reference), 1);
+    const auto read = std::chrono::steady_clock::now() - readStart;
+    const auto start = std::chrono::steady_clock::now();
+    internal._InitArrInstanceForLibs(1, 50);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(internal._GetMappedInstance(reference, 1001), 100001);
+    EXPECT_EQ(internal._GetMappedInstance(reference, 1000 + kBlocks), 100000 + kBlocks);
+    EXPECT_EQ(internal._GetMappedInstance(reference, 100001), 0);  // the new target's blocks map to nothing
+    // The map reads the library's blocks once; what it adds to that read is
+    // small beside it.
+    EXPECT_LT(elapsed, 3 * read + std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms, the read alone "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(read).count() << " ms";
 }
 
 TEST_F(LibrariesTest, KeysAndTableNamesUseEightLowerCaseHexDigits) {

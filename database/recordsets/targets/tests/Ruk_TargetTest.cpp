@@ -154,7 +154,10 @@ TEST(TargetRecordSet, WriteFailuresAreShownAndGiveZero) {
     }
     t.Db().Execute("DROP TABLE [Target]");
     Ruk_CTTarget rs(&t.Db(), &server);
+    // A row that was not added holds no key, whatever it held before.
+    row.m_RefTarget = 7;
     EXPECT_EQ(rs.AddTarget(&t.Db(), row), 0);
+    EXPECT_EQ(row.m_RefTarget, 0);
     row.m_RefTarget = 1;
     EXPECT_EQ(rs.PutTarget(&t.Db(), row), 0);
     EXPECT_EQ(row.m_RefTarget, 1);
