@@ -53,6 +53,7 @@
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CResource.h"
 #include <QMenuBar>
 
@@ -155,7 +156,10 @@ public:
     Ruk_CDataServer* GetDataServer() override { return m_pApp ? m_pApp->GetDataServer() : nullptr; }
     void UpdateGlobals(int cancelDrop) override { Kejlist_CListCtrl::m_bCancelDrop = cancelDrop; }
     void Beep() override { QApplication::beep(); }
+    // The tree is read for one resource while the window shows one.
+    bool IsSingleResource() override { return m_bSingleResource; }
     CZamApp* m_pApp = nullptr;
+    bool m_bSingleResource = false;
 };
 
 DicHost& Host() {
@@ -178,6 +182,10 @@ std::string SpelledAsDeclared(const CDicRowObj& row, const std::string& known) {
 
 Dic_CDoc::Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item)
     : m_pTree(std::make_unique<Kejdata_CTree>(server, scopeKind, resourceLabel, item)) {}
+
+Dic_CDoc::Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item,
+                   const std::string& configuration, const std::string& resource)
+    : m_pTree(std::make_unique<Kejdata_CTree>(server, scopeKind, resourceLabel, item, configuration, resource)) {}
 
 Dic_CDoc::~Dic_CDoc() {
     m_pTreeView = nullptr;
@@ -1352,8 +1360,19 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     Kejdata_SetHost(&Host());
     // The row dialog of row mode and the type and member pop-ups.
     Kejdata_SetDialogs(&Kejdb_Dialogs());
-    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
-                                               app.m_strDictionaryScopeItem);
+    // In single-resource mode the dictionary holds the workbench's resource
+    // alone.
+    auto* single = app.IsSingleResource() ? dynamic_cast<Zam_CDocSingleRes*>(app.GetArchitectureDocument()) : nullptr;
+    Zam_CResource* resource = single ? single->GetCurrentResource() : nullptr;
+    Zam_CConfiguration* configuration = resource ? resource->GetConfiguration() : nullptr;
+    Host().m_bSingleResource = configuration != nullptr;
+    auto document = configuration ? std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app),
+                                                               app.m_strDictionaryScopeResource,
+                                                               app.m_strDictionaryScopeItem, configuration->GetName(),
+                                                               resource->GetName())
+                                  : std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app),
+                                                               app.m_strDictionaryScopeResource,
+                                                               app.m_strDictionaryScopeItem);
     // The project's name and comment are database texts; the title is ours, in UTF-8.
     document->SetProjectTitle(
         plat::codepage::ToUtf8(project->GetName() + " (* " + project->GetSingleLineComment() + " *)"));

@@ -51,6 +51,10 @@ class Dic_CDoc : public QObject, public Kejdata_IDocument {
 public:
     // A tree over the project of the server for the scope.
     Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item);
+    // The dictionary of one resource (the single-resource mode): its tree
+    // holds that resource of that configuration alone.
+    Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item,
+             const std::string& configuration, const std::string& resource);
     ~Dic_CDoc() override;
 
     // Sent notifications reach the views at once, posted ones after the

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,12 +68,12 @@ protected:
         if (app_) app_->ExitInstance();
         app_.reset();
     }
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
         app_ = std::make_unique<CZamApp>();
         app_->SetHeadless(&messages_);
         app_->SetShowWindow(true);
-        ASSERT_EQ(app_->InitInstance({}), 1);
+        ASSERT_EQ(app_->InitInstance(arguments), 1);
         frame_ = app_->GetMainFrame();
         frame_->resize(1280, 800);
         frame_->show();
@@ -406,6 +407,31 @@ TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+// Started for one resource, the workbench's dictionary shows that resource
+// alone: its programs are in the tree, the other resource's are not.
+TEST_F(DicWindowTest, InSingleResourceModeTheTreeHoldsTheCurrentResourceAlone) {
+    ASSERT_NO_FATAL_FAILURE(Start({"/res", install_.SampleProject(), "2"}));
+    ASSERT_TRUE(app_->IsSingleResource());
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Strings nodes;
+    for (QTreeWidgetItemIterator it(dic->GetTreeView().GetTreeWidget(1)); *it; ++it)
+        nodes.push_back((*it)->text(0).toStdString());
+    Screenshot("dictionary-single-resource.png");
+    auto has = [&](const std::string& name) { return std::find(nodes.begin(), nodes.end(), name) != nodes.end(); };
+    EXPECT_TRUE(has("Blinker"));
+    EXPECT_FALSE(has("Counter"));
+    EXPECT_TRUE(std::none_of(nodes.begin(), nodes.end(), [](const std::string& n) { return n.rfind("Res1", 0) == 0; }));
+    // Read again from the database (the Save's reload), it stays so.
+    dic->GetDocument().GetTree().RefreshFromDataBase();
+    QTest::qWait(20);
+    nodes.clear();
+    for (QTreeWidgetItemIterator it(dic->GetTreeView().GetTreeWidget(1)); *it; ++it)
+        nodes.push_back((*it)->text(0).toStdString());
+    EXPECT_TRUE(has("Blinker"));
+    EXPECT_FALSE(has("Counter"));
 }
 
 TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
