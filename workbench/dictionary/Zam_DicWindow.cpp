@@ -603,7 +603,7 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     if (!debugging) return;
     // The list declares the variables of its rows on screen, in the
     // display formats of the window.
-    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    ApplyDisplayFormats();
     m_pList->SetReadVar(std::make_unique<Wib_CReadVar>(), m_strProjectFolder);
     FollowLocksAndFilter();
     m_pTimer->start();
@@ -618,11 +618,15 @@ void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kRealFormatKey,
                                    std::to_string(m_nRealFormat));
     }
+    // A running reader reads its variables again in the new formats.
+    ApplyDisplayFormats();
+    RefreshLiveValues();
+}
+
+void Dic_CViewList::ApplyDisplayFormats() {
     if (m_pMainFrame && m_pMainFrame->GetSpyList())
         m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    // A running reader reads its variables again in the new formats.
     m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    RefreshLiveValues();
 }
 
 bool Dic_ParseStartAddress(const std::string& text, uint32_t& address) {
@@ -773,6 +777,7 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         ShowNodeTitle();
+        if (message == KEJDATA_MSG_INIT_LIST && Kejlist_CBaseListCtrl::IsDicBaseDebug()) ApplyDisplayFormats();
         // Emptied with no node selected: the title bar names the scope.
         if (message == KEJDATA_MSG_EMPTY_LIST && !m_Document.GetTree().GetCurSel() && wParam >= 1 && wParam <= 4)
             m_pTitle->setText(kScopeNames[wParam - 1]);

@@ -171,6 +171,9 @@ public:
     // a running reader shows them at once.
     int GetIntFormat() const { return m_nIntFormat; }
     int GetRealFormat() const { return m_nRealFormat; }
+    // While debugging the list and the main frame's spy list show values in
+    // the window's display formats.
+    void ApplyDisplayFormats();
     void SetFormats(int intFormat, int realFormat);
 
     // One tick of the live values' timer: the list follows the main frame's

@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "controls/Pog/Pog.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
@@ -305,6 +306,35 @@ TEST_F(DicWindowTest, OpenedAgainAfterTheSimulationItShowedTheDictionaryIsOffLin
     EXPECT_TRUE(list.CanDuplicate());
     EXPECT_TRUE(list.CanRenumberAddress());
     Screenshot("dictionary-off-line-after-the-simulation.png");
+}
+
+// The display formats of the dictionary ("Zam.ini") are the spy list's
+// too once the workbench debugs: when the debugging starts with the
+// dictionary open, and when the dictionary opens while it debugs.
+TEST_F(DicWindowTest, TheSpyListTakesTheDictionarysDisplayFormatsWhileDebugging) {
+    Start();
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "DINT", "16");
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "REAL", "5");
+    Yim_CTextDebugList* spy = frame_->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(spy->GetIntegerFormat(), 10);
+    app_->SetDebugState(1);
+    Zam_DictionaryDebugModeChanged(true);
+    EXPECT_EQ(spy->GetIntegerFormat(), 16);
+    EXPECT_EQ(spy->GetRealFormat(), 5);
+
+    // Closed, the formats changed behind it, opened again while debugging.
+    QTest::keyClick(frame_, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "DINT", "10");
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "REAL", "2");
+    ASSERT_NE(OpenCounterOnCount(), nullptr);
+    EXPECT_EQ(spy->GetIntegerFormat(), 10);
+    EXPECT_EQ(spy->GetRealFormat(), 2);
+    app_->SetDebugState(0);
+    Zam_DictionaryDebugModeChanged(false);
 }
 
 TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
