@@ -337,6 +337,23 @@ TEST_F(DicWindowTest, TheSpyListTakesTheDictionarysDisplayFormatsWhileDebugging)
     Zam_DictionaryDebugModeChanged(false);
 }
 
+// Debugging entered while the dictionary is the active window puts the
+// main tool bar away; back to editing it is shown as it was.
+TEST_F(DicWindowTest, TheMainToolBarStepsAsideWhileTheDictionaryDebugs) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ASSERT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
+    QWidget* bar = frame_->GetMainToolBar();
+    bar->show();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(frame_->OnDebugModeChange(1, 0), 1);
+    Screenshot("dictionary-debugging-bars.png");
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_EQ(frame_->OnDebugModeChange(0, 0), 1);
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
     Start();
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
