@@ -282,6 +282,15 @@ void Dic_CDoc::RefreshScope(int keepSelection) {
     UpdateTitle(kind);
 }
 
+int Dic_CDoc::RefreshOnRequest() {
+    if (!m_pApp) return 0;
+    if (IsModified() && !SaveChanges()) return 0;
+    m_pTree->Refresh(ScopeKindOf(*m_pApp), m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, 1,
+                     1);
+    UpdateTitle(m_pTree->GetCurrentTreeTab());
+    return 1;
+}
+
 void Dic_CDoc::UpdateAllViews() {
     if (m_pTreeView) m_pTreeView->OnUpdate();
     if (m_pListView) m_pListView->OnUpdate();

@@ -78,6 +78,10 @@ public:
     // and node (the selection is read again when `keepSelection` is set).
     // A change of scope kind writes the pending changes first and clears
     // the modified mark; when that save fails the scope shown stays.
+    // Another program changed the dictionary's data: the list shown is
+    // read again on the application's scope, the pending edits written
+    // first (a failed save keeps them and reads nothing). 1 when read.
+    int RefreshOnRequest();
     void RefreshScope(int keepSelection);
     // The views follow a change of the document or of the scope.
     void UpdateAllViews();

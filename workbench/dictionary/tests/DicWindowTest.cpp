@@ -417,6 +417,43 @@ TEST_F(DicWindowTest, AfterAVariablesImportTheDictionaryShowsTheImportedValues) 
     Screenshot("dictionary-after-variables-import.png");
 }
 
+// Another program changed the variables and asks the workbench (User 25)
+// to refresh the open dictionary: its list shows the database's rows again,
+// and an edit not yet saved is written first, not lost.
+TEST_F(DicWindowTest, ARefreshRequestReadsTheOpenDictionaryAgainAndKeepsItsEdits) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int comment = list.GetColumns().comment;
+    ASSERT_GE(comment, 0);
+    ASSERT_NE(Shown(list, "MaxCount"), nullptr);
+    // An edit typed in the window, not yet saved.
+    list.setCurrentIndex(list.IndexOf(Shown(list, "MaxCount"), comment));
+    QTest::keyClick(&list, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    testsupport::TypeText(editor, QStringLiteral("typed here"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    // The other program's change.
+    const std::string database = app_->GetProjectDatabasePath();
+    ASSERT_EQ(std::system(("sqlite3 \"" + database +
+                           "\" \"UPDATE Symbols SET SingleTextLine = 'changed elsewhere' WHERE Name = 'Count'\"")
+                              .c_str()),
+              0);
+    int32_t result = 0;
+    ASSERT_TRUE(frame_->OnServicesRequest(1049, 0, 0, result));
+    EXPECT_EQ(result, 1);
+    QTest::qWait(50);
+    ASSERT_NE(Shown(list, "Count"), nullptr);
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(comment), "changed elsewhere");
+    ASSERT_NE(Shown(list, "MaxCount"), nullptr);
+    EXPECT_EQ(Shown(list, "MaxCount")->GetCellText(comment), "typed here");
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+}
+
 TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     Start();
     EXPECT_TRUE(frame_->GetCommandAction(792)->isEnabled());
