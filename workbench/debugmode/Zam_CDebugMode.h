@@ -143,6 +143,9 @@ public:
     std::unique_ptr<Zam_CDebugClientAdapter> m_pAdapter;
     std::unique_ptr<Zam_CFrameEditorDebugger> m_pEditorDebugger;
     bool m_bSimulating = false;
+    // Whether the main tool bar was shown when debugging began in the
+    // dictionary, which keeps it away while it debugs.
+    bool m_bMainBarBeforeDictionary = true;
     bool m_bNeedsInit = false;
     int m_nDebugState = 0;  // without an application
     bool m_bRefreshRunning = false;

@@ -383,6 +383,13 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         SaveBarLayout(false);
         SetAppDebugState(mode);
         if (m_pDebugBar) m_pDebugBar->setVisible(mode == 1);
+        // The dictionary debugs without the main tool bar, and gets it back
+        // as it was when the debugging ends.
+        const bool inDictionary = dynamic_cast<DIC_CChildFrame*>(GetMdiArea()->activeSubWindow()) != nullptr;
+        if (inDictionary && m_pMainToolBar) {
+            if (mode == 1) d.m_bMainBarBeforeDictionary = m_pMainToolBar->isVisible();
+            m_pMainToolBar->setVisible(mode == 1 ? false : d.m_bMainBarBeforeDictionary);
+        }
         const DebugSettings settings = ReadDebugSettings(*m_pClient);
         if (mode == 1) {
             // The output keeps the build's lines: after Build/Simulate and
@@ -436,6 +443,9 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
         if (CZamApp* app = Zam_GetApp())
             if (Hux_CMdiChildWnd* wiring = Zam_GetIOWiringTemplate(*app).GetFrame()) wiring->SetDebugging(mode == 1);
         LoadBarLayout(false);
+        // The layout of the new mode does not know the dictionary's rule.
+        if (inDictionary && m_pMainToolBar)
+            m_pMainToolBar->setVisible(mode == 1 ? false : d.m_bMainBarBeforeDictionary);
         m_pClient->RefreshAllViews();
         EndWaitCursor();
     }

@@ -53,6 +53,7 @@
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CResource.h"
 #include <QMenuBar>
 
@@ -155,7 +156,10 @@ public:
     Ruk_CDataServer* GetDataServer() override { return m_pApp ? m_pApp->GetDataServer() : nullptr; }
     void UpdateGlobals(int cancelDrop) override { Kejlist_CListCtrl::m_bCancelDrop = cancelDrop; }
     void Beep() override { QApplication::beep(); }
+    // The tree is read for one resource while the window shows one.
+    bool IsSingleResource() override { return m_bSingleResource; }
     CZamApp* m_pApp = nullptr;
+    bool m_bSingleResource = false;
 };
 
 DicHost& Host() {
@@ -178,6 +182,10 @@ std::string SpelledAsDeclared(const CDicRowObj& row, const std::string& known) {
 
 Dic_CDoc::Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item)
     : m_pTree(std::make_unique<Kejdata_CTree>(server, scopeKind, resourceLabel, item)) {}
+
+Dic_CDoc::Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item,
+                   const std::string& configuration, const std::string& resource)
+    : m_pTree(std::make_unique<Kejdata_CTree>(server, scopeKind, resourceLabel, item, configuration, resource)) {}
 
 Dic_CDoc::~Dic_CDoc() {
     m_pTreeView = nullptr;
@@ -272,6 +280,15 @@ void Dic_CDoc::RefreshScope(int keepSelection) {
     // none kept) leaves none of the previous node's rows in the list.
     if (otherKind && !keepSelection && !m_pTree->GetSel()) NotifyViews(KEJDATA_MSG_EMPTY_LIST, kind, nullptr, true);
     UpdateTitle(kind);
+}
+
+int Dic_CDoc::RefreshOnRequest() {
+    if (!m_pApp) return 0;
+    if (IsModified() && !SaveChanges()) return 0;
+    m_pTree->Refresh(ScopeKindOf(*m_pApp), m_pApp->m_strDictionaryScopeResource, m_pApp->m_strDictionaryScopeItem, 1,
+                     1);
+    UpdateTitle(m_pTree->GetCurrentTreeTab());
+    return 1;
 }
 
 void Dic_CDoc::UpdateAllViews() {
@@ -595,7 +612,7 @@ void Dic_CViewList::DebugModeChanged(bool debugging, const std::string& projectF
     if (!debugging) return;
     // The list declares the variables of its rows on screen, in the
     // display formats of the window.
-    m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
+    ApplyDisplayFormats();
     m_pList->SetReadVar(std::make_unique<Wib_CReadVar>(), m_strProjectFolder);
     FollowLocksAndFilter();
     m_pTimer->start();
@@ -610,11 +627,15 @@ void Dic_CViewList::SetFormats(int intFormat, int realFormat) {
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kRealFormatKey,
                                    std::to_string(m_nRealFormat));
     }
+    // A running reader reads its variables again in the new formats.
+    ApplyDisplayFormats();
+    RefreshLiveValues();
+}
+
+void Dic_CViewList::ApplyDisplayFormats() {
     if (m_pMainFrame && m_pMainFrame->GetSpyList())
         m_pMainFrame->GetSpyList()->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    // A running reader reads its variables again in the new formats.
     m_pList->SetFormatValue(m_nIntFormat, m_nRealFormat);
-    RefreshLiveValues();
 }
 
 bool Dic_ParseStartAddress(const std::string& text, uint32_t& address) {
@@ -765,6 +786,7 @@ int Dic_CViewList::OnMessage(uint32_t message, intptr_t wParam, void* lParam) {
     if (message == KEJDATA_MSG_INIT_LIST || message == KEJDATA_MSG_EMPTY_LIST) {
         m_Document.UpdateTitle(static_cast<int>(wParam));
         ShowNodeTitle();
+        if (message == KEJDATA_MSG_INIT_LIST && Kejlist_CBaseListCtrl::IsDicBaseDebug()) ApplyDisplayFormats();
         // Emptied with no node selected: the title bar names the scope.
         if (message == KEJDATA_MSG_EMPTY_LIST && !m_Document.GetTree().GetCurSel() && wParam >= 1 && wParam <= 4)
             m_pTitle->setText(kScopeNames[wParam - 1]);
@@ -1352,8 +1374,19 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     Kejdata_SetHost(&Host());
     // The row dialog of row mode and the type and member pop-ups.
     Kejdata_SetDialogs(&Kejdb_Dialogs());
-    auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
-                                               app.m_strDictionaryScopeItem);
+    // In single-resource mode the dictionary holds the workbench's resource
+    // alone.
+    auto* single = app.IsSingleResource() ? dynamic_cast<Zam_CDocSingleRes*>(app.GetArchitectureDocument()) : nullptr;
+    Zam_CResource* resource = single ? single->GetCurrentResource() : nullptr;
+    Zam_CConfiguration* configuration = resource ? resource->GetConfiguration() : nullptr;
+    Host().m_bSingleResource = configuration != nullptr;
+    auto document = configuration ? std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app),
+                                                               app.m_strDictionaryScopeResource,
+                                                               app.m_strDictionaryScopeItem, configuration->GetName(),
+                                                               resource->GetName())
+                                  : std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app),
+                                                               app.m_strDictionaryScopeResource,
+                                                               app.m_strDictionaryScopeItem);
     // The project's name and comment are database texts; the title is ours, in UTF-8.
     document->SetProjectTitle(
         plat::codepage::ToUtf8(project->GetName() + " (* " + project->GetSingleLineComment() + " *)"));

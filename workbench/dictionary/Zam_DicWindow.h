@@ -51,6 +51,10 @@ class Dic_CDoc : public QObject, public Kejdata_IDocument {
 public:
     // A tree over the project of the server for the scope.
     Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item);
+    // The dictionary of one resource (the single-resource mode): its tree
+    // holds that resource of that configuration alone.
+    Dic_CDoc(Ruk_CDataServer* server, int scopeKind, const std::string& resourceLabel, const std::string& item,
+             const std::string& configuration, const std::string& resource);
     ~Dic_CDoc() override;
 
     // Sent notifications reach the views at once, posted ones after the
@@ -74,6 +78,10 @@ public:
     // and node (the selection is read again when `keepSelection` is set).
     // A change of scope kind writes the pending changes first and clears
     // the modified mark; when that save fails the scope shown stays.
+    // Another program changed the dictionary's data: the list shown is
+    // read again on the application's scope, the pending edits written
+    // first (a failed save keeps them and reads nothing). 1 when read.
+    int RefreshOnRequest();
     void RefreshScope(int keepSelection);
     // The views follow a change of the document or of the scope.
     void UpdateAllViews();
@@ -167,6 +175,9 @@ public:
     // a running reader shows them at once.
     int GetIntFormat() const { return m_nIntFormat; }
     int GetRealFormat() const { return m_nRealFormat; }
+    // While debugging the list and the main frame's spy list show values in
+    // the window's display formats.
+    void ApplyDisplayFormats();
     void SetFormats(int intFormat, int realFormat);
 
     // One tick of the live values' timer: the list follows the main frame's

@@ -343,7 +343,10 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
             result = OnTargetSmValue(lParam);
             return true;
         case ZAM_MSG_REFRESH_DICTIONARY:
-            // The dictionary window refreshes itself: nothing to do here.
+            // Another program changed the variables: the open dictionary
+            // shows the database's rows again.
+            if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(m_app))
+                dictionary->GetDocument().RefreshOnRequest();
             result = 1;
             return true;
         case ZAM_MSG_FIND_REPLACE_REQUEST:

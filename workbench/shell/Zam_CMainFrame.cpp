@@ -28,6 +28,7 @@
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
@@ -682,10 +683,12 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
             return m_pClient->HasZoomView() ? 1 : 0;
         case ZAM_CMD_SWAP_LAYERS: {
             // The layers are those of the architecture frames (the I/O
-            // configuration frame has none); the layer box follows.
+            // configuration frame has none, and while it is active there is
+            // nothing to swap); the layer box follows.
             bool frames = false;
             for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
-                if (qobject_cast<Zam_CArchiFrame*>(child)) frames = true;
+                if (qobject_cast<Zam_CArchiFrame*>(child) && !qobject_cast<Zam_CFrameIOConfig*>(child)) frames = true;
+            if (qobject_cast<Zam_CFrameIOConfig*>(GetMdiArea()->activeSubWindow())) frames = false;
             if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar))
                 if (layerBar->GetCombo()) layerBar->GetCombo()->setEnabled(frames);
             return frames ? 1 : 0;

@@ -883,9 +883,11 @@ void Lyrsf_CCodeWnd::Relayout() {
     for (int r = 0; r < rows; ++r) {
         if (r % 2) {
             setSpan(r, 0, 1, columns);
+            // The height left under the header row; 17 when none is left.
+            const auto left = [](int height) { return height > 0 ? height : 17; };
             int height = 0;
-            if (m_nCreateFlag) height = m_nDetailMode ? std::max(client - 17, 17) : 0;
-            else height = r == 1 ? std::max(client - 1, 17) : 0;
+            if (m_nCreateFlag) height = m_nDetailMode ? left(client - 17) : 0;
+            else height = r == 1 ? left(client - 1) : 0;
             setRowHeight(r, height);
         } else {
             setRowHeight(r, m_nCreateFlag ? 16 : (rows == 2 ? 0 : 16));

@@ -2162,6 +2162,33 @@ TEST_F(LyrsfcLevel2Test, StepGridScrollsByWholeBlocks) {
     EXPECT_EQ(grid->currentIndex().row(), 3);
 }
 
+// A code row takes the height left under the header rows; only when none
+// is left does it get 17 pixels. In a grid of its own (detail mode) that is
+// the client height minus 17, in a copy the client height minus 1.
+TEST_F(LyrsfcLevel2Test, ACodeRowTakesTheHeightLeftUnderItsHeader) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "x", "N");
+    struct Case {
+        int createFlag;
+        int height;
+    };
+    for (const Case& c : {Case{1, 30}, Case{1, 12}, Case{0, 12}, Case{0, 6}, Case{1, 200}}) {
+        Lyrsf_CStepCodeWnd grid(nullptr, s2, c.createFlag);
+        grid.SetDocument(Document());
+        grid.resize(300, c.height);
+        grid.show();
+        if (c.createFlag) grid.SetDetailMode(1);
+        grid.Relayout();
+        QApplication::processEvents();
+        const int client = grid.viewport()->height();
+        const int left = client - (c.createFlag ? 17 : 1);
+        EXPECT_EQ(grid.rowHeight(1), left > 0 ? left : 17)
+            << "create flag " << c.createFlag << ", client height " << client;
+    }
+}
+
 // T1's condition turned to LD in the code view (its code emptied first):
 // when the name cell of its grid is left while the code view is active,
 // the view's caption shows the name.

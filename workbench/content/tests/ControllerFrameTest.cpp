@@ -196,6 +196,26 @@ TEST_F(ControllerFrameTest, TheArchitectureCommandsShowTheProgramsTabWithTheFram
     EXPECT_EQ(stacked[stacked.size() - 2], hardware);
 }
 
+// Swap Layers acts on the architecture frames' layers: it is off while the
+// I/O configuration frame, which has none, is the active window.
+TEST_F(ControllerFrameTest, SwapLayersIsOffWhileTheIOConfigurationFrameIsActive) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QMdiArea* area = frame_->GetMdiArea();
+    QMdiSubWindow* link = area->activeSubWindow();
+    ASSERT_NE(link, nullptr);
+    const auto swapEnabled = [&] {
+        QApplication::processEvents();
+        frame_->UpdateCommandStates();
+        return frame_->GetCommandAction(7101)->isEnabled();
+    };
+    EXPECT_TRUE(swapEnabled());
+    area->setActiveSubWindow(Rack().GetFrame());
+    EXPECT_FALSE(swapEnabled());
+    area->setActiveSubWindow(link);
+    EXPECT_TRUE(swapEnabled());
+}
+
 TEST_F(ControllerFrameTest, ClosingTheWorkbenchHasTheControlLeaveItsNode) {
     InstallPlugins();
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@
 #include <optional>
 
 #include "controls/Pog/Pog.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "dictionary/data/Kejdata_CTree.h"
@@ -67,12 +69,12 @@ protected:
         if (app_) app_->ExitInstance();
         app_.reset();
     }
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "Project", install_.SampleDatabase());
         app_ = std::make_unique<CZamApp>();
         app_->SetHeadless(&messages_);
         app_->SetShowWindow(true);
-        ASSERT_EQ(app_->InitInstance({}), 1);
+        ASSERT_EQ(app_->InitInstance(arguments), 1);
         frame_ = app_->GetMainFrame();
         frame_->resize(1280, 800);
         frame_->show();
@@ -306,6 +308,52 @@ TEST_F(DicWindowTest, OpenedAgainAfterTheSimulationItShowedTheDictionaryIsOffLin
     Screenshot("dictionary-off-line-after-the-simulation.png");
 }
 
+// The display formats of the dictionary ("Zam.ini") are the spy list's
+// too once the workbench debugs: when the debugging starts with the
+// dictionary open, and when the dictionary opens while it debugs.
+TEST_F(DicWindowTest, TheSpyListTakesTheDictionarysDisplayFormatsWhileDebugging) {
+    Start();
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "DINT", "16");
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "REAL", "5");
+    Yim_CTextDebugList* spy = frame_->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(spy->GetIntegerFormat(), 10);
+    app_->SetDebugState(1);
+    Zam_DictionaryDebugModeChanged(true);
+    EXPECT_EQ(spy->GetIntegerFormat(), 16);
+    EXPECT_EQ(spy->GetRealFormat(), 5);
+
+    // Closed, the formats changed behind it, opened again while debugging.
+    QTest::keyClick(frame_, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "DINT", "10");
+    plat::profile::WriteString(app_->GetProfileFile(), "DicWindow", "REAL", "2");
+    ASSERT_NE(OpenCounterOnCount(), nullptr);
+    EXPECT_EQ(spy->GetIntegerFormat(), 10);
+    EXPECT_EQ(spy->GetRealFormat(), 2);
+    app_->SetDebugState(0);
+    Zam_DictionaryDebugModeChanged(false);
+}
+
+// Debugging entered while the dictionary is the active window puts the
+// main tool bar away; back to editing it is shown as it was.
+TEST_F(DicWindowTest, TheMainToolBarStepsAsideWhileTheDictionaryDebugs) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ASSERT_EQ(frame_->GetMdiArea()->activeSubWindow(), dic);
+    QWidget* bar = frame_->GetMainToolBar();
+    bar->show();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(frame_->OnDebugModeChange(1, 0), 1);
+    Screenshot("dictionary-debugging-bars.png");
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_EQ(frame_->OnDebugModeChange(0, 0), 1);
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
     Start();
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
@@ -369,6 +417,43 @@ TEST_F(DicWindowTest, AfterAVariablesImportTheDictionaryShowsTheImportedValues) 
     Screenshot("dictionary-after-variables-import.png");
 }
 
+// Another program changed the variables and asks the workbench (User 25)
+// to refresh the open dictionary: its list shows the database's rows again,
+// and an edit not yet saved is written first, not lost.
+TEST_F(DicWindowTest, ARefreshRequestReadsTheOpenDictionaryAgainAndKeepsItsEdits) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int comment = list.GetColumns().comment;
+    ASSERT_GE(comment, 0);
+    ASSERT_NE(Shown(list, "MaxCount"), nullptr);
+    // An edit typed in the window, not yet saved.
+    list.setCurrentIndex(list.IndexOf(Shown(list, "MaxCount"), comment));
+    QTest::keyClick(&list, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    testsupport::TypeText(editor, QStringLiteral("typed here"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    // The other program's change.
+    const std::string database = app_->GetProjectDatabasePath();
+    ASSERT_EQ(std::system(("sqlite3 \"" + database +
+                           "\" \"UPDATE Symbols SET SingleTextLine = 'changed elsewhere' WHERE Name = 'Count'\"")
+                              .c_str()),
+              0);
+    int32_t result = 0;
+    ASSERT_TRUE(frame_->OnServicesRequest(1049, 0, 0, result));
+    EXPECT_EQ(result, 1);
+    QTest::qWait(50);
+    ASSERT_NE(Shown(list, "Count"), nullptr);
+    EXPECT_EQ(Shown(list, "Count")->GetCellText(comment), "changed elsewhere");
+    ASSERT_NE(Shown(list, "MaxCount"), nullptr);
+    EXPECT_EQ(Shown(list, "MaxCount")->GetCellText(comment), "typed here");
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+}
+
 TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     Start();
     EXPECT_TRUE(frame_->GetCommandAction(792)->isEnabled());
@@ -406,6 +491,31 @@ TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Strings{"Count", "MaxCount", "Wrapped"}));
+}
+
+// Started for one resource, the workbench's dictionary shows that resource
+// alone: its programs are in the tree, the other resource's are not.
+TEST_F(DicWindowTest, InSingleResourceModeTheTreeHoldsTheCurrentResourceAlone) {
+    ASSERT_NO_FATAL_FAILURE(Start({"/res", install_.SampleProject(), "2"}));
+    ASSERT_TRUE(app_->IsSingleResource());
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    Strings nodes;
+    for (QTreeWidgetItemIterator it(dic->GetTreeView().GetTreeWidget(1)); *it; ++it)
+        nodes.push_back((*it)->text(0).toStdString());
+    Screenshot("dictionary-single-resource.png");
+    auto has = [&](const std::string& name) { return std::find(nodes.begin(), nodes.end(), name) != nodes.end(); };
+    EXPECT_TRUE(has("Blinker"));
+    EXPECT_FALSE(has("Counter"));
+    EXPECT_TRUE(std::none_of(nodes.begin(), nodes.end(), [](const std::string& n) { return n.rfind("Res1", 0) == 0; }));
+    // Read again from the database (the Save's reload), it stays so.
+    dic->GetDocument().GetTree().RefreshFromDataBase();
+    QTest::qWait(20);
+    nodes.clear();
+    for (QTreeWidgetItemIterator it(dic->GetTreeView().GetTreeWidget(1)); *it; ++it)
+        nodes.push_back((*it)->text(0).toStdString());
+    EXPECT_TRUE(has("Blinker"));
+    EXPECT_FALSE(has("Counter"));
 }
 
 TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
