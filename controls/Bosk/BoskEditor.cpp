@@ -28,6 +28,7 @@
 #include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
+#include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -126,13 +127,16 @@ bool CBaseDocument::OnOpenDocument(const std::string& path) {
     CBaseWinApp* app = CBaseWinApp::Get();
     if (!app) return false;
     Ruk_CDataServer& server = app->GetDataServer();
+    // A POU of an attached library is read from the library's rows; its
+    // source lies in the library's folder.
+    const int32_t library = DCL_CCommonLib::GetLibraryOfPath(&server, path);
     Zoph_SPOUInfo info;
-    if (!Zoph_CInterface::Zoph_FindPOU(server, m_lRefLibrary, path, info)) return false;
+    if (!Zoph_CInterface::Zoph_FindPOU(server, library, path, info)) return false;
     Ruk_CObList pous, resources, configurations, projects;
-    server.DsGetAPOU(pous, info.pou);
-    server.DsGetAResource(resources, info.resource);
-    server.DsGetAConfiguration(configurations, info.configuration);
-    server.DsGetProjects(projects);
+    server.DsGetAPOU(pous, info.pou, library);
+    server.DsGetAResource(resources, info.resource, library);
+    server.DsGetAConfiguration(configurations, info.configuration, library);
+    server.DsGetProjects(projects, library);
     m_pPOU = TakeFirst<Ruk_CTPOU>(pous);
     m_pResource = TakeFirst<Ruk_CTResource>(resources);
     if (!m_pPOU || !m_pResource) return false;
@@ -145,6 +149,8 @@ bool CBaseDocument::OnOpenDocument(const std::string& path) {
     }
     m_strPathName = path;
     m_strProjectPath = server.DsGetOpenedPrjFile();
+    m_lRefLibrary = library;
+    m_lEnteredLibrary = library;
     m_lRefConfiguration = info.configuration;
     m_lRefResource = info.resource;
     m_lRefPOU = info.pou;
@@ -173,14 +179,14 @@ std::string CBaseDocument::GetPOUName(int32_t library, int32_t pou) const {
 
 std::string CBaseDocument::GetPOUPath(int32_t library, int32_t pou) const {
     CBaseWinApp* app = CBaseWinApp::Get();
-    if (!app || library != 0 || pou == 0 || m_strPathName.empty()) return {};
+    if (!app || pou == 0 || m_strPathName.empty()) return {};
+    // The project's own POUs lie in this document's project folder, a
+    // library's in the library's folder.
     std::string project = m_strPathName;
     for (int i = 0; i < 3; ++i) project = plat::paths::DirName(project);
-    for (const Zoph_SProjectPOU& p : Zoph_CInterface::Zoph_ListPOUs(app->GetDataServer()))
-        if (p.info.pou == pou)
-            return plat::paths::Join(plat::paths::Join(plat::paths::Join(project, p.configuration), p.resource),
-                                     p.name + ".stf");
-    return {};
+    std::string name, path;
+    if (!DCL_CCommonLib::GetPOUFile(&app->GetDataServer(), project, library, pou, name, path)) return {};
+    return path;
 }
 
 void CBaseDocument::PrintPOU(QWidget* parent, const std::function<bool()>& isFennrickMode,

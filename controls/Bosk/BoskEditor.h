@@ -155,9 +155,10 @@ public:
     // The name of a POU of the project (`library` 0) or of a library;
     // empty when there is no such POU.
     std::string GetPOUName(int32_t library, int32_t pou) const;
-    // The source path of a POU of the project, in the project folder of
-    // this document ("<project>/<configuration>/<resource>/<POU>.stf");
-    // empty for a library or standard POU, which has no source here.
+    // The source path of a POU ("<root>/<configuration>/<resource>/<POU>.stf"),
+    // the root being the project folder of this document for the project's
+    // own POUs (`library` 0) and the attached library's folder otherwise;
+    // empty when the POU has no such rows.
     std::string GetPOUPath(int32_t library, int32_t pou) const;
     // Fills `list` with the variables this document's POU sees.
     bool LoadPOUListVar(class Bosk_CListVar& list) const;

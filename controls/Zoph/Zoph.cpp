@@ -153,13 +153,27 @@ void Zoph_SetOpenPOUPrompt(Zoph_IOpenPOUPrompt* prompt) {
 bool Zoph_CInterface::Zoph_FindPOU(Ruk_CDataServer& server, int32_t library,
                                    const std::string& path, Zoph_SPOUInfo& info) {
     PathParts parts;
-    if (library != 0 || !SplitPath(path, parts)) return false;
-    for (const Zoph_SProjectPOU& p : Zoph_ListPOUs(server))
-        if (SameName(p.configuration, parts.configuration) && SameName(p.resource, parts.resource) &&
-            SameName(p.name, parts.pou)) {
-            info = p.info;
-            return true;
+    if (!SplitPath(path, parts)) return false;
+    // By names, configuration then resource then POU, in the project's
+    // database (library 0) or in the attached library's.
+    Ruk_CObList configurations;
+    server.DsGetConfigurations(configurations, RUK_PROJECT_REFERENCE, library);
+    for (auto* c : configurations.OfType<Ruk_CTConfiguration>()) {
+        if (!SameName(c->m_Name, parts.configuration)) continue;
+        Ruk_CObList resources;
+        server.DsGetResources(resources, c->m_RefConfiguration, library);
+        for (auto* r : resources.OfType<Ruk_CTResource>()) {
+            if (!SameName(r->m_Name, parts.resource)) continue;
+            Ruk_CObList pous;
+            server.DsGetPOUs(pous, r->m_RefResource, library);
+            for (auto* p : pous.OfType<Ruk_CTPOU>())
+                if (SameName(p->m_Name, parts.pou)) {
+                    info = {c->m_RefConfiguration, r->m_RefResource, p->m_RefPOUs, p->m_RefLanguage,
+                            p->m_RefPOUtype};
+                    return true;
+                }
         }
+    }
     return false;
 }
 

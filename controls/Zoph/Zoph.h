@@ -109,11 +109,11 @@ public:
     static std::vector<Zoph_SProjectPOU> Zoph_ListPOUs(Ruk_CDataServer& server);
     // Finds the POU of "<project>/<configuration>/<resource>/<POU>.stf" (either
     // separator, names without regard to case) in the connected project
-    // (`library` 0; the POUs of attached libraries are not looked up here).
+    // (`library` 0) or in the attached library of that reference.
     static bool Zoph_FindPOU(Ruk_CDataServer& server, int32_t library, const std::string& path,
                              Zoph_SPOUInfo& info);
     // The POU's language, with `kind` filled; 0 (and kind 0) when the path
-    // names no POU of the project.
+    // names no POU of the project (or of `library`).
     static int32_t Zoph_GetInfo(Ruk_CDataServer* server, int32_t library, const std::string& path,
                                 int32_t& kind);
     // The POU-open dialog over the project's POUs of `languages`; the

@@ -27,6 +27,7 @@
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Zoph/Zoph.h"
+#include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -382,10 +383,12 @@ Vek_CBaseDocument* Vek_CApp::FindIec61499Document(const std::string& path) const
 Vek_CBaseDocument* Vek_CApp::OpenDocumentFile(const std::string& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_strFirstFile.empty()) m_strFirstFile = path;
+    // A POU of an attached library is known by the library's rows.
+    const int32_t library = DCL_CCommonLib::GetLibraryOfPath(&GetDataServer(), path);
     int32_t kind = 100, language = 100;
     for (int call = 0; call < kInfoCalls && (kind > 10 || language > 10); ++call) {
         if (call > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kInfoPauseMs));
-        language = Zoph_CInterface::Zoph_GetInfo(&GetDataServer(), 0, path, kind);
+        language = Zoph_CInterface::Zoph_GetInfo(&GetDataServer(), library, path, kind);
     }
     Vek_CBaseDocument* document = OpenPOU(path, m_strInstance, kind, language);
     QApplication::restoreOverrideCursor();

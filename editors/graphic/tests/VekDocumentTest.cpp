@@ -5,6 +5,12 @@
 
 #include <QClipboard>
 
+#include <filesystem>
+
+#include "controls/Zoph/Zoph.h"
+#include "database/datacontrol/DCL_CommonLib.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/testsupport/TypeText.h"
@@ -209,6 +215,50 @@ TEST_F(VekDocumentTest, AFunctionBlockOpensOncePerInstance) {
     upper.replace(upper.size() - 4, 4, ".STF");
     EXPECT_EQ(app_->OpenDocumentFile(upper), app_->FindOpenDocument(Counter(), ""));
     EXPECT_EQ(app_->GetDocuments().size(), 3u);
+}
+
+// A function block of an attached library (the debugger opens one for an
+// instance) is found by the library's rows and read from its folder, never
+// taken for the project's POU of the same number.
+TEST_F(VekDocumentTest, AFunctionBlockOfAnAttachedLibraryOpensFromTheLibrarysRows) {
+    const std::string toggle = AddIlFunctionBlock();
+    // The library: a copy of the sample whose block 103 is Flip.
+    const std::string library = install_->Env().Path("Libs/ToolLib");
+    std::filesystem::create_directories(std::filesystem::path(library).parent_path());
+    std::filesystem::copy(install_->SampleProject(), library, std::filesystem::copy_options::recursive);
+    const std::string flip = library + "/Config1/Res1/Flip.stf";
+    std::filesystem::remove(library + "/Config1/Res1/Toggle.stf");
+    zamtest::WriteText(flip, "FUNCTION_BLOCK Flip\r\n#info= IL\r\nLDN Q\r\nST Q\r\n#end_info\r\nEND_FUNCTION_BLOCK");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((library + "/PrjLibrary.mdb").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE POUs SET Name = 'Flip' WHERE RefPOUs = 103; UPDATE Project SET Status = 1;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Sql("INSERT INTO Libraries (Name, FullPath) VALUES ('PrjLibrary.mdb', '" + library + "');");
+    ASSERT_TRUE(Start(Counter()));
+    const int32_t reference = DCL_CCommonLib::GetLibraryOfPath(&app_->GetDataServer(), flip);
+    ASSERT_NE(reference, 0);
+    int32_t kind = 0;
+    EXPECT_EQ(Zoph_CInterface::Zoph_GetInfo(&app_->GetDataServer(), reference, flip, kind), 3);
+    EXPECT_EQ(kind, 3);
+    // The path a view asks for an instance's block, of the library and of the project.
+    auto* counter = ActiveDocument();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetPOUPath(reference, 103), flip);
+    EXPECT_EQ(counter->GetPOUPath(0, 103), toggle);
+
+    app_->m_strInstance = "Res1.F1";
+    Vek_CBaseDocument* document = app_->OpenDocumentFile(flip);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetPOURow(), nullptr);
+    EXPECT_EQ(document->GetPOURow()->m_Name, "Flip");
+    EXPECT_EQ(document->m_lRefLibrary, reference);
+    EXPECT_EQ(document->m_lEnteredLibrary, reference);
+    EXPECT_EQ(ActiveView()->toPlainText().toStdString(), "LDN Q\nST Q");
+    Screenshot("vek-library-block.png");
 }
 
 TEST_F(VekDocumentTest, SaveOntoAReadOnlyFileFailsKeepsTheEditsAndClosingAsksAgain) {
