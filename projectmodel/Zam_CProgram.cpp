@@ -283,7 +283,7 @@ bool Zam_CProgram::ResolveIEC61499Clash(Zam_CProject* project, Ruk_CTPOU& row, i
     if (!plainFBDProgram && !program1499) return true;
     for (;;) {
         Ruk_CObList rows;
-        server->DsGetPOUsOfProject(rows);
+        server->DsGetPOUsOfProjectNamed(row.m_Name, rows);
         const Ruk_CTPOU* clash = nullptr;
         for (const Ruk_CTPOU* other : rows.OfType<Ruk_CTPOU>()) {
             if (other->m_RefPOUs == m_lReference || !EqualsNoCase(other->m_Name, row.m_Name)) continue;
@@ -463,7 +463,7 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
         bool clashAccepted = false;
         if (rename1499 && !EqualsNoCase(m_strFolderName, m_strName)) {
             Ruk_CObList rows;
-            server->DsGetPOUsOfProject(rows);
+            server->DsGetPOUsOfProjectNamed(m_strName, rows);
             for (const Ruk_CTPOU* other : rows.OfType<Ruk_CTPOU>()) {
                 if (other->m_RefResource == resourceReference || !EqualsNoCase(other->m_Name, m_strName)) continue;
                 const std::string question = ERR_FormatText(Zam_LoadString(2343), {m_strName, m_strFolderName});
@@ -516,7 +516,7 @@ void Zam_CProgram::SaveElement(Zam_CProject* project, bool, bool) {
                     bool usedElsewhere = false;
                     if (!clashAccepted) {
                         Ruk_CObList rows;
-                        server->DsGetPOUsOfProject(rows);
+                        server->DsGetPOUsOfProjectNamed(m_strFolderName, rows);
                         for (const Ruk_CTPOU* other : rows.OfType<Ruk_CTPOU>())
                             if (other->m_RefResource != resourceReference && EqualsNoCase(other->m_Name, m_strFolderName))
                                 usedElsewhere = true;
@@ -621,7 +621,7 @@ int32_t Zam_CProgram::NumberOfSpecific1499ProgramsInProject(Zam_CProject* projec
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return 0;
     Ruk_CObList rows;
-    server->DsGetPOUsOfProject(rows);
+    server->DsGetPOUsOfProjectNamed(name, rows);
     int32_t count = 0;
     for (const Ruk_CTPOU* row : rows.OfType<Ruk_CTPOU>())
         if (EqualsNoCase(row->m_Name, name)) ++count;

@@ -476,6 +476,8 @@ public:
     int DsGetAllBindedVariablesForProject(Ruk_CObList& list);
     // The POUs of every resource of the project, resource by resource.
     int DsGetPOUsOfProject(Ruk_CObList& list);
+    // The same rows, only those whose name is `name` (ASCII case aside).
+    int DsGetPOUsOfProjectNamed(const std::string& name, Ruk_CObList& list);
     // Targets: the POUs a target offers, the target of a POU's resource.
     int DsGetPOUForTarget(Ruk_CObList& list, int32_t target);
     int DsGetTargetFromPOU(Ruk_CObList& list, int32_t pouReference);

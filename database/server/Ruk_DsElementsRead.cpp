@@ -620,3 +620,12 @@ int Ruk_CDataServer::DsGetPOUsOfProject(Ruk_CObList& list) {
         DsGetPOUs(list, resource->m_RefResource);
     return 1;
 }
+
+int Ruk_CDataServer::DsGetPOUsOfProjectNamed(const std::string& name, Ruk_CObList& list) {
+    dao::Database* db = ruk_ds::OpenDatabase(*this);
+    if (!db) return 0;
+    dao::QueryDef def(db);
+    def.Open("Get POUs of project named");
+    Ruk_CTPOU reader(db, this);
+    return reader.GetInfoFromDynamicQuery(&list, def, name, "Name");
+}

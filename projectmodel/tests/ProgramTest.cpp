@@ -14,6 +14,8 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
@@ -197,6 +199,33 @@ TEST_F(ProgramTest, FbdProgramNamedLikeAnIec61499PouIsRenamedThroughTheDialog) {
     EXPECT_EQ(refused->IsStored(), 0);
     EXPECT_EQ(RowsNamed("shared"), 1);  // the IEC 61499 one only
     EXPECT_EQ(workbench_.shownMessages.size(), 3u);
+}
+
+// The IEC 61499 name check of a new FBD program reads the POUs of its name,
+// not every POU of the project: adding programs takes as long beside four
+// times as many other POUs.
+TEST_F(ProgramTest, AddingFbdProgramsTakesNoLongerBesideMorePOUs) {
+    Ruk_CDataServer& server = *project_->GetDataServer();
+    const int32_t resource = resource_->GetReference();
+    int added = 0;
+    const auto secondsBeside = [&](int others) {
+        std::string sql = "DELETE FROM [POUs] WHERE [Name] LIKE 'Other%';";
+        for (int i = 0; i < others; ++i)
+            sql += "INSERT INTO [POUs] ([Name], [RefResource], [RefPOUtype], [RefLanguage]) VALUES ('Other" +
+                   std::to_string(i) + "', " + std::to_string(resource) + ", 1, 2);";
+        server.GetDatabase()->Execute("BEGIN;" + sql + "COMMIT;");
+        return plat::testsupport::SecondsOf([&] {
+            for (int i = 0; i < 40; ++i) NewPOU(resource_, 1, "Fbd" + std::to_string(added++), 5);
+        });
+    };
+    double once = 0, fourTimes = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        once = secondsBeside(3000);
+        fourTimes = secondsBeside(12000);
+        if (fourTimes < 2 * once) break;
+    }
+    RecordProperty("seconds", std::to_string(once) + " / " + std::to_string(fourTimes));
+    EXPECT_LT(fourTimes, 2 * once) << once << " s beside 3000 POUs, " << fourTimes << " s beside 12000";
 }
 
 TEST_F(ProgramTest, ExistingSharedIec61499SourceIsKept) {

@@ -814,7 +814,7 @@ int32_t Zam_CServicesRequests::OnLoad61499Pou(int32_t pouReference) {
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return 0;
     Ruk_CObList pous;
-    server->DsGetPOUsOfProject(pous);
+    server->DsGetAPOU(pous, pouReference);
     for (Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUs != pouReference) continue;
         Ruk_CObList resources;

@@ -41,7 +41,7 @@ void Ruk_CTPOU::DoFieldExchange(Ruk_CFieldExchange& fx) {
     fx.SetFieldType(Ruk_CFieldExchange::outputColumn);
     ExchangePOUColumns(fx, "[RefPOUs]");
     RUK_BIND_COLUMNS(fx, RUK_CTPOU_COLUMNS);
-    BindParameters(fx, 3);
+    BindParameters(fx, 3, true);  // the POUs of a name: a text
 }
 
 void Ruk_CTPOU::WorkOnTheRecord(Ruk_CQueryParameter& qp) {

@@ -13,6 +13,26 @@ FROM [POUs]
 WHERE [RefResource] = :Resources
 ORDER BY [Order], [RefPOUs];
 
+-- @query Get POUs of project named
+-- @params Name
+-- The POUs of the project's resources that have the name (ASCII case
+-- aside, as "IdxPOUsLowerName" holds it), resource by resource in the order of "Get all resources of
+-- project", each resource's in the order of DsPOUs.
+SELECT [POUs].[RefPOUs] AS [RefPOUs], [POUs].[Name] AS [Name], [POUs].[RefResource] AS [RefResource],
+       [POUs].[RefPOUtype] AS [RefPOUtype], [POUs].[SingleTextLine] AS [SingleTextLine],
+       [POUs].[Comment] AS [Comment], [POUs].[RefLanguage] AS [RefLanguage],
+       [POUs].[RefLocalization] AS [RefLocalization], [POUs].[Order] AS [Order],
+       [POUs].[GenerateDebugInfo] AS [GenerateDebugInfo], [POUs].[GenerateSymbMon] AS [GenerateSymbMon],
+       [POUs].[Password] AS [Password], [POUs].[Encrypted] AS [Encrypted],
+       [POUs].[UseResPassword] AS [UseResPassword], [POUs].[VSCStatus] AS [VSCStatus],
+       [POUs].[Is1499] AS [Is1499], [POUs].[GroupName] AS [GroupName], [POUs].[RefPOUGroup] AS [RefPOUGroup]
+FROM [POUs]
+     INNER JOIN [Resources] ON [Resources].[RefResource] = [POUs].[RefResource]
+     INNER JOIN [Configurations] ON [Configurations].[RefConfiguration] = [Resources].[RefConfiguration]
+WHERE lower([POUs].[Name]) = lower(:Name)
+ORDER BY [Resources].[RefConfiguration], [Resources].[ResourceNb], [Resources].[RefResource],
+         [POUs].[Order], [POUs].[RefPOUs];
+
 -- @query POU names and kinds
 -- @params Resources
 -- The key, name and kind of the POUs of the resource, in the order of

@@ -5,6 +5,7 @@ CREATE INDEX IF NOT EXISTS "IdxResourcesConfigurationName" ON "Resources" ("RefC
 CREATE INDEX IF NOT EXISTS "IdxResourcesConfigurationNumber" ON "Resources" ("RefConfiguration", "ResourceNb", "RefResource");
 CREATE INDEX IF NOT EXISTS "IdxResourcesNumberKey" ON "Resources" (("ResourceNb" & 65535));
 CREATE INDEX IF NOT EXISTS "IdxPOUsResourceName" ON "POUs" ("RefResource", "Name");
+CREATE INDEX IF NOT EXISTS "IdxPOUsLowerName" ON "POUs" (lower("Name"));
 CREATE INDEX IF NOT EXISTS "IdxProgramsPOU" ON "Programs" ("RefPOUs");
 CREATE INDEX IF NOT EXISTS "IdxFunctionsPOU" ON "Functions" ("RefPOUs");
 CREATE INDEX IF NOT EXISTS "IdxFunctionBlocksPOU" ON "Function blocks" ("RefPOUs");

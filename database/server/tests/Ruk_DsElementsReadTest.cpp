@@ -18,6 +18,7 @@
 #include "database/recordsets/variables/Ruk_CQSymbolsForProject.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ TEST_F(Ruk_DsReadTest, POUsOfTheProjectResourceByResource) {
     std::vector<std::string> names;
     for (auto* row : list.OfType<Ruk_CTPOU>()) names.push_back(row->m_Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Main", "Blk", "Other"}));
+
+    // Those of one name, in the same order, the name's case aside; a POU
+    // whose resource has no configuration is not the project's.
+    Sql("INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (3, 99, 'R3', 3);"
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [Order]) VALUES "
+        "(204, 'MAIN', 2, 1, 0), (205, 'main', 3, 1, 0), (206, 'Mains', 1, 1, 0), (207, 'mAin', 1, 1, 9);");
+    Ruk_CObList named;
+    ASSERT_EQ(Server().DsGetPOUsOfProjectNamed("Main", named), 1);
+    std::vector<int32_t> keys;
+    for (auto* row : named.OfType<Ruk_CTPOU>()) keys.push_back(row->m_RefPOUs);
+    Ruk_CObList whole;
+    ASSERT_EQ(Server().DsGetPOUsOfProject(whole), 1);
+    std::vector<int32_t> ofTheName;
+    for (auto* row : whole.OfType<Ruk_CTPOU>())
+        if (plat::text::EqualsNoCase(row->m_Name, "main")) ofTheName.push_back(row->m_RefPOUs);
+    EXPECT_EQ(keys, ofTheName);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(named.GetAt<Ruk_CTPOU>(0)->m_RefResource, 1);
 
     Ruk_CObList instances;
     ASSERT_EQ(Server().DsGetInstanceOfPOU(instances, 202, 201), 1);
