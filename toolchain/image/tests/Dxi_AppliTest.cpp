@@ -21,6 +21,7 @@
 #include "toolchain/linker/Dri_ObjectFile.h"
 #include "toolchain/linker/Dxi_Header.h"
 #include "toolchain/linker/tests/DriverTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace appli_test {
@@ -355,6 +356,47 @@ TEST_F(AppliTest, AFileThatCannotBeWrittenIsNamedAndLeftOut) {
     EXPECT_FALSE(fs::exists(folder / "appli.c"));
     EXPECT_TRUE(fs::exists(folder / "appli.h"));
     EXPECT_TRUE(fs::exists(folder / "Main.h"));
+}
+
+// Each local goes into the header of its POU: found by the POU's name in a
+// time that does not grow with the number of POUs. The folder does not
+// exist, so no file is written and only the making of the texts is timed.
+TEST_F(AppliTest, LocalsFindTheirPousInTimeLinearInThePous) {
+    TraceCapture trace("appli_growth.txt");
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<std::unique_ptr<Drb_CImagePou>> manyPous;
+            std::vector<Drb_CImagePou*> list;
+            std::vector<std::unique_ptr<Dlk_CVariable>> locals;
+            Dlk_VariableList all;
+            for (int k = 0; k < count; ++k) {
+                auto& pou = *manyPous.emplace_back(std::make_unique<Drb_CImagePou>());
+                pou.m_strName = "POU" + std::to_string(k);
+                pou.m_lNumber = k;
+                list.push_back(&pou);
+            }
+            // The last POUs' locals first: each one's POU is far down the list.
+            for (int k = count; k-- > 0;)
+                for (const char* name : {"A", "B", "C", "D"}) {
+                    auto& v = *locals.emplace_back(std::make_unique<Dlk_CVariable>());
+                    v.m_strName = name;
+                    v.m_strOwner = "pou" + std::to_string(k);
+                    v.m_sScope = DLK_SCOPE_LOCAL;
+                    v.m_pTypeSymbol = types.types.FindByName("DINT");
+                    all.push_back(&v);
+                }
+            DXI_CGenerateAppliH writer;
+            writer.SetPouList(&list);
+            writer.SetVariables(&all);
+            writer.SetSymbolTables(&types.types, &blocks, &blocks);
+            const std::string missing = (folder / "missing").string();
+            int32_t unwritten = 0;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { unwritten = writer.Generate(missing); });
+            EXPECT_EQ(unwritten, count + 1);
+            return seconds;
+        },
+        1500);
 }
 
 // The POU C files as the Structured-C POU compile writes them (the kernel
