@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "toolchain/core/Gclb_Symbols.h"
@@ -423,6 +424,11 @@ void DXI_CGenerateSymbols::_DeviceTypeSection() {
     Cursor c(*m_pDeviceTypes);
     Data(DEVICE_TYPE, m_pDeviceTypes->front()->GetText() + "\n");
     const bool listing = m_lListing == 1;
+    // The number of the first type of each name.
+    std::unordered_map<std::string_view, int32_t> numbers;
+    numbers.reserve(m_types.size());
+    for (size_t k = 0; k < m_types.size(); ++k)
+        numbers.emplace(m_types[k]->GetName(), static_cast<int32_t>(k + 1));
     while (c.More()) {
         const std::string comment = listing ? c.Next() : "";
         _EntryLine(DEVICE_TYPE, comment, c.Next());
@@ -433,10 +439,9 @@ void DXI_CGenerateSymbols::_DeviceTypeSection() {
             const std::string commentSuffix = listing ? c.Next() : "";
             const std::string dataSuffix = c.Next();
             // The first type of that name, else the last type.
-            const auto it = std::find_if(m_types.begin(), m_types.end(),
-                                         [&](const auto* t) { return t->GetName() == typeName; });
-            const auto number = static_cast<int32_t>(
-                it == m_types.end() ? m_types.size() : it - m_types.begin() + 1);
+            const auto found = numbers.find(typeName);
+            const int32_t number =
+                found == numbers.end() ? static_cast<int32_t>(m_types.size()) : found->second;
             Comment(DEVICE_TYPE, commentPrefix + typeName + commentSuffix + "\n");
             Data(DEVICE_TYPE, dataPrefix + to_string(number) + dataSuffix + "\n");
         }

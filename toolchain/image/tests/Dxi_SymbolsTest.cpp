@@ -21,6 +21,7 @@
 #include "toolchain/linker/Dxi_Header.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/symbols/SymbolFile.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace symbols_test {
 
@@ -427,6 +428,41 @@ TEST_F(SymbolsTest, OwnerPousOnlyListsThePousOfListedLocals) {
     EXPECT_NE(text.find("\nV1=zeta,0,0x100,3,0x20,1,"), std::string::npos);
     EXPECT_NE(text.find("\nV2=beta,1,0x108,2,0x31,3,"), std::string::npos);
     EXPECT_NE(text.find("\nV3=Added,0,0x400,1,0x30,2,"), std::string::npos);
+}
+
+// Each parameter line of a device type names a type: its number is found
+// in a time that does not grow with the type list (here a name the list
+// does not hold, though like its names, which takes the number of types).
+TEST_F(SymbolsTest, DeviceTypeParametersFindTheirTypesInTimeLinearInTheTypes) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            variables.clear();
+            deviceTypes.clear();
+            devices.clear();
+            for (int k = 0; k < count; ++k) {
+                char name[32];
+                std::snprintf(name, sizeof name, "STRUCTURE_TYPE_%06d", k);
+                types.Structure(name, {{"X", gclb::T_DINT}});
+                Var("V" + std::to_string(k), name, 0x1000 + 4 * k);
+            }
+            const auto text = [&](const std::string& t) {
+                deviceTypes.push_back(std::make_unique<dri_CItemText>(
+                    DXI_TAG_TEXT, static_cast<uint16_t>(t.size()), t, DXI_DATA_TEXT));
+            };
+            text("[DEVTYP]");
+            for (int k = 0; k < count; ++k) {
+                text("D" + std::to_string(k) + "=PACK,DRV");
+                for (const char* t : {"S1=IN,", "STRUCTURE_TYPE_X00000", ",I"}) text(t);
+            }
+            DXI_CGenerateSymbols g;
+            Inputs(g, DXI_SYMBOLS_DEBUG);
+            const double seconds = plat::testsupport::SecondsOf([&] { g.BuildTables(); });
+            const std::string module = ModuleText(g);
+            // The structures and DINT.
+            EXPECT_NE(module.find("S1=IN," + std::to_string(count + 1) + ",I\n"), std::string::npos);
+            return seconds;
+        },
+        1000);
 }
 
 TEST_F(SymbolsTest, DeviceSectionsGiveTypeNumbersAndChannelAddresses) {
