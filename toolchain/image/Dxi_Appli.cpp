@@ -205,11 +205,12 @@ void DXI_CGenerateAppliH::_SfcBlockFields() {
 void DXI_CGenerateAppliH::_ComplexTypes() {
     std::vector<std::string> parameterLines;
     if (PouCount() != 0) {
+        DXI_CListedTypes listed;
         for (size_t k = 0; k < PouCount(); ++k) {
             const cls_gclb0smb* function =
                 m_pFunctionSymbols ? m_pFunctionSymbols->FindByName(Pou(k).m_strName) : nullptr;
             if (function && function->GetObject() == gclb::OBJ_F)
-                DXI_ParameterTypedefs(*function, parameterLines, m_complexTypes);
+                DXI_ParameterTypedefs(*function, parameterLines, m_complexTypes, listed);
         }
         // The instance types of the function block POUs.
         DXI_CLookingType walker;

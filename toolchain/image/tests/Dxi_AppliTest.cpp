@@ -399,6 +399,56 @@ TEST_F(AppliTest, LocalsFindTheirPousInTimeLinearInThePous) {
         1500);
 }
 
+// Each function's array parameter of a structure declares its element type
+// once: a time that does not grow with the complex types already listed.
+TEST_F(AppliTest, ParameterElementTypesAreListedInTimeLinearInTheFunctions) {
+    TraceCapture trace("appli_parameters.txt");
+    constexpr int kParameters = 16;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes own;
+            own.types.SetFallbackSizes(4, 4);
+            cls_gclb0tsy functions{&own.layout};
+            std::vector<std::unique_ptr<Drb_CImagePou>> manyPous;
+            std::vector<Drb_CImagePou*> list;
+            for (int k = 0; k < count; ++k) {
+                const std::string name = "FN" + std::to_string(k);
+                auto& pou = *manyPous.emplace_back(std::make_unique<Drb_CImagePou>());
+                pou.m_strName = name;
+                pou.m_lNumber = k;
+                list.push_back(&pou);
+                cls_gclb0smb* element = own.Structure("REC" + std::to_string(k), {{"X", gclb::T_DINT}});
+                cls_gclb0smb* function = functions.NewSymbol(gclb::OBJ_F);
+                function->SetCode(gclb::OBJ_F);
+                function->put_text(name);
+                function->SetCount(kParameters);
+                for (int p = 0; p < kParameters; ++p) {
+                    cls_gclb0smb* values = own.types.NewSymbol(gclb::OBJ_A);
+                    values->SetCode(gclb::OBJ_A);
+                    values->put_text(name + ".VALUES" + std::to_string(p));
+                    values->SetTypeSymbol(element);
+                    values->SetCount(1);
+                    values->SetLowBound(0, 0);
+                    values->SetHighBound(0, 1);
+                    own.Add(own.types, values);
+                    function->SetPar(p, values);
+                }
+                own.Add(functions, function);
+            }
+            Dlk_VariableList none;
+            DXI_CGenerateAppliH writer;
+            writer.SetPouList(&list);
+            writer.SetVariables(&none);
+            writer.SetSymbolTables(&own.types, &functions, &functions);
+            const std::string missing = (folder / "missing").string();
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { writer.Generate(missing); });
+            EXPECT_EQ(writer.GetComplexTypes().size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        2500);
+}
+
 // The POU C files as the Structured-C POU compile writes them (the kernel
 // headers, the POU headers, "appli.h", the code function), and a main that
 // runs one cycle through the dispatcher.
