@@ -581,6 +581,63 @@ TEST_F(SymbolsTest, ListingCommentsEveryKindOfTypeLine) {
         EXPECT_NE(listing.find("\r\n" + comment), std::string::npos) << comment << listing;
 }
 
+// The I/O compiler writes its listing lines into the device lists by its
+// own switch: a symbols file with listings over lists without them, or one
+// without over lists with them, still gives every data line.
+TEST_F(SymbolsTest, DeviceSectionsDoNotDependOnTheListsHavingListingLines) {
+    const auto text = [](dri_CItemList& list, const std::string& t) {
+        list.push_back(std::make_unique<dri_CItemText>(
+            DXI_TAG_TEXT, static_cast<uint16_t>(t.size()), t, DXI_DATA_TEXT));
+    };
+    const auto reference = [&](const char* name, uint32_t va) {
+        auto item =
+            std::make_unique<dri_CObject>(DXI_TAG_ADDRESS_REF, 4, 0, types.Variable(name, "BOOL"));
+        item->SetValue(va);
+        devices.push_back(std::move(item));
+    };
+    struct Case {
+        bool listedLists;  // the lists hold the I/O compiler's listing lines
+        int32_t listing;   // the symbols listing switch
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}, Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(std::string(c.listedLists ? "listed lists" : "bare lists") + ", listing " +
+                     std::to_string(c.listing));
+        deviceTypes.clear();
+        devices.clear();
+        const auto listed = [&](dri_CItemList& list, const char* t) {
+            if (c.listedLists) text(list, t);
+        };
+        text(deviceTypes, "[DEVTYP]");
+        listed(deviceTypes, ";D1=package name=PACKA,driver name=DRVA");
+        text(deviceTypes, "D1=PACKA,DRVA");
+        listed(deviceTypes, ";S1=device name=IN,");
+        text(deviceTypes, "S1=IN,");
+        text(deviceTypes, "BOOL");
+        listed(deviceTypes, ",direction=I");
+        text(deviceTypes, ",I");
+        text(devices, "[DEVICE]");
+        listed(devices, ";D1=position level1=2,idx_devtyp=1");
+        text(devices, "D1=2,1");
+        text(devices, "S1=");
+        devices.push_back(std::make_unique<dri_CItemShort>(DXI_TAG_TABLE_INDEX, 2, 1));
+        reference("IN_A", 0x1000);
+        reference("IN_B", 0x1004);
+        listed(devices, ",channel number=4,length=");
+        text(devices, ",4,");
+        text(devices, "S1=");
+        listed(devices, ",channel number=0,length=");
+        text(devices, ",0,");
+        DXI_CGenerateSymbols g;
+        Inputs(g, DXI_SYMBOLS_DEBUG, c.listing);
+        g.BuildTables();
+        const std::string module = ModuleText(g);
+        EXPECT_NE(module.find("[DEVTYP]\nD1=PACKA,DRVA\nS1=IN," + TypeNumber(module, "BOOL") +
+                              ",I\n\n\n[DEVICE]\nD1=2,1\nS1=0x1000,0x1004,4,\nS1=0x0,0x0,0,\n\n\n"),
+                  std::string::npos)
+            << module;
+    }
+}
+
 // A module file that cannot be created is a failure the caller sees, and
 // nothing of an earlier build stays under its name.
 TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
