@@ -86,6 +86,10 @@ void DXI_CGenerateAppliH::_Reset(const std::string& folder) {
     for (size_t k = 0; k < PouCount(); ++k)
         m_headers.push_back(
             std::make_unique<DXI_CSccHeaderFile>(FileOf(folder, Pou(k).m_strName, ".h")));
+    m_pouIndex.clear();
+    m_pouIndex.reserve(PouCount());
+    for (size_t k = 0; k < PouCount(); ++k)
+        m_pouIndex.emplace(Pou(k).m_strName, static_cast<int32_t>(k));
     m_steps.assign(PouCount(), 0);
     m_transitions.assign(PouCount(), 0);
     m_complexTypes.clear();
@@ -93,9 +97,8 @@ void DXI_CGenerateAppliH::_Reset(const std::string& folder) {
 }
 
 int32_t DXI_CGenerateAppliH::_PouIndex(const std::string& name) const {
-    for (size_t k = 0; k < PouCount(); ++k)
-        if (plat::text::EqualsNoCase(Pou(k).m_strName, name)) return static_cast<int32_t>(k);
-    return -1;
+    const auto found = m_pouIndex.find(name);
+    return found == m_pouIndex.end() ? -1 : found->second;
 }
 
 bool DXI_CGenerateAppliH::NeedsSfcArguments(size_t pou) const {
@@ -202,11 +205,12 @@ void DXI_CGenerateAppliH::_SfcBlockFields() {
 void DXI_CGenerateAppliH::_ComplexTypes() {
     std::vector<std::string> parameterLines;
     if (PouCount() != 0) {
+        DXI_CListedTypes listed;
         for (size_t k = 0; k < PouCount(); ++k) {
             const cls_gclb0smb* function =
                 m_pFunctionSymbols ? m_pFunctionSymbols->FindByName(Pou(k).m_strName) : nullptr;
             if (function && function->GetObject() == gclb::OBJ_F)
-                DXI_ParameterTypedefs(*function, parameterLines, m_complexTypes);
+                DXI_ParameterTypedefs(*function, parameterLines, m_complexTypes, listed);
         }
         // The instance types of the function block POUs.
         DXI_CLookingType walker;

@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolchain/image/Dxi_LookingType.h"
 #include "toolchain/linker/Dxi_ResourceImage.h"
+#include "platform/text/Text.h"
 
 class cls_gclb0smb;
 class cls_gclb0tsy;
@@ -111,6 +113,9 @@ private:
     std::vector<std::unique_ptr<DXI_CSccHeaderFile>> m_headers;
     // Step (kind 6) and transition (kind 7) locals of each POU.
     std::vector<int32_t> m_steps, m_transitions;
+    // The position of the first POU of each name, case ignored.
+    std::unordered_map<std::string, int32_t, plat::text::NoCaseHash, plat::text::NoCaseEqual>
+        m_pouIndex;
     DXI_TypeList m_complexTypes;
     std::vector<std::string> m_unwritten;
 };

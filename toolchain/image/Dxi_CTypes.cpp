@@ -112,7 +112,7 @@ std::string DXI_ArrayDimensions(const cls_gclb0smb& array) {
 }
 
 void DXI_ParameterTypedefs(const cls_gclb0smb& function, std::vector<std::string>& lines,
-                           DXI_TypeList& types) {
+                           DXI_TypeList& types, DXI_CListedTypes& listed) {
     for (int32_t i = 0; i < function.GetCount(); ++i) {
         const cls_gclb0smb* parameter = function.get_par(i);
         if (!parameter || parameter->GetObject() != OBJ_A) continue;
@@ -121,8 +121,7 @@ void DXI_ParameterTypedefs(const cls_gclb0smb& function, std::vector<std::string
                                DXI_ArrayDimensions(*parameter)) +
                         ";\n");
         cls_gclb0smb* element = parameter->GetTypeSymbol();
-        if (element && !IsElementary(*element) &&
-            std::find(types.begin(), types.end(), element) == types.end())
+        if (element && !IsElementary(*element) && !listed.Holds(types, element))
             types.push_back(element);
     }
 }

@@ -31,9 +31,10 @@ std::string DXI_ArrayDimensions(const cls_gclb0smb& array);
 
 // The typedef lines of the array parameters of `function` (a function
 // symbol), each ending with ";\n"; the element types that are not
-// elementary and not yet listed go to `types`.
+// elementary and not yet listed go to `types` (`listed` tells the types
+// listed there, across the calls for one list).
 void DXI_ParameterTypedefs(const cls_gclb0smb& function, std::vector<std::string>& lines,
-                           DXI_TypeList& types);
+                           DXI_TypeList& types, DXI_CListedTypes& listed);
 
 class DXI_CComplexTypeWriter {
 public:

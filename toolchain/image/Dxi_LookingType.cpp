@@ -18,8 +18,18 @@ cls_gclb0smb* Recorded(cls_gclb0smb* type) {
 
 DXI_CLookingType::~DXI_CLookingType() = default;
 
-bool DXI_CLookingType::Contains(const DXI_TypeList& list, const cls_gclb0smb* type) {
-    return std::find(list.begin(), list.end(), type) != list.end();
+bool DXI_CListedTypes::Holds(const DXI_TypeList& list, const cls_gclb0smb* type) {
+    if (&list != m_pList || list.size() < m_taken) {
+        m_pList = &list;
+        m_taken = 0;
+        m_types.clear();
+    }
+    for (; m_taken < list.size(); ++m_taken) m_types.insert(list[m_taken]);
+    return m_types.count(type) != 0;
+}
+
+bool DXI_CLookingType::IsVisited(const cls_gclb0smb* type) {
+    return m_visited.Holds(*m_pVisited, type);
 }
 
 bool DXI_CLookingType::IsOpen(const cls_gclb0smb* type) const {
@@ -34,9 +44,9 @@ cls_gclb0smb* DXI_ArrayMemberType(const cls_gclb0tsy* table, const cls_gclb0smb&
 }
 
 int32_t DXI_CLookingType::Visit(cls_gclb0smb* type) {
-    if (!type || !m_pVisited || Contains(*m_pVisited, type)) return DXI_LOOKING_DONE;
+    if (!type || !m_pVisited || IsVisited(type)) return DXI_LOOKING_DONE;
     cls_gclb0smb* recorded = Recorded(type);
-    if (!recorded || Contains(*m_pVisited, recorded)) return DXI_LOOKING_DONE;
+    if (!recorded || IsVisited(recorded)) return DXI_LOOKING_DONE;
     int32_t result = DXI_LOOKING_DONE;
     switch (type->GetObject()) {
         case gclb::OBJ_S:
@@ -50,7 +60,7 @@ int32_t DXI_CLookingType::Visit(cls_gclb0smb* type) {
             OnDependency(type, nullptr);
             break;
     }
-    if (!Contains(*m_pVisited, recorded)) m_pVisited->push_back(recorded);
+    if (!IsVisited(recorded)) m_pVisited->push_back(recorded);
     return result;
 }
 
@@ -103,8 +113,8 @@ int32_t DXI_CLookingType::VisitDependency(cls_gclb0smb* holder, cls_gclb0smb* de
 }
 
 void dxi_CStringTypeCollector::OnDependency(cls_gclb0smb* type, cls_gclb0smb* dependency) {
-    if (!m_pOutput || Contains(*m_pOutput, type)) return;
+    if (!m_pOutput || m_output.Holds(*m_pOutput, type)) return;
     const bool holdsString =
-        dependency ? Contains(*m_pOutput, dependency) : type->GetType() == gclb::T_STRING;
+        dependency ? m_output.Holds(*m_pOutput, dependency) : type->GetType() == gclb::T_STRING;
     if (holdsString) m_pOutput->push_back(type);
 }

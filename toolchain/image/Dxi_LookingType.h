@@ -15,6 +15,7 @@
 // dependency skipped, and Visit answers DXI_LOOKING_CYCLE.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cls_gclb0smb;
@@ -31,6 +32,19 @@ using DXI_TypeList = std::vector<cls_gclb0smb*>;
 // element type; for a member the table does not hold so, the type of its
 // type number (its element type). Null without a table.
 cls_gclb0smb* DXI_ArrayMemberType(const cls_gclb0tsy* table, const cls_gclb0smb& field);
+
+// The types of a list that only grows at its end, told in constant time:
+// the types appended since the last question are taken in first. A list
+// found shorter than before (emptied) is taken in anew.
+class DXI_CListedTypes {
+public:
+    bool Holds(const DXI_TypeList& list, const cls_gclb0smb* type);
+
+private:
+    const DXI_TypeList* m_pList = nullptr;
+    size_t m_taken = 0;
+    std::unordered_set<const cls_gclb0smb*> m_types;
+};
 
 class DXI_CLookingType {
 public:
@@ -53,7 +67,8 @@ protected:
     int32_t VisitArray(cls_gclb0smb* array);
     int32_t _LookingStructureField(cls_gclb0smb* structure);
 
-    static bool Contains(const DXI_TypeList& list, const cls_gclb0smb* type);
+    // Whether the visited list holds `type`.
+    bool IsVisited(const cls_gclb0smb* type);
 
 private:
     // Visits `dependency` of `holder` (reached through `name`) and tells the
@@ -67,6 +82,7 @@ private:
     bool IsOpen(const cls_gclb0smb* type) const;
 
     DXI_TypeList* m_pVisited = nullptr;
+    DXI_CListedTypes m_visited;
     const cls_gclb0tsy* m_pTypeTable = nullptr;
     // The types being expanded, outermost first.
     std::vector<const cls_gclb0smb*> m_open;
@@ -81,4 +97,5 @@ public:
 
 private:
     DXI_TypeList* m_pOutput = nullptr;
+    DXI_CListedTypes m_output;
 };

@@ -173,7 +173,9 @@ private:
     void _TypeSection();
     void _TypeLines(const cls_gclb0smb& type, int32_t number);
     void _StructureFields(const cls_gclb0smb& structure);
-    void _EntryLine(TextTable table, const std::string& comment, const std::string& data);
+    // A device type's or a device's line: its listing comment (none when the
+    // list holds no listing lines) and its data text.
+    void _EntryLine(TextTable table, const std::string* comment, const std::string& data);
     void _DeviceTypeSection();
     void _DeviceSection();
     void _VariableSection();

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "toolchain/core/Gclb_Symbols.h"
@@ -214,6 +215,14 @@ private:
 
 bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 
+// Whether a device list holds the I/O compiler's listing lines: its first
+// entry is then the comment line (";D...") ahead of its data line. The I/O
+// compiler writes them by its own listing switch, which need not be the
+// symbols file's.
+bool HasListingLines(const dri_CItemList& list) {
+    return list.size() > 1 && StartsWith(list[1]->GetText(), ";");
+}
+
 // A variable of a channel: its VA and its name.
 struct ChannelVariable {
     uint32_t va = 0;
@@ -409,11 +418,13 @@ void DXI_CGenerateSymbols::_StructureFields(const cls_gclb0smb& structure) {
     }
 }
 
-// A device type's or a device's line: its comment and its data text.
-void DXI_CGenerateSymbols::_EntryLine(TextTable table, const std::string& comment,
+// A device type's or a device's line: its comment (when the list has one) and its data text.
+void DXI_CGenerateSymbols::_EntryLine(TextTable table, const std::string* comment,
                                       const std::string& data) {
-    Comment(table, comment);
-    Comment(table, "\n");
+    if (comment) {
+        Comment(table, *comment);
+        Comment(table, "\n");
+    }
     Data(table, data);
     Data(table, "\n");
 }
@@ -422,22 +433,26 @@ void DXI_CGenerateSymbols::_DeviceTypeSection() {
     if (!m_pDeviceTypes || m_pDeviceTypes->empty()) return;
     Cursor c(*m_pDeviceTypes);
     Data(DEVICE_TYPE, m_pDeviceTypes->front()->GetText() + "\n");
-    const bool listing = m_lListing == 1;
+    const bool listed = HasListingLines(*m_pDeviceTypes);
+    // The number of the first type of each name.
+    std::unordered_map<std::string_view, int32_t> numbers;
+    numbers.reserve(m_types.size());
+    for (size_t k = 0; k < m_types.size(); ++k)
+        numbers.emplace(m_types[k]->GetName(), static_cast<int32_t>(k + 1));
     while (c.More()) {
-        const std::string comment = listing ? c.Next() : "";
-        _EntryLine(DEVICE_TYPE, comment, c.Next());
+        const std::string comment = listed ? c.Next() : "";
+        _EntryLine(DEVICE_TYPE, listed ? &comment : nullptr, c.Next());
         while (StartsWith(c.PeekText(), "S") || StartsWith(c.PeekText(), ";S")) {
-            const std::string commentPrefix = listing ? c.Next() : "";
+            const std::string commentPrefix = listed ? c.Next() : "";
             const std::string dataPrefix = c.Next();
             const std::string typeName = c.Next();
-            const std::string commentSuffix = listing ? c.Next() : "";
+            const std::string commentSuffix = listed ? c.Next() : "";
             const std::string dataSuffix = c.Next();
             // The first type of that name, else the last type.
-            const auto it = std::find_if(m_types.begin(), m_types.end(),
-                                         [&](const auto* t) { return t->GetName() == typeName; });
-            const auto number = static_cast<int32_t>(
-                it == m_types.end() ? m_types.size() : it - m_types.begin() + 1);
-            Comment(DEVICE_TYPE, commentPrefix + typeName + commentSuffix + "\n");
+            const auto found = numbers.find(typeName);
+            const int32_t number =
+                found == numbers.end() ? static_cast<int32_t>(m_types.size()) : found->second;
+            if (listed) Comment(DEVICE_TYPE, commentPrefix + typeName + commentSuffix + "\n");
             Data(DEVICE_TYPE, dataPrefix + to_string(number) + dataSuffix + "\n");
         }
     }
@@ -448,10 +463,10 @@ void DXI_CGenerateSymbols::_DeviceSection() {
     Cursor c(*m_pDevices);
     Data(DEVICE, "\n\n");
     Data(DEVICE, m_pDevices->front()->GetText() + "\n");
-    const bool listing = m_lListing == 1;
+    const bool listed = HasListingLines(*m_pDevices);
     while (c.More()) {
-        const std::string comment = listing ? c.Next() : "";
-        _EntryLine(DEVICE, comment, c.Next());
+        const std::string comment = listed ? c.Next() : "";
+        _EntryLine(DEVICE, listed ? &comment : nullptr, c.Next());
         while (StartsWith(c.PeekText(), "S")) {
             const std::string prefix = c.Next();
             ChannelVariable first, second;
@@ -459,7 +474,7 @@ void DXI_CGenerateSymbols::_DeviceSection() {
                 first = NextChannelVariable(c);
                 second = NextChannelVariable(c);
             }
-            const std::string commentSuffix = listing ? c.Next() : "";
+            const std::string commentSuffix = listed ? c.Next() : "";
             const std::string dataSuffix = c.Next();
             const std::string va1 = _HexText(first.va), va2 = _HexText(second.va);
             Comment(DEVICE, ";" + prefix + "VA of " + first.name + "=" + va1 + ",VA of " +

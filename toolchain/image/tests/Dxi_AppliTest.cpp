@@ -21,6 +21,7 @@
 #include "toolchain/linker/Dri_ObjectFile.h"
 #include "toolchain/linker/Dxi_Header.h"
 #include "toolchain/linker/tests/DriverTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace appli_test {
@@ -355,6 +356,97 @@ TEST_F(AppliTest, AFileThatCannotBeWrittenIsNamedAndLeftOut) {
     EXPECT_FALSE(fs::exists(folder / "appli.c"));
     EXPECT_TRUE(fs::exists(folder / "appli.h"));
     EXPECT_TRUE(fs::exists(folder / "Main.h"));
+}
+
+// Each local goes into the header of its POU: found by the POU's name in a
+// time that does not grow with the number of POUs. The folder does not
+// exist, so no file is written and only the making of the texts is timed.
+TEST_F(AppliTest, LocalsFindTheirPousInTimeLinearInThePous) {
+    TraceCapture trace("appli_growth.txt");
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<std::unique_ptr<Drb_CImagePou>> manyPous;
+            std::vector<Drb_CImagePou*> list;
+            std::vector<std::unique_ptr<Dlk_CVariable>> locals;
+            Dlk_VariableList all;
+            for (int k = 0; k < count; ++k) {
+                auto& pou = *manyPous.emplace_back(std::make_unique<Drb_CImagePou>());
+                pou.m_strName = "POU" + std::to_string(k);
+                pou.m_lNumber = k;
+                list.push_back(&pou);
+            }
+            // The last POUs' locals first: each one's POU is far down the list.
+            for (int k = count; k-- > 0;)
+                for (const char* name : {"A", "B", "C", "D"}) {
+                    auto& v = *locals.emplace_back(std::make_unique<Dlk_CVariable>());
+                    v.m_strName = name;
+                    v.m_strOwner = "pou" + std::to_string(k);
+                    v.m_sScope = DLK_SCOPE_LOCAL;
+                    v.m_pTypeSymbol = types.types.FindByName("DINT");
+                    all.push_back(&v);
+                }
+            DXI_CGenerateAppliH writer;
+            writer.SetPouList(&list);
+            writer.SetVariables(&all);
+            writer.SetSymbolTables(&types.types, &blocks, &blocks);
+            const std::string missing = (folder / "missing").string();
+            int32_t unwritten = 0;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { unwritten = writer.Generate(missing); });
+            EXPECT_EQ(unwritten, count + 1);
+            return seconds;
+        },
+        1500);
+}
+
+// Each function's array parameter of a structure declares its element type
+// once: a time that does not grow with the complex types already listed.
+TEST_F(AppliTest, ParameterElementTypesAreListedInTimeLinearInTheFunctions) {
+    TraceCapture trace("appli_parameters.txt");
+    constexpr int kParameters = 16;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes own;
+            own.types.SetFallbackSizes(4, 4);
+            cls_gclb0tsy functions{&own.layout};
+            std::vector<std::unique_ptr<Drb_CImagePou>> manyPous;
+            std::vector<Drb_CImagePou*> list;
+            for (int k = 0; k < count; ++k) {
+                const std::string name = "FN" + std::to_string(k);
+                auto& pou = *manyPous.emplace_back(std::make_unique<Drb_CImagePou>());
+                pou.m_strName = name;
+                pou.m_lNumber = k;
+                list.push_back(&pou);
+                cls_gclb0smb* element = own.Structure("REC" + std::to_string(k), {{"X", gclb::T_DINT}});
+                cls_gclb0smb* function = functions.NewSymbol(gclb::OBJ_F);
+                function->SetCode(gclb::OBJ_F);
+                function->put_text(name);
+                function->SetCount(kParameters);
+                for (int p = 0; p < kParameters; ++p) {
+                    cls_gclb0smb* values = own.types.NewSymbol(gclb::OBJ_A);
+                    values->SetCode(gclb::OBJ_A);
+                    values->put_text(name + ".VALUES" + std::to_string(p));
+                    values->SetTypeSymbol(element);
+                    values->SetCount(1);
+                    values->SetLowBound(0, 0);
+                    values->SetHighBound(0, 1);
+                    own.Add(own.types, values);
+                    function->SetPar(p, values);
+                }
+                own.Add(functions, function);
+            }
+            Dlk_VariableList none;
+            DXI_CGenerateAppliH writer;
+            writer.SetPouList(&list);
+            writer.SetVariables(&none);
+            writer.SetSymbolTables(&own.types, &functions, &functions);
+            const std::string missing = (folder / "missing").string();
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { writer.Generate(missing); });
+            EXPECT_EQ(writer.GetComplexTypes().size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        2500);
 }
 
 // The POU C files as the Structured-C POU compile writes them (the kernel

@@ -2,6 +2,7 @@
 // instance types, the STRING type collector, and types that hold themselves.
 #include "toolchain/image/Dxi_LookingType.h"
 #include "toolchain/image/tests/Dtf_FlatTypeFixture.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace dxi_looking_type_test {
 
@@ -96,6 +97,34 @@ TEST_F(LookingTypeTest, TheCollectorGathersStringTypesAndTheTypesHoldingThem) {
               Names(visited));
     EXPECT_EQ((std::vector<std::string>{"STRING", "NAMED", "TABLE", "OUTER", "FB"}),
               Names(holders));
+}
+
+// A symbols file lists the types of thousands of variables, most of them
+// already listed: telling a listed type, and a type that holds a STRING,
+// takes a time that does not grow with the list.
+TEST(LookingTypeGrowthTest, ListedTypesAreToldInTimeLinearInTheTypes) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            dtf_fixture::ImageTypes types;
+            std::vector<cls_gclb0smb*> structures;
+            for (int k = 0; k < count; ++k)
+                structures.push_back(types.Structure(
+                    "S" + std::to_string(k),
+                    {{"N", T_STRING, nullptr, 8}, {"I", T_INT}}));
+            DXI_TypeList visited, holders;
+            dxi_CStringTypeCollector collector;
+            collector.SetVisitedList(&visited);
+            collector.SetOutputList(&holders);
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                // Each type as a variable's type, then again as the table gives it.
+                for (int pass = 0; pass < 2; ++pass)
+                    for (cls_gclb0smb* s : structures) collector.Visit(s);
+            });
+            EXPECT_EQ(visited.size(), static_cast<size_t>(count) + 2);  // STRING, INT
+            EXPECT_EQ(holders.size(), static_cast<size_t>(count) + 1);  // STRING
+            return seconds;
+        },
+        2000);
 }
 
 // Types that hold themselves: the looping dependency is traced and skipped,

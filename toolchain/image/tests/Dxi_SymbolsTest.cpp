@@ -21,6 +21,7 @@
 #include "toolchain/linker/Dxi_Header.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/symbols/SymbolFile.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace symbols_test {
 
@@ -429,6 +430,41 @@ TEST_F(SymbolsTest, OwnerPousOnlyListsThePousOfListedLocals) {
     EXPECT_NE(text.find("\nV3=Added,0,0x400,1,0x30,2,"), std::string::npos);
 }
 
+// Each parameter line of a device type names a type: its number is found
+// in a time that does not grow with the type list (here a name the list
+// does not hold, though like its names, which takes the number of types).
+TEST_F(SymbolsTest, DeviceTypeParametersFindTheirTypesInTimeLinearInTheTypes) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            variables.clear();
+            deviceTypes.clear();
+            devices.clear();
+            for (int k = 0; k < count; ++k) {
+                char name[32];
+                std::snprintf(name, sizeof name, "STRUCTURE_TYPE_%06d", k);
+                types.Structure(name, {{"X", gclb::T_DINT}});
+                Var("V" + std::to_string(k), name, 0x1000 + 4 * k);
+            }
+            const auto text = [&](const std::string& t) {
+                deviceTypes.push_back(std::make_unique<dri_CItemText>(
+                    DXI_TAG_TEXT, static_cast<uint16_t>(t.size()), t, DXI_DATA_TEXT));
+            };
+            text("[DEVTYP]");
+            for (int k = 0; k < count; ++k) {
+                text("D" + std::to_string(k) + "=PACK,DRV");
+                for (const char* t : {"S1=IN,", "STRUCTURE_TYPE_X00000", ",I"}) text(t);
+            }
+            DXI_CGenerateSymbols g;
+            Inputs(g, DXI_SYMBOLS_DEBUG);
+            const double seconds = plat::testsupport::SecondsOf([&] { g.BuildTables(); });
+            const std::string module = ModuleText(g);
+            // The structures and DINT.
+            EXPECT_NE(module.find("S1=IN," + std::to_string(count + 1) + ",I\n"), std::string::npos);
+            return seconds;
+        },
+        1000);
+}
+
 TEST_F(SymbolsTest, DeviceSectionsGiveTypeNumbersAndChannelAddresses) {
     for (const char* text : {"[DEVTYP]", ";D1 analog", "D1=PACKA,DRVA", ";S1=IN,", "S1=IN,", "BOOL",
                              " boolean", ",I", ";S2=OUT,", "S2=OUT,", "NOPE", " unknown", ",O"})
@@ -543,6 +579,63 @@ TEST_F(SymbolsTest, ListingCommentsEveryKindOfTypeLine) {
           ";T" + TypeNumber(text, "INT") +
               "=INT,simple type,size=" + size(types.types.FindByName("INT")) + ",integer\r\n"})
         EXPECT_NE(listing.find("\r\n" + comment), std::string::npos) << comment << listing;
+}
+
+// The I/O compiler writes its listing lines into the device lists by its
+// own switch: a symbols file with listings over lists without them, or one
+// without over lists with them, still gives every data line.
+TEST_F(SymbolsTest, DeviceSectionsDoNotDependOnTheListsHavingListingLines) {
+    const auto text = [](dri_CItemList& list, const std::string& t) {
+        list.push_back(std::make_unique<dri_CItemText>(
+            DXI_TAG_TEXT, static_cast<uint16_t>(t.size()), t, DXI_DATA_TEXT));
+    };
+    const auto reference = [&](const char* name, uint32_t va) {
+        auto item =
+            std::make_unique<dri_CObject>(DXI_TAG_ADDRESS_REF, 4, 0, types.Variable(name, "BOOL"));
+        item->SetValue(va);
+        devices.push_back(std::move(item));
+    };
+    struct Case {
+        bool listedLists;  // the lists hold the I/O compiler's listing lines
+        int32_t listing;   // the symbols listing switch
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}, Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(std::string(c.listedLists ? "listed lists" : "bare lists") + ", listing " +
+                     std::to_string(c.listing));
+        deviceTypes.clear();
+        devices.clear();
+        const auto listed = [&](dri_CItemList& list, const char* t) {
+            if (c.listedLists) text(list, t);
+        };
+        text(deviceTypes, "[DEVTYP]");
+        listed(deviceTypes, ";D1=package name=PACKA,driver name=DRVA");
+        text(deviceTypes, "D1=PACKA,DRVA");
+        listed(deviceTypes, ";S1=device name=IN,");
+        text(deviceTypes, "S1=IN,");
+        text(deviceTypes, "BOOL");
+        listed(deviceTypes, ",direction=I");
+        text(deviceTypes, ",I");
+        text(devices, "[DEVICE]");
+        listed(devices, ";D1=position level1=2,idx_devtyp=1");
+        text(devices, "D1=2,1");
+        text(devices, "S1=");
+        devices.push_back(std::make_unique<dri_CItemShort>(DXI_TAG_TABLE_INDEX, 2, 1));
+        reference("IN_A", 0x1000);
+        reference("IN_B", 0x1004);
+        listed(devices, ",channel number=4,length=");
+        text(devices, ",4,");
+        text(devices, "S1=");
+        listed(devices, ",channel number=0,length=");
+        text(devices, ",0,");
+        DXI_CGenerateSymbols g;
+        Inputs(g, DXI_SYMBOLS_DEBUG, c.listing);
+        g.BuildTables();
+        const std::string module = ModuleText(g);
+        EXPECT_NE(module.find("[DEVTYP]\nD1=PACKA,DRVA\nS1=IN," + TypeNumber(module, "BOOL") +
+                              ",I\n\n\n[DEVICE]\nD1=2,1\nS1=0x1000,0x1004,4,\nS1=0x0,0x0,0,\n\n\n"),
+                  std::string::npos)
+            << module;
+    }
 }
 
 // A module file that cannot be created is a failure the caller sees, and
