@@ -157,7 +157,15 @@ void MAVI_CReadFile::_ReadLookups() {
     read("Format", "RefFormat", m_Formats);
     read("Access", "RefAccess", m_Access);
     read("Direction", "RefDirection", m_Directions);
-    read("Parameter direction", "RefParDirection", m_ParDirections);
+    // Without the parameter directions the import goes on: each POU
+    // parameter's direction is then said not to exist.
+    try {
+        read("Parameter direction", "RefParDirection", m_ParDirections);
+        m_bParDirectionsRead = true;
+    } catch (const dao::Exception&) {
+        m_ParDirections.clear();
+        m_bParDirectionsRead = false;
+    }
     // The defined words and the types are read once; those this run writes
     // are added to them.
     {

@@ -233,6 +233,8 @@ private:
     std::unique_ptr<Ruk_CFbParam> m_pParam;
     bool m_bParamDirectionOk = false, m_bParamDuplicate = false;
     std::vector<std::pair<std::string, int32_t>> m_ParDirections;
+    // False when the table of parameter directions could not be read.
+    bool m_bParDirectionsRead = true;
     // The functions and function blocks of the project's resources, by
     // upper-case name.
     std::unordered_map<std::string, std::string> m_ResourcePOUs;

@@ -94,6 +94,8 @@ int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value)
     if (SameNoCase(key, "Direction")) {
         if (parameter) {
             int32_t direction = 0;
+            if (!m_bParDirectionsRead)
+                _Log(mavi::Printf("The parameter direction \"%s\" doesn't exist.", value));
             for (const auto& [name, reference] : m_ParDirections)
                 if (SameNoCase(name, value)) direction = reference;
             if (kind != kFunctionBlock && (direction == kOutputDirection || direction == kLocalDirection)) {

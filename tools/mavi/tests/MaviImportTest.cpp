@@ -297,6 +297,23 @@ TEST_F(MaviImportTest, TypeKeysActOnEveryOpenSection) {
     EXPECT_EQ(ReadAll(log_), "The type NOSUCHTYPE doesn't exist in database.\n");
 }
 
+// Without a readable table of parameter directions the import goes on:
+// each POU parameter's direction is said not to exist and the parameter is
+// not created.
+TEST_F(MaviImportTest, UnreadableParameterDirectionsAreLoggedForEachParameter) {
+    ruk_test::ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb",
+                                         "ALTER TABLE [Parameter direction] RENAME TO [Gone directions];");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings) << ReadAll(log_);
+    const std::string log = ReadAll(log_);
+    EXPECT_NE(log.find("The parameter direction \"Output\" doesn't exist.The direction of a POU parameter is "
+                       "incorrect. The POU parameter has not been created.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(Query(project_, "SELECT a.Name FROM \"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = "
+                                "a.RefPOUs WHERE p.Name = 'PULSE' AND a.Name = 'Q'")
+                    .empty());
+}
+
 // A resource parameter that the target did not have yet gets a value, its
 // default, in every resource of the target.
 TEST_F(MaviImportTest, NewResourceParameterGetsItsDefaultInEveryResource) {
