@@ -694,7 +694,8 @@ bool WalkItems(const Cnx* c, Item item) {
 }
 
 // Stores one value: a byte, a 32-bit value from its big-endian form, or a
-// string after the first byte of the buffer; a buffer too small is skipped.
+// string (its length byte, characters and terminator) after the first byte
+// of the buffer; a buffer too small is skipped.
 void StoreValue(uint8_t type, const uint8_t* at, uint32_t bytes, uint8_t* value, uint32_t room) {
     if (!value) return;
     if (bytes == 1 && type != 6) {
@@ -702,8 +703,8 @@ void StoreValue(uint8_t type, const uint8_t* at, uint32_t bytes, uint8_t* value,
     } else if (type == 3 || type == 4 || type == 5) {
         const uint32_t v = static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
         if (room >= 4) std::memcpy(value, &v, 4);
-    } else if (room >= bytes + 1) {
-        std::memcpy(value + 1, at, bytes);
+    } else if (room >= bytes + 2) {
+        std::memcpy(value + 1, at, bytes + 1);
     }
 }
 

@@ -85,6 +85,16 @@ protected:
         strTgxAddress a{station, driver, mode, 1000};
         return tgxConnect(&ctx, &a, const_cast<char*>(text.c_str()), 0);
     }
+    // A synchronous connection to the TCP stand-in of `target` with its
+    // dialog started (NULL when either fails).
+    strTgxCnx* TcpDialog(const Vmo3Target& target) {
+        strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+        if (cnx && tgxStartDialog(cnx, 0) != 0) {
+            tgxDisconnect(cnx);
+            return nullptr;
+        }
+        return cnx;
+    }
     // Sends one generation-3 frame (class, byte 3, payload) through transact.
     int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
                      uint32_t* length) {
@@ -176,12 +186,36 @@ TEST_F(Vmo3DriverTest, TheSurveyAndEveryWriteNoteTheSurveyTime) {
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
+// A string read comes with its length byte, its characters and their
+// terminator, after the buffer's first byte; a buffer without room for all
+// of them is left as it was.
+TEST_F(Vmo3DriverTest, AStringIsReadWithItsTerminator) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("A", 7);
+    strTgxCnx* cnx = TcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    const struct {
+        uint32_t room;
+        std::vector<uint8_t> after;
+    } cases[] = {
+        {8, {0xEE, 2, 'o', 'k', 0, 0xEE, 0xEE, 0xEE}},
+        {5, {0xEE, 2, 'o', 'k', 0}},
+        {4, {0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> text(c.room, 0xEE);
+        strTgxSymInfo list[1] = {{0x10000033, 6, 1, nullptr, 0, text.data(), c.room, {}}};
+        ASSERT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1), 0) << std::hex << dsysFctErrnoGet();
+        EXPECT_EQ(text, c.after) << c.room;
+    }
+    tgxDisconnect(cnx);
+}
+
 TEST_F(Vmo3DriverTest, ListsBeyondTheLimitsAreRefused) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("A", 7);
-    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
-    ASSERT_NE(cnx, nullptr);
-    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    strTgxCnx* cnx = TcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     uint32_t values[41] = {};
     std::vector<strTgxSymInfo> many(41);
     for (size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<uint32_t>(i), 3, 1, nullptr, 0, &values[i], 4, {}};
