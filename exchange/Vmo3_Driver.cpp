@@ -553,7 +553,9 @@ uint16_t Transact(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t l
     if (c->state != 2 && c->state != 8) return Failed(VMO3_ERR_STATE);
     const uint8_t cls = request[1];
     if (cls != 'A' && cls != 'C' && cls != 'E' && cls != 'F' && cls != 'p') return Failed(VMO3_ERR_OPERATION);
-    if (!Survey(slot, c)) return Failed(VMO3_ERR_EXCHANGE);
+    // Only a synchronous request waits for the survey; an asynchronous one
+    // goes at once and leaves the survey due.
+    if (c->sync && !Survey(slot, c)) return Failed(VMO3_ERR_EXCHANGE);
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     c->frameId = static_cast<uint16_t>(id);

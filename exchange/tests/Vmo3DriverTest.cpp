@@ -95,6 +95,11 @@ protected:
         }
         return cnx;
     }
+    // Drains the notifications of `cnx` until `n` have been seen in all.
+    bool Told(strTgxCnx* cnx, size_t n) {
+        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
+        return g_seen.size() >= n;
+    }
     // Sends one generation-3 frame (class, byte 3, payload) through transact.
     int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
                      uint32_t* length) {
@@ -296,10 +301,7 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
     ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     g_seen.clear();
-    auto waitFor = [&](size_t n) {
-        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
-        return g_seen.size() >= n;
-    };
+    auto waitFor = [&](size_t n) { return Told(cnx, n); };
     const int16_t started = tgxStartDialog(cnx, 0);
     ASSERT_GE(started, 286) << std::hex << dsysFctErrnoGet();
     ASSERT_TRUE(waitFor(1));
@@ -403,6 +405,33 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
 
 // A synchronous read or write while another connection's read holds the
 // medium says the medium is busy, so that its caller asks again later.
+// The survey asks the application again before a synchronous request
+// only: an asynchronous request goes at once, and the survey stays due for
+// the next read.
+TEST_F(Vmo3DriverTest, AnAsynchronousRequestGoesWithoutTheSurvey) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    g_seen.clear();
+    ASSERT_GE(tgxStartDialog(cnx, 0), 286);
+    ASSERT_TRUE(Told(cnx, 1));
+    auto* record = static_cast<Vmo3_Cnx*>(cnx->cnxData);
+    record->surveyForce = 1;
+    const size_t before = target.Frames().size();
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &reply, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    const auto frames = target.Frames();
+    ASSERT_EQ(frames.size(), before + 1);
+    EXPECT_EQ(frames[before][5], '5');
+    EXPECT_EQ(record->surveyForce, 1);
+    tgxDisconnect(cnx);
+}
+
 TEST_F(Vmo3DriverTest, ARequestOnABusyMediumSaysSo) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("AS", 0x0A0B0C0D);
