@@ -280,9 +280,15 @@ uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
     uint8_t frame[VMO3_FRAME_ROOM];
     bool first = true;
     uint16_t result = 0;
+    const size_t heldBefore = s->reader.Held();
     for (;;) {
         const int32_t got = Vmo3Receive(s->port, s->reader, frame, timeoutMs);
-        if (got <= 0 && first && polling && s->reader.Held() == 0) return kNothingYet;
+        // Polling, a reply that has not come, or is still coming in (a slow
+        // line's frame takes longer than a poll), is waited for: its bytes
+        // stay for the next poll. One that stopped coming (not a byte more
+        // during a whole poll) is a failed reply.
+        if (got <= 0 && first && polling && (s->reader.Held() == 0 || s->reader.Held() > heldBefore))
+            return kNothingYet;
         const bool window = s->port.medium == Vmo3Medium::Window;
         const uint32_t n = got > 0 ? frame[4] : 0;
         if (got <= 0 || (!window && frame[0] != c->station) || (first && frame[1] != cls) ||

@@ -100,6 +100,17 @@ protected:
         for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
         return g_seen.size() >= n;
     }
+    // An asynchronous connection to the TCP stand-in of `target` whose
+    // dialog start has been told (g_seen holds that notification only).
+    strTgxCnx* AsyncTcpDialog(const Vmo3Target& target) {
+        strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+        g_seen.clear();
+        if (cnx && (tgxStartDialog(cnx, 0) < 286 || !Told(cnx, 1))) {
+            tgxDisconnect(cnx);
+            return nullptr;
+        }
+        return cnx;
+    }
     // Sends one generation-3 frame (class, byte 3, payload) through transact.
     int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
                      uint32_t* length) {
@@ -411,11 +422,8 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
 TEST_F(Vmo3DriverTest, AnAsynchronousRequestGoesWithoutTheSurvey) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("AS", 5);
-    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
     ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
-    g_seen.clear();
-    ASSERT_GE(tgxStartDialog(cnx, 0), 286);
-    ASSERT_TRUE(Told(cnx, 1));
     auto* record = static_cast<Vmo3_Cnx*>(cnx->cnxData);
     record->surveyForce = 1;
     const size_t before = target.Frames().size();
@@ -429,6 +437,31 @@ TEST_F(Vmo3DriverTest, AnAsynchronousRequestGoesWithoutTheSurvey) {
     ASSERT_EQ(frames.size(), before + 1);
     EXPECT_EQ(frames[before][5], '5');
     EXPECT_EQ(record->surveyForce, 1);
+    tgxDisconnect(cnx);
+}
+
+// A reply that comes in pieces over more than one poll (a slow line) is
+// waited for and handed out whole once its last piece came.
+TEST_F(Vmo3DriverTest, AReplyComingInPiecesIsWaitedFor) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    std::vector<uint8_t> reply(VMO3_FRAME_ROOM, 0);
+    const uint8_t head[] = {1, 'C', 0, 0, 3, '5', 0, 0};
+    std::copy(std::begin(head), std::end(head), reply.begin());
+    target.SetRawReply(std::vector<uint8_t>(reply.begin(), reply.begin() + 100));
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &data, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    tgxCallbackActiv(&ctx, cnx);
+    EXPECT_EQ(g_seen.size(), 1u) << "nothing told while the reply comes in";
+    target.WriteRaw(std::vector<uint8_t>(reply.begin() + 100, reply.end()));
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    EXPECT_EQ(g_seen[1].kind, '5');
+    EXPECT_EQ(g_seen[1].data, (std::vector<uint8_t>{'5', 0, 0}));
     tgxDisconnect(cnx);
 }
 
