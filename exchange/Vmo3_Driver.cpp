@@ -260,6 +260,7 @@ uint16_t SendFrame(strTgxCnx* slot, Cnx* c) {
     s->busy = true;
     s->owner = slot;
     c->replyLength = 0;
+    c->awaitingMore = 0;
     if (Vmo3Send(s->port, c->request, c->station) == 0) return 0;
     s->busy = false;
     s->owner = nullptr;
@@ -278,16 +279,18 @@ uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
     const uint8_t cls = c->request[1];
     const uint8_t command = c->request[5];
     uint8_t frame[VMO3_FRAME_ROOM];
-    bool first = true;
+    // The reply's first frame, or (after a poll that ended while one was
+    // awaited) a continuation.
+    bool first = !c->awaitingMore;
     uint16_t result = 0;
-    const size_t heldBefore = s->reader.Held();
+    size_t heldBefore = s->reader.Held();
     for (;;) {
         const int32_t got = Vmo3Receive(s->port, s->reader, frame, timeoutMs);
-        // Polling, a reply that has not come, or is still coming in (a slow
+        // Polling, a frame that has not come, or is still coming in (a slow
         // line's frame takes longer than a poll), is waited for: its bytes
         // stay for the next poll. One that stopped coming (not a byte more
         // during a whole poll) is a failed reply.
-        if (got <= 0 && first && polling && (s->reader.Held() == 0 || s->reader.Held() > heldBefore))
+        if (got <= 0 && polling && (s->reader.Held() == 0 || s->reader.Held() > heldBefore))
             return kNothingYet;
         const bool window = s->port.medium == Vmo3Medium::Window;
         const uint32_t n = got > 0 ? frame[4] : 0;
@@ -299,13 +302,17 @@ uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
         first = false;
         std::memcpy(c->reply + c->replyLength, frame + 5, n);
         c->replyLength += n;
+        c->awaitingMore = 0;
         if (frame[3] == 0 || frame[3] == 255) break;
         uint8_t more[VMO3_FRAME_ROOM] = {c->station, 'D', 0, 0, 2, 0, 0};
         if (Vmo3Send(s->port, more, c->station) != 0) {
             result = Failed(VMO3_ERR_EXCHANGE);
             break;
         }
+        c->awaitingMore = 1;
+        heldBefore = 0;
     }
+    c->awaitingMore = 0;
     s->busy = false;
     s->owner = nullptr;
     if (result) return result;

@@ -465,6 +465,41 @@ TEST_F(Vmo3DriverTest, AReplyComingInPiecesIsWaitedFor) {
     tgxDisconnect(cnx);
 }
 
+// A reply continued in a second frame that comes in pieces is waited for
+// the same way; the two payloads are handed out as one.
+TEST_F(Vmo3DriverTest, AContinuedReplyComingInPiecesIsWaitedFor) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    const auto frame = [](uint8_t more, std::vector<uint8_t> payload) {
+        std::vector<uint8_t> f(VMO3_FRAME_ROOM, 0);
+        const uint8_t head[] = {1, 'C', 0, more, static_cast<uint8_t>(payload.size())};
+        std::copy(std::begin(head), std::end(head), f.begin());
+        std::copy(payload.begin(), payload.end(), f.begin() + 5);
+        return f;
+    };
+    const std::vector<uint8_t> second = frame(0, {7, 8});
+    target.SetRawReply(frame(1, {'5', 0, 0}));
+    const size_t before = target.Frames().size();
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &data, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    // The request is answered before the continuation's piece is set.
+    for (int i = 0; i < 200 && target.Frames().size() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    target.SetRawReply(std::vector<uint8_t>(second.begin(), second.begin() + 100));
+    tgxCallbackActiv(&ctx, cnx);
+    EXPECT_EQ(g_seen.size(), 1u) << "nothing told while the continuation comes in";
+    target.WriteRaw(std::vector<uint8_t>(second.begin() + 100, second.end()));
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    EXPECT_EQ(g_seen[1].data, (std::vector<uint8_t>{'5', 0, 0, 7, 8}));
+    tgxDisconnect(cnx);
+}
+
 TEST_F(Vmo3DriverTest, ARequestOnABusyMediumSaysSo) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("AS", 0x0A0B0C0D);
