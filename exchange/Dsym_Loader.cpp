@@ -391,12 +391,14 @@ bool LayOut(const uint32_t* counts, strDsymHeader& header) {
                                                        sizeof(strDsymDevice),
                                                        sizeof(strDsymGroup),
                                                        1,
-                                                       sizeof(strDsymNameSlot)};
+                                                       sizeof(strDsymNameSlot),
+                                                       sizeof(uint32_t)};
     const auto round8 = [](uint64_t n) { return (n + 7) / 8 * 8; };
     uint64_t at = round8(sizeof(strDsymHeader));
     for (int part = 0; part < DSYM_PART_COUNT; ++part) {
         const uint64_t count = part == DSYM_PART_RESOURCE     ? 1
                                : part == DSYM_PART_NAME_INDEX ? counts[DSYM_PART_VAR]
+                               : part == DSYM_PART_VA_UP      ? counts[DSYM_PART_VAR]
                                : part == DSYM_PART_NAME_HASH  ? NameHashSlots(counts[DSYM_PART_VAR])
                                                               : counts[part];
         if (count > kMaxBlock) return false;
@@ -468,6 +470,25 @@ void BuildNameHash(void* base) {
     }
 }
 
+// For each variable (by address), the nearest one before it whose data
+// ends after its own: an address search that finds a variable below the
+// address too short to hold it goes on from there, past every variable in
+// between, which ends no later.
+void BuildUpLinks(void* base) {
+    const strDsymVar* vars = Part<strDsymVar>(base, DSYM_PART_VAR);
+    uint32_t* up = Mutable<uint32_t>(base, DSYM_PART_VA_UP);
+    const auto end = [&](uint32_t k) {
+        const strDsymType* type = TypeAt(base, vars[k].ulType);
+        return uint64_t{vars[k].ulVA} + (type ? type->ulSize : 0);
+    };
+    std::vector<uint32_t> reaching;  // places whose ends fall from the first to the last
+    for (uint32_t k = 0; k < Count(base, DSYM_PART_VA_UP); ++k) {
+        while (!reaching.empty() && end(reaching.back()) <= end(k)) reaching.pop_back();
+        up[k] = reaching.empty() ? 0 : reaching.back() + 1;
+        reaching.push_back(k);
+    }
+}
+
 // Variables by virtual address (the file's order among equal addresses),
 // then the name index and the user-address index over them.
 void BuildIndexes(void* base) {
@@ -482,6 +503,7 @@ void BuildIndexes(void* base) {
                                Text(base, vars[b].ulName), PouName(base, vars[b])) < 0;
     });
     BuildNameHash(base);
+    BuildUpLinks(base);
     strDsymUa* uas = Mutable<strDsymUa>(base, DSYM_PART_UA_INDEX);
     uint32_t u = 0;
     for (uint32_t k = 0; k < n && u < Count(base, DSYM_PART_UA_INDEX); ++k)

@@ -206,10 +206,13 @@ const strDsymVar* dsymSeaVarFromVA(const void* table, uint32_t va) {
     const strDsymVar* at = std::lower_bound(
         first, last, va, [](const strDsymVar& v, uint32_t key) { return v.ulVA < key; });
     if (at != last && at->ulVA == va) return at;
-    // The nearest variable below whose data holds the address.
-    while (at != first) {
-        --at;
-        if (uint64_t{va} < uint64_t{at->ulVA} + TypeSize(table, *at)) return at;
+    // The nearest variable below whose data holds the address: past one
+    // that ends too soon, the search goes on at the nearest variable before
+    // it that ends later (those in between end no later).
+    const uint32_t* up = Part<uint32_t>(table, DSYM_PART_VA_UP);
+    for (uint32_t k = static_cast<uint32_t>(at - first); k > 0; k = std::min(up[k - 1], k - 1)) {
+        const strDsymVar& v = first[k - 1];
+        if (uint64_t{va} < uint64_t{v.ulVA} + TypeSize(table, v)) return &v;
     }
     return NotFound();
 }

@@ -141,17 +141,18 @@ bool HeaderValid(const Flavour& f, const uint8_t* h) {
 }
 
 // Checks a whole frame's trailer (length already checked against the
-// header size).
+// header size). An Etcp frame of its header alone ends with the header's
+// marker, which stands for its trailer.
 bool TrailerValid(const Flavour& f, const uint8_t* frame, uint32_t length) {
-    if (!f.serial) return length > f.header && frame[length - 1] == 0xAA;
+    if (!f.serial) return length >= f.header && frame[length - 1] == 0xAA;
     if (length == f.header) return true;
     if (length < f.header + 5) return false;
     const uint32_t n = length - f.header - 4;
     return PayloadSum(frame + f.header, n) == Be32(frame + length - 4);
 }
 
-// Smallest frame of a flavour.
-uint32_t MinFrame(const Flavour& f) { return f.serial ? f.header : f.header + 1; }
+// Smallest frame of a flavour: its header.
+uint32_t MinFrame(const Flavour& f) { return f.header; }
 
 }  // namespace
 

@@ -242,7 +242,6 @@ uint32_t BuildList(PrcHead* prc, const VarRecord* list, uint32_t count, bool wit
 
 uint16_t ReadVariables(strTgxCnx* cnx, uint16_t wanted, VarRecord* list, uint32_t count,
                        uint32_t* out) {
-    if (Data(cnx)->state != kDlgOn) return Failed(HSD_ERR_NO_DLG);
     if (!list && count) return Failed(TGX_ERR_ARGUMENT);
     for (uint32_t i = 0; i < count; ++i)
         if (IsFailure(CheckRecord(list[i]))) return 0xFFFF;
@@ -274,6 +273,8 @@ uint16_t ReadVariables(strTgxCnx* cnx, uint16_t wanted, VarRecord* list, uint32_
 uint16_t Read(uint32_t operation, strTgxCnx* cnx, uint16_t notifId, void* list,
               uint32_t countOrIndex, void* dst, uint32_t dstSize, void* out) {
     if (!cnx || !cnx->cnxData) return Failed(TGX_ERR_CNX);
+    // Reading and decoding a reply both need the dialog on.
+    if (Data(cnx)->state != kDlgOn) return Failed(HSD_ERR_NO_DLG);
     PrcHead* prc = Prc(cnx);
     auto* records = static_cast<VarRecord*>(list);
     uint32_t scratch = 0;

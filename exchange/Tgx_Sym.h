@@ -140,6 +140,8 @@ enum {
     DSYM_PART_GROUP,
     DSYM_PART_TEXT,       // bytes
     DSYM_PART_NAME_HASH,  // strDsymNameSlot, a power of two of them (or none)
+    DSYM_PART_VA_UP,      // u32 per variable: place + 1 of the nearest variable
+                          // before it whose data ends after its own (0: none)
     DSYM_PART_COUNT
 };
 

@@ -260,6 +260,7 @@ uint16_t SendFrame(strTgxCnx* slot, Cnx* c) {
     s->busy = true;
     s->owner = slot;
     c->replyLength = 0;
+    c->awaitingMore = 0;
     if (Vmo3Send(s->port, c->request, c->station) == 0) return 0;
     s->busy = false;
     s->owner = nullptr;
@@ -278,11 +279,19 @@ uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
     const uint8_t cls = c->request[1];
     const uint8_t command = c->request[5];
     uint8_t frame[VMO3_FRAME_ROOM];
-    bool first = true;
+    // The reply's first frame, or (after a poll that ended while one was
+    // awaited) a continuation.
+    bool first = !c->awaitingMore;
     uint16_t result = 0;
+    size_t heldBefore = s->reader.Held();
     for (;;) {
         const int32_t got = Vmo3Receive(s->port, s->reader, frame, timeoutMs);
-        if (got <= 0 && first && polling && s->reader.Held() == 0) return kNothingYet;
+        // Polling, a frame that has not come, or is still coming in (a slow
+        // line's frame takes longer than a poll), is waited for: its bytes
+        // stay for the next poll. One that stopped coming (not a byte more
+        // during a whole poll) is a failed reply.
+        if (got <= 0 && polling && (s->reader.Held() == 0 || s->reader.Held() > heldBefore))
+            return kNothingYet;
         const bool window = s->port.medium == Vmo3Medium::Window;
         const uint32_t n = got > 0 ? frame[4] : 0;
         if (got <= 0 || (!window && frame[0] != c->station) || (first && frame[1] != cls) ||
@@ -293,13 +302,17 @@ uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
         first = false;
         std::memcpy(c->reply + c->replyLength, frame + 5, n);
         c->replyLength += n;
+        c->awaitingMore = 0;
         if (frame[3] == 0 || frame[3] == 255) break;
         uint8_t more[VMO3_FRAME_ROOM] = {c->station, 'D', 0, 0, 2, 0, 0};
         if (Vmo3Send(s->port, more, c->station) != 0) {
             result = Failed(VMO3_ERR_EXCHANGE);
             break;
         }
+        c->awaitingMore = 1;
+        heldBefore = 0;
     }
+    c->awaitingMore = 0;
     s->busy = false;
     s->owner = nullptr;
     if (result) return result;
@@ -553,7 +566,9 @@ uint16_t Transact(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t l
     if (c->state != 2 && c->state != 8) return Failed(VMO3_ERR_STATE);
     const uint8_t cls = request[1];
     if (cls != 'A' && cls != 'C' && cls != 'E' && cls != 'F' && cls != 'p') return Failed(VMO3_ERR_OPERATION);
-    if (!Survey(slot, c)) return Failed(VMO3_ERR_EXCHANGE);
+    // Only a synchronous request waits for the survey; an asynchronous one
+    // goes at once and leaves the survey due.
+    if (c->sync && !Survey(slot, c)) return Failed(VMO3_ERR_EXCHANGE);
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     c->frameId = static_cast<uint16_t>(id);
@@ -694,7 +709,8 @@ bool WalkItems(const Cnx* c, Item item) {
 }
 
 // Stores one value: a byte, a 32-bit value from its big-endian form, or a
-// string after the first byte of the buffer; a buffer too small is skipped.
+// string (its length byte, characters and terminator) after the first byte
+// of the buffer; a buffer too small is skipped.
 void StoreValue(uint8_t type, const uint8_t* at, uint32_t bytes, uint8_t* value, uint32_t room) {
     if (!value) return;
     if (bytes == 1 && type != 6) {
@@ -702,8 +718,8 @@ void StoreValue(uint8_t type, const uint8_t* at, uint32_t bytes, uint8_t* value,
     } else if (type == 3 || type == 4 || type == 5) {
         const uint32_t v = static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
         if (room >= 4) std::memcpy(value, &v, 4);
-    } else if (room >= bytes + 1) {
-        std::memcpy(value + 1, at, bytes);
+    } else if (room >= bytes + 2) {
+        std::memcpy(value + 1, at, bytes + 1);
     }
 }
 

@@ -102,6 +102,9 @@ struct Vmo3_Cnx {
     uint8_t keptWrite[VMO3_FRAME_ROOM];
     uint16_t keptWriteId;
     uint8_t writeKept;
+    // A continuation frame has been asked for and its reply is still to
+    // come (the reply's payload so far is in reply).
+    uint8_t awaitingMore;
 };
 static_assert(sizeof(Vmo3_Cnx) <= VMO3_CNX_DATA_SIZE, "the connection record fits its block");
 

@@ -17,6 +17,7 @@
 #include "exchange/Dsym_Table.h"
 #include "exchange/Tgx_Sym.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace dsym_table_test {
@@ -260,6 +261,39 @@ TEST_F(DsymTable, ElementPathsResolveBothWays) {
     const strDsymVar* var = nullptr;
     EXPECT_EQ(dsymSeaInfoFromUA(table, 0x10, &var, nullptr), 0x120u);
     EXPECT_EQ(NameOf(table, var), "zRec@Prog");
+}
+
+// An address between variables belongs to the nearest variable below it
+// whose data holds it, however many smaller variables lie between them; an
+// address that none holds is found so in time linear in the addresses asked.
+TEST_F(DsymTable, AddressesBetweenVariablesFindTheVariableHoldingThem) {
+    Loaded t(21, "[MAIN]\nRESOURCE=R,21\n[TYPE]\nT2=INT,0,2,9\nT10=TAB,1,20,9,10,2,1,0,9\n[VARIABLE]\n"
+                 "V1=Big,0,0x100,0,0,0,10\nV2=A,0,0x104,0,0,0,2\nV3=B,0,0x108,0,0,0,2\n"
+                 "V4=C,0,0x120,0,0,0,2\n[END]");
+    ASSERT_NE(t.base(), nullptr) << std::hex << dsysFctErrnoGet();
+    const struct {
+        uint32_t va;
+        const char* path;
+    } cases[] = {{0x105, "A"}, {0x106, "Big[3]"}, {0x10A, "Big[5]"}, {0x112, "Big[9]"},
+                 {0x114, "(none)"}, {0x121, "C"}, {0x122, "(none)"}};
+    for (const auto& c : cases) EXPECT_EQ(PathOf(t.base(), c.va), c.path) << std::hex << c.va;
+
+    uint16_t resource = 22;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int n) {
+            std::string text = "[MAIN]\nRESOURCE=R,1\n[TYPE]\nT2=INT,0,2,9\n[VARIABLE]\n";
+            for (int k = 1; k <= n; ++k)
+                text += "V" + std::to_string(k) + "=N" + std::to_string(k) + ",0," + std::to_string(4 * k) + ",0,0,0,2\n";
+            Loaded big(resource++, text + "[END]");
+            EXPECT_NE(big.base(), nullptr);
+            int found = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int k = 1; k <= n; ++k) found += dsymSeaVarFromVA(big.base(), 4 * k + 2) != nullptr;
+            });
+            EXPECT_EQ(found, 0);
+            return seconds;
+        },
+        2000);
 }
 
 int32_t Collect(void* user, const char* path, strDsymEnumState* state) {

@@ -220,6 +220,18 @@ protected:
         strTgxAddress a{tgt, "Etcp", mode, 3000};
         return tgxConnect(&ctx, &a, const_cast<char*>(name.c_str()), 0);
     }
+    // Starts the dialog of an asynchronous connection and polls until `n`
+    // callbacks were seen, the first the start's, accepted.
+    void StartTold(strTgxCnx* cnx, size_t n) {
+        ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+        const int16_t id = tgxStartDialog(cnx, 0);
+        ASSERT_GE(id, 30);
+        WaitSeen(cnx, n);
+        ASSERT_GE(g_seen.size(), n);
+        EXPECT_EQ(g_seen[0].id, id);
+        EXPECT_EQ(g_seen[0].kind, TGX_NTF_START_DLG);
+        EXPECT_EQ(g_seen[0].rc, 0);
+    }
     // Polls the notifications of `cnx` until `n` callbacks were seen.
     void WaitSeen(strTgxCnx* cnx, size_t n) {
         for (int i = 0; i < 300 && g_seen.size() < n; ++i) {
@@ -350,6 +362,31 @@ TEST_F(TgxEtcp, SynchronousDialogReadAndTransact) {
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
+// A frame may end with its header: its marker is then its last byte, as a
+// trailer is. Dialog replies of 8 bytes start and stop a dialog, waited for
+// or told as notifications.
+TEST_F(TgxEtcp, FramesOfTheirHeaderAloneAreTaken) {
+    const auto answer = [](const std::vector<uint8_t>& f) -> std::vector<std::vector<uint8_t>> {
+        if (f[0] != 7 && f[0] != 8) return Polite(f);
+        std::vector<uint8_t> header = Frame(static_cast<uint8_t>(f[0] | 0x80), etcp::Be16(f.data() + 5), {});
+        header.pop_back();
+        etcp::PutBe32(header.data() + 1, 8);
+        return {header};
+    };
+    Target waited(answer);
+    strTgxCnx* cnx = Connect(waited.Name(), 1);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+
+    Target told(answer);
+    strTgxCnx* acnx = Connect(told.Name(), 17, 2);
+    StartTold(acnx, 1);
+    EXPECT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(tgxDisconnect(acnx), 0);
+}
+
 TEST_F(TgxEtcp, TargetErrorsAreDecoded) {
     Target target([](const std::vector<uint8_t>& f) -> std::vector<std::vector<uint8_t>> {
         const uint16_t id = etcp::Be16(f.data() + 5);
@@ -398,14 +435,8 @@ TEST_F(TgxEtcp, AsynchronousStartAndMalformedFrames) {
                 Frame(0xC9, 80, {}), Frame(0x89, 81, {0, 0, 0, 9})};
     });
     strTgxCnx* cnx = Connect(target.Name(), 17, 6);
-    ASSERT_NE(cnx, nullptr);
-    const int16_t id = tgxStartDialog(cnx, 0);
-    ASSERT_GE(id, 30);
-    WaitSeen(cnx, 4);
+    StartTold(cnx, 4);
     ASSERT_GE(g_seen.size(), 4u);
-    EXPECT_EQ(g_seen[0].id, id);
-    EXPECT_EQ(g_seen[0].kind, TGX_NTF_START_DLG);
-    EXPECT_EQ(g_seen[0].rc, 0);
     EXPECT_EQ(g_seen[1].id, 79);
     EXPECT_EQ(etcp::CnxOf(cnx)->tgtNbr, 6);  // a short start frame changes nothing
     EXPECT_EQ(g_seen[2].id, 80);

@@ -585,6 +585,20 @@ TEST_F(TgxHsd, ReadReplyWalk) {
     ASSERT_NE(cnx, nullptr);
     tgxDrvReadEntry read = cnx->drv->read;
     Place(cnx, ReadReplyBytes());
+    // Without a dialog no reply is decoded.
+    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<VarRecord> records = Records(buffers, {{1, 3}, {2, 6}});
+    for (uint32_t operation = 4; operation <= 8; ++operation) {
+        std::vector<uint8_t> room(16, 0xEE);
+        uint32_t out = 0;
+        EXPECT_EQ(read(operation, cnx, 40, records.data(), operation == 8 ? 2 : 0, room.data(),
+                       static_cast<uint32_t>(room.size()), &out),
+                  0xFFFF)
+            << operation;
+        EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG) << operation;
+    }
+    EXPECT_EQ(buffers[0][0], 0xEE);
+    tgx_hsd::Data(cnx)->state = tgx_hsd::kDlgOn;
     EXPECT_EQ(read(4, cnx, 40, nullptr, 0, nullptr, 0, nullptr), 2);
     uint8_t type = 0;
     uint32_t size = 0;
@@ -603,8 +617,7 @@ TEST_F(TgxHsd, ReadReplyWalk) {
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_BUFFER);
     EXPECT_EQ(read(5, cnx, 40, nullptr, 2, &type, 0, &size), 0xFFFF);
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_INDEX);
-    std::vector<std::vector<uint8_t>> buffers;
-    std::vector<VarRecord> records = Records(buffers, {{1, 3}, {99, 6}});
+    records = Records(buffers, {{1, 3}, {99, 6}});
     EXPECT_EQ(read(8, cnx, 40, records.data(), 2, nullptr, 0, nullptr), 0xFFFF);
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_OTHER_VAR);
     EXPECT_EQ(buffers[0][0], 9);
@@ -642,6 +655,8 @@ TEST_F(TgxHsd, ReadReplyWalk) {
         records = Records(buffers, {{1, 3}, {2, 6}, {3, 3}});
         EXPECT_EQ(read(8, cnx, 40, records.data(), 3, nullptr, 0, nullptr), 0xFFFF) << c.what;
     }
+    // No queues were made: the connection closes as one without a dialog.
+    tgx_hsd::Data(cnx)->state = tgx_hsd::kDlgNone;
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 

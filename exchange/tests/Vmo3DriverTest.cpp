@@ -85,6 +85,32 @@ protected:
         strTgxAddress a{station, driver, mode, 1000};
         return tgxConnect(&ctx, &a, const_cast<char*>(text.c_str()), 0);
     }
+    // A synchronous connection to the TCP stand-in of `target` with its
+    // dialog started (NULL when either fails).
+    strTgxCnx* TcpDialog(const Vmo3Target& target) {
+        strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+        if (cnx && tgxStartDialog(cnx, 0) != 0) {
+            tgxDisconnect(cnx);
+            return nullptr;
+        }
+        return cnx;
+    }
+    // Drains the notifications of `cnx` until `n` have been seen in all.
+    bool Told(strTgxCnx* cnx, size_t n) {
+        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
+        return g_seen.size() >= n;
+    }
+    // An asynchronous connection to the TCP stand-in of `target` whose
+    // dialog start has been told (g_seen holds that notification only).
+    strTgxCnx* AsyncTcpDialog(const Vmo3Target& target) {
+        strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+        g_seen.clear();
+        if (cnx && (tgxStartDialog(cnx, 0) < 286 || !Told(cnx, 1))) {
+            tgxDisconnect(cnx);
+            return nullptr;
+        }
+        return cnx;
+    }
     // Sends one generation-3 frame (class, byte 3, payload) through transact.
     int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
                      uint32_t* length) {
@@ -176,12 +202,36 @@ TEST_F(Vmo3DriverTest, TheSurveyAndEveryWriteNoteTheSurveyTime) {
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
+// A string read comes with its length byte, its characters and their
+// terminator, after the buffer's first byte; a buffer without room for all
+// of them is left as it was.
+TEST_F(Vmo3DriverTest, AStringIsReadWithItsTerminator) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("A", 7);
+    strTgxCnx* cnx = TcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    const struct {
+        uint32_t room;
+        std::vector<uint8_t> after;
+    } cases[] = {
+        {8, {0xEE, 2, 'o', 'k', 0, 0xEE, 0xEE, 0xEE}},
+        {5, {0xEE, 2, 'o', 'k', 0}},
+        {4, {0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> text(c.room, 0xEE);
+        strTgxSymInfo list[1] = {{0x10000033, 6, 1, nullptr, 0, text.data(), c.room, {}}};
+        ASSERT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1), 0) << std::hex << dsysFctErrnoGet();
+        EXPECT_EQ(text, c.after) << c.room;
+    }
+    tgxDisconnect(cnx);
+}
+
 TEST_F(Vmo3DriverTest, ListsBeyondTheLimitsAreRefused) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("A", 7);
-    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
-    ASSERT_NE(cnx, nullptr);
-    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    strTgxCnx* cnx = TcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     uint32_t values[41] = {};
     std::vector<strTgxSymInfo> many(41);
     for (size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<uint32_t>(i), 3, 1, nullptr, 0, &values[i], 4, {}};
@@ -262,10 +312,7 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
     ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     g_seen.clear();
-    auto waitFor = [&](size_t n) {
-        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
-        return g_seen.size() >= n;
-    };
+    auto waitFor = [&](size_t n) { return Told(cnx, n); };
     const int16_t started = tgxStartDialog(cnx, 0);
     ASSERT_GE(started, 286) << std::hex << dsysFctErrnoGet();
     ASSERT_TRUE(waitFor(1));
@@ -369,6 +416,90 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
 
 // A synchronous read or write while another connection's read holds the
 // medium says the medium is busy, so that its caller asks again later.
+// The survey asks the application again before a synchronous request
+// only: an asynchronous request goes at once, and the survey stays due for
+// the next read.
+TEST_F(Vmo3DriverTest, AnAsynchronousRequestGoesWithoutTheSurvey) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    auto* record = static_cast<Vmo3_Cnx*>(cnx->cnxData);
+    record->surveyForce = 1;
+    const size_t before = target.Frames().size();
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &reply, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    const auto frames = target.Frames();
+    ASSERT_EQ(frames.size(), before + 1);
+    EXPECT_EQ(frames[before][5], '5');
+    EXPECT_EQ(record->surveyForce, 1);
+    tgxDisconnect(cnx);
+}
+
+// A reply that comes in pieces over more than one poll (a slow line) is
+// waited for and handed out whole once its last piece came.
+TEST_F(Vmo3DriverTest, AReplyComingInPiecesIsWaitedFor) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    std::vector<uint8_t> reply(VMO3_FRAME_ROOM, 0);
+    const uint8_t head[] = {1, 'C', 0, 0, 3, '5', 0, 0};
+    std::copy(std::begin(head), std::end(head), reply.begin());
+    target.SetRawReply(std::vector<uint8_t>(reply.begin(), reply.begin() + 100));
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &data, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    tgxCallbackActiv(&ctx, cnx);
+    EXPECT_EQ(g_seen.size(), 1u) << "nothing told while the reply comes in";
+    target.WriteRaw(std::vector<uint8_t>(reply.begin() + 100, reply.end()));
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    EXPECT_EQ(g_seen[1].kind, '5');
+    EXPECT_EQ(g_seen[1].data, (std::vector<uint8_t>{'5', 0, 0}));
+    tgxDisconnect(cnx);
+}
+
+// A reply continued in a second frame that comes in pieces is waited for
+// the same way; the two payloads are handed out as one.
+TEST_F(Vmo3DriverTest, AContinuedReplyComingInPiecesIsWaitedFor) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 5);
+    strTgxCnx* cnx = AsyncTcpDialog(target);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    const auto frame = [](uint8_t more, std::vector<uint8_t> payload) {
+        std::vector<uint8_t> f(VMO3_FRAME_ROOM, 0);
+        const uint8_t head[] = {1, 'C', 0, more, static_cast<uint8_t>(payload.size())};
+        std::copy(std::begin(head), std::end(head), f.begin());
+        std::copy(payload.begin(), payload.end(), f.begin() + 5);
+        return f;
+    };
+    const std::vector<uint8_t> second = frame(0, {7, 8});
+    target.SetRawReply(frame(1, {'5', 0, 0}));
+    const size_t before = target.Frames().size();
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &data, &length);
+    ASSERT_GE(sent, 286) << std::hex << dsysFctErrnoGet();
+    // The request is answered before the continuation's piece is set.
+    for (int i = 0; i < 200 && target.Frames().size() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    target.SetRawReply(std::vector<uint8_t>(second.begin(), second.begin() + 100));
+    tgxCallbackActiv(&ctx, cnx);
+    EXPECT_EQ(g_seen.size(), 1u) << "nothing told while the continuation comes in";
+    target.WriteRaw(std::vector<uint8_t>(second.begin() + 100, second.end()));
+    ASSERT_TRUE(Told(cnx, 2));
+    EXPECT_EQ(g_seen[1].id, sent);
+    EXPECT_EQ(g_seen[1].data, (std::vector<uint8_t>{'5', 0, 0, 7, 8}));
+    tgxDisconnect(cnx);
+}
+
 TEST_F(Vmo3DriverTest, ARequestOnABusyMediumSaysSo) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("AS", 0x0A0B0C0D);

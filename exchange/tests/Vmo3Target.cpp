@@ -55,6 +55,8 @@ void Vmo3Target::SetRawReply(const std::vector<uint8_t>& bytes) {
     m_raw = bytes;
 }
 
+void Vmo3Target::WriteRaw(const std::vector<uint8_t>& bytes) { (void)!write(m_fd, bytes.data(), bytes.size()); }
+
 std::vector<std::vector<uint8_t>> Vmo3Target::Frames() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_frames;

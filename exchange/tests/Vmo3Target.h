@@ -33,6 +33,8 @@ public:
     void SetCommandReply(uint8_t command, const std::vector<uint8_t>& payload);
     // Bytes written raw instead of the next reply.
     void SetRawReply(const std::vector<uint8_t>& bytes);
+    // Bytes written raw at once (the rest of a reply sent in pieces).
+    void WriteRaw(const std::vector<uint8_t>& bytes);
     // Frames received (station, class, byte 2, byte 3, n, payload), and the
     // raw bytes of the serial line.
     std::vector<std::vector<uint8_t>> Frames();

@@ -170,7 +170,17 @@ int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors) 
         dao::ReadRun reads(m_server.GetDatabase());
         return m_server.DsCheckGlobalDatabase(errors);
     }();
-    if (result != 0) return result;
+    return result != 0 ? result : CheckLibraryDatabases(errors);
+}
+
+int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors, const std::string& configurationName,
+                                              const std::string& resourceName) {
+    QuietThread quiet(*this);
+    const int32_t result = m_server.DsCheckGlobalDatabase(errors, configurationName, resourceName);
+    return result != 0 ? result : CheckLibraryDatabases(errors);
+}
+
+int32_t DDI_CDbInterface::CheckLibraryDatabases(std::vector<std::string>& errors) {
     int32_t last = 0;
     for (const auto& library : m_libraries) {
         if (m_pErrors) {
@@ -191,11 +201,6 @@ int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors) 
         if (last != 0) break;
     }
     return last;
-}
-
-int32_t DDI_CDbInterface::CheckGlobalDatabase(std::vector<std::string>& errors, const std::string& configurationName,
-                                              const std::string& resourceName) {
-    return m_server.DsCheckGlobalDatabase(errors, configurationName, resourceName);
 }
 
 // ---------------------------------------------------------------------------

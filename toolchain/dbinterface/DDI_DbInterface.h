@@ -567,6 +567,9 @@ private:
                            int32_t& firstLibraryNumber, int32_t resourceFilter);
     void LoadLibraries();
     void LoadProjectTables();
+    // The check of every library's database after the project's, each named
+    // in the build's output; the first non-zero result, or 0.
+    int32_t CheckLibraryDatabases(std::vector<std::string>& errors);
     void LoadLibraryBlocks();
     // Library blocks and functions of one target into the per-target lists.
     void LoadLibraryBlocksForTarget(const std::string& targetName, bool simulator);

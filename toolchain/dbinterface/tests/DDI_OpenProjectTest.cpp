@@ -134,13 +134,17 @@ TEST_F(DDI_OpenProjectTest, TheOemParameterListKeepsGoodValuesAndCountsBadOnes) 
     EXPECT_NE(parameterLines[1].text.find("Mask (number 1)"), std::string::npos);
 }
 
+// Both checks, of the project and of one resource, go on with the libraries.
 TEST_F(DDI_OpenProjectTest, CheckingTheDatabaseNamesEachLibrary) {
     AddLibrary("Libs/L1");
     ASSERT_TRUE(Open());
     std::vector<std::string> texts;
     EXPECT_EQ(ddi.CheckGlobalDatabase(texts), 0);
-    ASSERT_EQ(Lines(ddi_msg::CHECKING_LIBRARY).size(), 1u);
-    EXPECT_EQ(Lines(ddi_msg::CHECKING_LIBRARY)[0], "0::0099-0005::Checking the library L1\n");
+    EXPECT_EQ(ddi.CheckGlobalDatabase(texts, "CONFIG1", "RESOURCE1"), 0);
+    EXPECT_TRUE(texts.empty());
+    const std::vector<std::string> lines = Lines(ddi_msg::CHECKING_LIBRARY);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_EQ(line, "0::0099-0005::Checking the library L1\n");
     EXPECT_EQ(ddi.m_lErrorCount, 0);
 }
 
