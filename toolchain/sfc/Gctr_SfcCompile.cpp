@@ -67,8 +67,10 @@ int32_t cls_gctr0pou::CompileSfc(const DSI_CCreateList& pass) {
 }
 
 void cls_gctr0pou::ReportAt(const GSFC_Element* element, int32_t number, const std::string& argument) {
+    // The element is the whole place: the context's block name is left from
+    // an earlier action or diagram and names nothing of the chart.
     gctr_msg::Place place;
-    if (element) place = {element->name, element->first, element->second, m_rCtx.GetBlockName(), 0};
+    if (element) place = {element->name, element->first, element->second, "", 0};
     gctr_msg::Post(m_rCtx, number, argument, place, m_pRequest->m_strPouName);
 }
 

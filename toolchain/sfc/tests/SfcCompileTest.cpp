@@ -140,6 +140,23 @@ TEST_F(SfcCompileTest, ChartFaultsStopBeforeAnyCode) {
     }
 }
 
+// A chart's messages name the element alone: the block name an earlier
+// compile left in the context (an action, a diagram's block) is not theirs.
+TEST_F(SfcCompileTest, ChartMessagesCarryNoBlockNameOfAnEarlierCompile) {
+    const std::string extraT1 = "TRANSITION T1\nFROM S1\nTO S2 :\n" + Block("A > 5\n") + "END_TRANSITION\n";
+    std::string twice = kChart;
+    twice.insert(twice.find("END_PROGRAM"), extraT1);
+    Source("Seq", twice);
+    ctx.SetBlockName("Stale");
+    EXPECT_EQ(Run("Seq"), 1);
+    Var("S2", T_DINT);
+    Source("Seq", kChart);
+    ctx.SetBlockName("Stale");
+    EXPECT_EQ(Run("Seq"), 1);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    for (const auto& line : sink.lines) EXPECT_EQ(line.text.find("Stale"), std::string::npos) << line.text;
+}
+
 TEST_F(SfcCompileTest, StateVariableNameTakenByAVariable) {
     Var("S2", T_DINT);
     Source("Seq", kChart);
