@@ -19,6 +19,12 @@ namespace {
 
 using ddi_target::SizeOr;
 
+std::string CodeListOf(const std::string& qualifier) {
+    if (qualifier.empty() || qualifier == "P1" || qualifier == "S") return "P1";
+    if (qualifier == "P0" || qualifier == "R") return "P0";
+    return "N";
+}
+
 }  // namespace
 
 int32_t cls_gctr0pouscc::RunStCompile(const std::string& text) {
@@ -53,8 +59,10 @@ std::unique_ptr<GCOB_CiList> cls_gctr0pouscc::ReadBackInstructions(long position
 }
 
 void cls_gctr0pouscc::OnCodeListAttached(DCP_CSfcObject& element, const std::string& qualifier) {
-    // Code attached without a qualifier is the element's first list.
-    Code& code = m_codes[{&element, qualifier.empty() ? std::string("P1") : qualifier}];
+    // The lines join the list the step's instructions go to: a set action's
+    // (a child's start) the P1 list, a reset action's the P0 list, the
+    // boolean pass's the N list; code without a qualifier is the first list.
+    Code& code = m_codes[{&element, CodeListOf(qualifier)}];
     code.lines.splice(code.lines.end(), m_pending);
     if (std::FILE* locals = gcsc0scc_State().localVarFile) std::fflush(locals);
     Scc_ReadLocalVarFile(Context(), code.locals);

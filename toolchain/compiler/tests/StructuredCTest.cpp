@@ -1299,6 +1299,40 @@ TEST_F(StructuredCTest, AnSfcProgramGivesStepAndTransitionFunctionsBehindItsDisp
     CompileAndRun("Seq", kSfcMain);
 }
 
+// S2 starts the child CH by an S action, S1 kills it by an R action: the
+// start runs as S2's P1 code, the kill as S1's P0 code.
+const std::string kSfcChildActionMain = Preamble("#include <dker0ste.h>\n#include <Seq.h>\n") + R"(
+extern int evoSfcLastAction;
+extern uint16 evoSfcLastChild;
+
+int main( void )
+{
+    _SCC_Seq_Code( _SCC_Seq_S2, VMO_TICEXEC_SFCSTP_P1 );
+    if ( evoSfcLastAction != 1 || evoSfcLastChild != ( uint16 ) _SCC_CH ) return 2;
+    evoSfcLastAction = 0;
+    _SCC_Seq_Code( _SCC_Seq_S1, VMO_TICEXEC_SFCSTP_P0 );
+    if ( evoSfcLastAction != 2 || evoSfcLastChild != ( uint16 ) _SCC_CH ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, SetAndResetActionsOfAChildSfcRunInTheirSteps) {
+    for (const char* name : {"GSTART", "GKILL"}) PouSymbol(OBJ_X, name)->SetCode(OBJ_X | STO_G | T_BOOL);
+    Make(pou, OBJ_V, "CH", STO_G | T_CHILD);
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( N );\nCH ( R );");
+    chart.replace(chart.find("A2 ( P1 );"), 10, "A2 ( P1 );\nCH ( S );");
+    chart.insert(chart.find("ACTION A1"), "ACTION CH :\n#info= SFC\n#end_info\nEND_ACTION\n");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    EXPECT_NE(c.find("_SCC_CH"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Seq", "typVa SfcStpTrsVa, uchar cuCodeType");
+    CompileAndRun("Seq", kSfcChildActionMain);
+}
+
 // FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time
 // of S2.
 const std::string kSfcBlockChart =
