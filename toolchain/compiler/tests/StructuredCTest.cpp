@@ -1333,6 +1333,22 @@ TEST_F(StructuredCTest, SetAndResetActionsOfAChildSfcRunInTheirSteps) {
     CompileAndRun("Seq", kSfcChildActionMain);
 }
 
+// A local array of a chart is the POU's: its C type is named after the POU
+// in a step's code and a transition's condition as in a program's body,
+// never after the element being compiled.
+TEST_F(StructuredCTest, ALocalArrayInAChartKeepsThePousTypeName) {
+    PointsAndLines();
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A := A + 1;"), 11, "PTS[2].X := A + 1;");
+    chart.replace(chart.find("A > 2 AND S1.X"), 14, "PTS[2].X > 2 AND S1.X");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    EXPECT_NE(c.find("_SCC_tbSeq__PTS"), std::string::npos) << c;
+    for (const char* element : {"_SCC_tbS1__", "_SCC_tbTR1__"}) EXPECT_EQ(c.find(element), std::string::npos) << c;
+}
+
 // FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time
 // of S2.
 const std::string kSfcBlockChart =
