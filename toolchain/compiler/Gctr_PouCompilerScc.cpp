@@ -12,6 +12,7 @@
 #include "platform/paths/Paths.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 using namespace gclb;
 
@@ -31,14 +32,22 @@ int32_t cls_gctr0pouscc::RunStCompile(const std::string& text) {
     // The generator's modes belong to the POU; every section's lines start
     // inside the body of its C function.
     const cls_gclb0smb* pou = Context().GetPou();
-    gcsc0scc_CScc generator(Context());
-    generator.SetFunction(IsKind(pou, OBJ_F) ? 1 : 0);
-    generator.SetFunctionBlock(IsKind(pou, OBJ_B) ? 1 : 0);
-    generator.SetBlockName(pou ? pou->GetName() : Request().m_strPouName);
-    generator.StartFunctionResult();
-    generator.ClearExpressions();
-    gcsc0scc_State().indent = 1;
-    return cls_gctr0pou::RunStCompile(text);
+    int32_t result = 0;
+    {
+        gcsc0scc_CScc generator(Context());
+        generator.SetFunction(IsKind(pou, OBJ_F) ? 1 : 0);
+        generator.SetFunctionBlock(IsKind(pou, OBJ_B) ? 1 : 0);
+        generator.SetBlockName(pou ? pou->GetName() : Request().m_strPouName);
+        generator.StartFunctionResult();
+        generator.ClearExpressions();
+        gcsc0scc_State().indent = 1;
+        result = cls_gctr0pou::RunStCompile(text);
+    }
+    // Each generator starts the local variable file anew: the locals of this
+    // text are taken now, to join those of the other texts of its code list.
+    if (std::FILE* locals = gcsc0scc_State().localVarFile) std::fflush(locals);
+    Scc_ReadLocalVarFile(Context(), m_pendingLocals);
+    return result;
 }
 
 int32_t cls_gctr0pouscc::RunIlCompile(const std::string&) {
@@ -64,8 +73,10 @@ void cls_gctr0pouscc::OnCodeListAttached(DCP_CSfcObject& element, const std::str
     // boolean pass's the N list; code without a qualifier is the first list.
     Code& code = m_codes[{&element, CodeListOf(qualifier)}];
     code.lines.splice(code.lines.end(), m_pending);
-    if (std::FILE* locals = gcsc0scc_State().localVarFile) std::fflush(locals);
-    Scc_ReadLocalVarFile(Context(), code.locals);
+    std::unordered_set<std::string> held(code.locals.begin(), code.locals.end());
+    for (std::string& name : m_pendingLocals)
+        if (held.insert(name).second) code.locals.push_back(std::move(name));
+    m_pendingLocals.clear();
 }
 
 int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {

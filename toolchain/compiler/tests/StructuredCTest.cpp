@@ -1349,6 +1349,26 @@ TEST_F(StructuredCTest, ALocalArrayInAChartKeepsThePousTypeName) {
     for (const char* element : {"_SCC_tbS1__", "_SCC_tbTR1__"}) EXPECT_EQ(c.find(element), std::string::npos) << c;
 }
 
+// S1's two N actions are one C function: it declares the offset locals of
+// both, the second of the first action's too (each section's generator
+// starts the local variable file anew).
+TEST_F(StructuredCTest, AStepFunctionDeclaresTheLocalsOfEveryActionOfIt) {
+    PointsAndLines();
+    for (const char* name : {"S1X", "S2X"}) Var(name, T_STRING);
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( N );\nA3 ( N );");
+    chart.insert(chart.find("ACTION A1"), "ACTION A3 :\n" + StBlock("L.S := S1X;\n") + "END_ACTION\n");
+    chart.replace(chart.find("A := A + 1;"), 11, "S2X := L.S;\nS1X := L.S;");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    const size_t body = c.find("uchar _SCC_Seq_N_S1_Code( void )\n{");
+    ASSERT_NE(body, std::string::npos) << c;
+    const std::string declared = c.substr(body, c.find('\n', c.find("typVa", body)) - body);
+    for (const char* local : {"_SCC_mS_1", "_SCC_mS_2"}) EXPECT_NE(declared.find(local), std::string::npos) << c;
+}
+
 // FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time
 // of S2.
 const std::string kSfcBlockChart =
