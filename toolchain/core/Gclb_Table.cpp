@@ -296,6 +296,10 @@ cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
 
 cls_gclb0smb* cls_gclb0tsy::FindVariable(const std::string& name) const {
     if (name.empty()) return nullptr;
+    // The symbol the name map holds when it is a variable (a resource holds
+    // one variable of a name); a name the map gives to another kind of
+    // symbol, or to none, is looked for among the variables in number order.
+    if (cls_gclb0smb* named = m_names.Find(name); named && named->GetObject() == OBJ_V) return named;
     Order();
     for (cls_gclb0smb* s : m_symbols)
         if (s && s->GetObject() == OBJ_V && s->GetName() == name) return s;

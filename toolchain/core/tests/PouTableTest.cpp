@@ -7,6 +7,7 @@
 #include "toolchain/core/Tov_Messages.h"
 #include "toolchain/core/tests/CoreFixture.h"
 #include "shared/compilestate/CompileState.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,25 @@ TEST_F(PouTableTest, VariablePathsResolveMembersIndicesAndBits) {
     EXPECT_EQ(elementary, 0);
     EXPECT_EQ(pou.FindPathSymbol("s.a", ""), fa);
     EXPECT_EQ(pou.FindPathSymbol("S.A", ""), fa);
+}
+
+// A diagram names its direct addresses one by one: each is found by its
+// name, not by a walk over every symbol of the resource.
+TEST_F(PouTableTest, DirectAddressesAreFoundInTimeLinearInTheResource) {
+    auto secondsFor = [this](int n) {
+        cls_gctr0tsy table{&layout, &ctx};
+        for (int i = 0; i < n; ++i) Make(table, OBJ_V, "%MW" + std::to_string(i), STO_G | T_INT);
+        return plat::testsupport::SecondsOf([&] {
+            for (int i = 0; i < n; ++i) {
+                int32_t type = -1;
+                cls_gclb0smb* symbol = nullptr;
+                int elementary = -1;
+                ASSERT_EQ(table.ResolvePath("%MW" + std::to_string(i), "", type, symbol, elementary), 0);
+                ASSERT_EQ(symbol, table.FindByName("%MW" + std::to_string(i)));
+            }
+        });
+    };
+    plat::testsupport::ExpectLinearGrowth(secondsFor, 4000);
 }
 
 struct OperandTest : PouTableTest {};
