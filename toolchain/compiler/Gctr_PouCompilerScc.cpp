@@ -7,11 +7,13 @@
 #include "toolchain/compiler/Gctr_Listing.h"
 #include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDM_MemoryModel.h"
+#include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdio>
+#include <memory>
 #include <unordered_set>
 
 using namespace gclb;
@@ -106,6 +108,20 @@ int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
     }
     Scc_DeleteLocalVarFile(Context());
     if (GetErrorCount() != before) return GetErrorCount() - before;
+    // The code of a chart's steps and transitions is their C functions; in
+    // the ".rcc" each list that has C code holds one label in its place, so
+    // that the element's descriptor gives it code to run.
+    if (sfc) {
+        for (DCP_CCodeBlock& block : blocks) {
+            const auto found = m_codes.find({block.m_pElement, block.m_strQualifier});
+            if (!block.m_pCode || found == m_codes.end() || found->second.lines.empty()) continue;
+            auto label = std::make_unique<cls_gclb0cin>(&Context());
+            label->_m_ucCodeCi = CI_L1;
+            label->_m_lArg2 = 0;
+            block.m_pCode->clear();
+            block.m_pCode->push_back(std::move(label));
+        }
+    }
 
     const DDI_CTargetEntry& target = Target();
     const int32_t addressMode = target.AddressMode();

@@ -1,14 +1,19 @@
 // The POU compiler for a Structured-C target: ST POUs become a C file that
 // gcc compiles against the kernel headers and runs as the ST says, with the
 // ".rcc" object file beside it; what has no C form is refused.
+#include "toolchain/codegen/Dcp_SfcObject.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/codegen/Scc_CObjectGen.h"
 #include "toolchain/compiler/Gctr_Messages.h"
+#include "toolchain/compiler/Gctr_PouCompilerScc.h"
 #include "toolchain/compiler/tests/CompilerFixture.h"
 #include "toolchain/frontend/Gcst_Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -1367,6 +1372,52 @@ TEST_F(StructuredCTest, AStepFunctionDeclaresTheLocalsOfEveryActionOfIt) {
     ASSERT_NE(body, std::string::npos) << c;
     const std::string declared = c.substr(body, c.find('\n', c.find("typVa", body)) - body);
     for (const char* local : {"_SCC_mS_1", "_SCC_mS_2"}) EXPECT_NE(declared.find(local), std::string::npos) << c;
+}
+
+// The code sizes the ".rcc" gives the steps (P1, N, P0) and transitions of
+// the chart it was generated for.
+class RccSizes : public cls_gctr0pouscc {
+public:
+    using cls_gctr0pouscc::cls_gctr0pouscc;
+    std::map<std::string, std::array<int32_t, 3>> sizes;
+
+protected:
+    int32_t EmitCode(GCOB_BlockList& blocks, bool blockInstance) override {
+        const int32_t result = cls_gctr0pouscc::EmitCode(blocks, blockInstance);
+        for (const DCP_CCodeBlock& block : blocks) {
+            if (const auto* step = dynamic_cast<const DCP_CStep*>(block.m_pElement))
+                sizes[step->m_strName] = {step->m_lSizeP1, step->m_lSizeN, step->m_lSizeP0};
+            else if (const auto* transition = dynamic_cast<const DCP_CTransition*>(block.m_pElement))
+                sizes[transition->m_strName] = {transition->m_lSize, 0, 0};
+        }
+        return result;
+    }
+};
+
+// The steps and transitions of an SFC POU run as C functions behind its
+// dispatcher; their descriptors in the ".rcc" still give every list that
+// has C code a code of its own (one label), the others none: S1 has its N
+// action only, S2 its P1 action, "__GT0" no condition.
+TEST_F(StructuredCTest, TheRccGivesCodeToEveryListOfAChartThatHasCCode) {
+    Source("Seq", kSfcChart);
+    Fill("Seq", 1);
+    QzC_CCryptFile stream;
+    RccSizes pou(ctx);
+    pou.SetMessageService(&errors);
+    ctx.SetStructuredC(true);
+    pou.Run(stream, request, structuredC, &words, nullptr);
+    ctx.SetStructuredC(false);
+    Scc_DeleteLocalVarFile(ctx);
+    EXPECT_EQ(pou.GetErrorCount(), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    ASSERT_EQ(pou.sizes.size(), 5u);
+    auto has = [&](const char* element, int list) { return pou.sizes[element][static_cast<size_t>(list)] > 0; };
+    EXPECT_TRUE(has("S1", 1));
+    EXPECT_FALSE(has("S1", 0) || has("S1", 2));
+    EXPECT_TRUE(has("S2", 0));
+    EXPECT_FALSE(has("S2", 1) || has("S2", 2));
+    EXPECT_TRUE(has("TR1", 0) && has("TR2", 0));
+    EXPECT_FALSE(has("__GT0", 0));
 }
 
 // FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time
