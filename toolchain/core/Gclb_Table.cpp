@@ -326,6 +326,16 @@ void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
 }
 
 void cls_gclb0tsy::ClearSlots(const cls_gclb0smb* symbol) {
+    // A symbol stands only in the slot of its number, unless it was
+    // renumbered after a table stored it.
+    if (!symbol->RenumberedWhileHeld()) {
+        const int64_t slot = SlotOf(symbol->GetNumber());
+        if (slot >= 0 && m_symbols[size_t(slot)] == symbol) {
+            m_symbols[size_t(slot)] = nullptr;
+            NoteHole(size_t(slot));
+        }
+        return;
+    }
     for (size_t i = 0; i < m_symbols.size(); ++i)
         if (m_symbols[i] == symbol) {
             m_symbols[i] = nullptr;
