@@ -409,9 +409,9 @@ bool cls_gcob0unc::ListByCode(uint16_t code, std::FILE* file, cls_gclb0tsy& labe
                               static_cast<long>(v[2])));
         return true;
     case 341:
-        // The range check carries its low and high bound before the index.
+        // The range check carries its high and low bound before the index.
         if (!GetParIns(file, v, 3)) return true;
-        PutLine(GCOB_ListLine(" %s in [%ld,%ld]\n", name(2).c_str(), static_cast<long>(v[0]), static_cast<long>(v[1])));
+        PutLine(GCOB_ListLine(" %s in [%ld,%ld]\n", name(2).c_str(), static_cast<long>(v[1]), static_cast<long>(v[0])));
         return true;
     case 2305: case 2306:
         if (!GetParIns(file, v, 2)) return true;

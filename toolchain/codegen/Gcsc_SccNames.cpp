@@ -275,7 +275,7 @@ void gcsc0scc_CScc::MarkReferenced(cls_gclb0smb& symbol) {
                 const std::string anonymous =
                     symbol.GetStorage() != STO_L
                         ? "__" + symbol.GetName()
-                        : "__" + m_rCtx.GetSourceName() + "__" + symbol.GetName();
+                        : "__" + RequestPouName() + "__" + symbol.GetName();
                 type = types->FindByName(anonymous);
             }
             if (type) SetUsedMark(*type);
@@ -465,8 +465,10 @@ std::string gcsc0scc_CScc::ArrayTypeText(const cls_gclb0smb& array) const {
         ParameterArrayType(array, element, dimensions);
         return element + dimensions;
     }
+    // A local array's type is the POU's (the context's source name is the
+    // chart element being compiled).
     if (array.GetObject() == OBJ_A)
-        return "_SCC_tb" + (array.GetStorage() == STO_L ? m_rCtx.GetSourceName() + "__" : std::string()) +
+        return "_SCC_tb" + (array.GetStorage() == STO_L ? RequestPouName() + "__" : std::string()) +
                array.GetName();
     return array.GetTypeSymbol() ? "_SCC_tb" + array.GetTypeSymbol()->GetName() : std::string();
 }

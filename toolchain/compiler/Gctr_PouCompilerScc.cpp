@@ -7,11 +7,14 @@
 #include "toolchain/compiler/Gctr_Listing.h"
 #include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDM_MemoryModel.h"
+#include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "platform/paths/Paths.h"
 
 #include <cstdio>
+#include <memory>
+#include <unordered_set>
 
 using namespace gclb;
 
@@ -19,20 +22,34 @@ namespace {
 
 using ddi_target::SizeOr;
 
+std::string CodeListOf(const std::string& qualifier) {
+    if (qualifier.empty() || qualifier == "P1" || qualifier == "S") return "P1";
+    if (qualifier == "P0" || qualifier == "R") return "P0";
+    return "N";
+}
+
 }  // namespace
 
 int32_t cls_gctr0pouscc::RunStCompile(const std::string& text) {
     // The generator's modes belong to the POU; every section's lines start
     // inside the body of its C function.
     const cls_gclb0smb* pou = Context().GetPou();
-    gcsc0scc_CScc generator(Context());
-    generator.SetFunction(IsKind(pou, OBJ_F) ? 1 : 0);
-    generator.SetFunctionBlock(IsKind(pou, OBJ_B) ? 1 : 0);
-    generator.SetBlockName(pou ? pou->GetName() : Request().m_strPouName);
-    generator.StartFunctionResult();
-    generator.ClearExpressions();
-    gcsc0scc_State().indent = 1;
-    return cls_gctr0pou::RunStCompile(text);
+    int32_t result = 0;
+    {
+        gcsc0scc_CScc generator(Context());
+        generator.SetFunction(IsKind(pou, OBJ_F) ? 1 : 0);
+        generator.SetFunctionBlock(IsKind(pou, OBJ_B) ? 1 : 0);
+        generator.SetBlockName(pou ? pou->GetName() : Request().m_strPouName);
+        generator.StartFunctionResult();
+        generator.ClearExpressions();
+        gcsc0scc_State().indent = 1;
+        result = cls_gctr0pou::RunStCompile(text);
+    }
+    // Each generator starts the local variable file anew: the locals of this
+    // text are taken now, to join those of the other texts of its code list.
+    if (std::FILE* locals = gcsc0scc_State().localVarFile) std::fflush(locals);
+    Scc_ReadLocalVarFile(Context(), m_pendingLocals);
+    return result;
 }
 
 int32_t cls_gctr0pouscc::RunIlCompile(const std::string&) {
@@ -53,11 +70,15 @@ std::unique_ptr<GCOB_CiList> cls_gctr0pouscc::ReadBackInstructions(long position
 }
 
 void cls_gctr0pouscc::OnCodeListAttached(DCP_CSfcObject& element, const std::string& qualifier) {
-    // Code attached without a qualifier is the element's first list.
-    Code& code = m_codes[{&element, qualifier.empty() ? std::string("P1") : qualifier}];
+    // The lines join the list the step's instructions go to: a set action's
+    // (a child's start) the P1 list, a reset action's the P0 list, the
+    // boolean pass's the N list; code without a qualifier is the first list.
+    Code& code = m_codes[{&element, CodeListOf(qualifier)}];
     code.lines.splice(code.lines.end(), m_pending);
-    if (std::FILE* locals = gcsc0scc_State().localVarFile) std::fflush(locals);
-    Scc_ReadLocalVarFile(Context(), code.locals);
+    std::unordered_set<std::string> held(code.locals.begin(), code.locals.end());
+    for (std::string& name : m_pendingLocals)
+        if (held.insert(name).second) code.locals.push_back(std::move(name));
+    m_pendingLocals.clear();
 }
 
 int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
@@ -87,6 +108,20 @@ int32_t cls_gctr0pouscc::EmitCode(GCOB_BlockList& blocks, bool blockInstance) {
     }
     Scc_DeleteLocalVarFile(Context());
     if (GetErrorCount() != before) return GetErrorCount() - before;
+    // The code of a chart's steps and transitions is their C functions; in
+    // the ".rcc" each list that has C code holds one label in its place, so
+    // that the element's descriptor gives it code to run.
+    if (sfc) {
+        for (DCP_CCodeBlock& block : blocks) {
+            const auto found = m_codes.find({block.m_pElement, block.m_strQualifier});
+            if (!block.m_pCode || found == m_codes.end() || found->second.lines.empty()) continue;
+            auto label = std::make_unique<cls_gclb0cin>(&Context());
+            label->_m_ucCodeCi = CI_L1;
+            label->_m_lArg2 = 0;
+            block.m_pCode->clear();
+            block.m_pCode->push_back(std::move(label));
+        }
+    }
 
     const DDI_CTargetEntry& target = Target();
     const int32_t addressMode = target.AddressMode();

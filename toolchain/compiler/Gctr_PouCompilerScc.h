@@ -42,5 +42,7 @@ private:
     };
     // The C lines read back from the last section compiled.
     std::list<gcsc0scc_CLine> m_pending;
+    // The C locals of the texts compiled since the last code list attached.
+    std::vector<std::string> m_pendingLocals;
     std::map<std::pair<const DCP_CSfcObject*, std::string>, Code> m_codes;
 };

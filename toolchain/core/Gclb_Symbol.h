@@ -85,7 +85,13 @@ public:
 
     // Plain fields.
     int32_t GetNumber() const { return m_lNumber; }
-    void SetNumber(int32_t n) { m_lNumber = n; }
+    void SetNumber(int32_t n) {
+        if (m_bHeld && n != m_lNumber) m_bRenumberedHeld = true;
+        m_lNumber = n;
+    }
+    // Whether the number changed after a table stored the symbol: it may then
+    // stand in a table's slots of both numbers.
+    bool RenumberedWhileHeld() const { return m_bRenumberedHeld; }
     std::FILE* GetListingFile() const { return m_pListing; }
     void SetListingFile(std::FILE* f) { m_pListing = f; }
     int32_t GetStoredTypeNumber() const { return m_lTypeNumber; }
@@ -278,6 +284,7 @@ private:
 
     cls_gclb0tsy* m_pTable = nullptr;
     bool m_bHeld = false;
+    bool m_bRenumberedHeld = false;
     const gclb::TargetLayout* m_pLayout = nullptr;
     std::string m_strName;
     uint32_t m_ulCode = 0;

@@ -296,6 +296,10 @@ cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
 
 cls_gclb0smb* cls_gclb0tsy::FindVariable(const std::string& name) const {
     if (name.empty()) return nullptr;
+    // The symbol the name map holds when it is a variable (a resource holds
+    // one variable of a name); a name the map gives to another kind of
+    // symbol, or to none, is looked for among the variables in number order.
+    if (cls_gclb0smb* named = m_names.Find(name); named && named->GetObject() == OBJ_V) return named;
     Order();
     for (cls_gclb0smb* s : m_symbols)
         if (s && s->GetObject() == OBJ_V && s->GetName() == name) return s;
@@ -322,6 +326,16 @@ void cls_gclb0tsy::Unlink(cls_gclb0smb* symbol) {
 }
 
 void cls_gclb0tsy::ClearSlots(const cls_gclb0smb* symbol) {
+    // A symbol stands only in the slot of its number, unless it was
+    // renumbered after a table stored it.
+    if (!symbol->RenumberedWhileHeld()) {
+        const int64_t slot = SlotOf(symbol->GetNumber());
+        if (slot >= 0 && m_symbols[size_t(slot)] == symbol) {
+            m_symbols[size_t(slot)] = nullptr;
+            NoteHole(size_t(slot));
+        }
+        return;
+    }
     for (size_t i = 0; i < m_symbols.size(); ++i)
         if (m_symbols[i] == symbol) {
             m_symbols[i] = nullptr;

@@ -67,8 +67,10 @@ int32_t cls_gctr0pou::CompileSfc(const DSI_CCreateList& pass) {
 }
 
 void cls_gctr0pou::ReportAt(const GSFC_Element* element, int32_t number, const std::string& argument) {
+    // The element is the whole place: the context's block name is left from
+    // an earlier action or diagram and names nothing of the chart.
     gctr_msg::Place place;
-    if (element) place = {element->name, element->first, element->second, m_rCtx.GetBlockName(), 0};
+    if (element) place = {element->name, element->first, element->second, "", 0};
     gctr_msg::Post(m_rCtx, number, argument, place, m_pRequest->m_strPouName);
 }
 
@@ -318,16 +320,26 @@ int32_t cls_gctr0pou::RenameChartText(std::string& text, const GSFC_Chart& chart
     std::vector<std::string> steps, members;
     for (const GSFC_Element& e : chart)
         if (e.IsStep()) steps.push_back(e.name.rfind(GSFC_CHILD_PREFIX, 0) == 0 ? e.name.substr(2) : e.name);
+    // A child's name after the dot, without its prefix.
+    auto member = [&](std::string name) {
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name = name.substr(dot + 1);
+        if (name.rfind(GSFC_CHILD_PREFIX, 0) == 0) name = name.substr(2);
+        members.push_back(name);
+    };
     if (const cls_gclb0tsy* table = m_rCtx.GetSymbolTable()) {
         table->ForEach([&](cls_gclb0smb* s) {
-            if (!s->IsChartLinkVar() || s->GetType() != T_CHILD || (s->GetCode() & MASK_STORAGE) != STO_L) return;
-            std::string name = s->GetName();
-            const size_t dot = name.rfind('.');
-            if (dot != std::string::npos) name = name.substr(dot + 1);
-            if (name.rfind(GSFC_CHILD_PREFIX, 0) == 0) name = name.substr(2);
-            members.push_back(name);
+            if (s->IsChartLinkVar() && s->GetType() == T_CHILD && (s->GetCode() & MASK_STORAGE) == STO_L)
+                member(s->GetName());
         });
     }
+    // The block's child instances: its members of type _CHILD ("BLK.__CH"),
+    // which the build declares in the type table.
+    if (const cls_gclb0smb* pou = m_rCtx.GetPou())
+        for (int32_t i = 0; i < pou->GetLocalCount(); ++i)
+            if (const cls_gclb0smb* local = pou->GetLocal(i);
+                local && local->GetObject() == OBJ_O && local->GetType() == T_CHILD)
+                member(local->GetName());
     cls_gcst0ren rename;
     rename.m_pSymbols = m_rCtx.GetSymbolTable();
     rename.m_pSink = m_rCtx.GetOutputSink();

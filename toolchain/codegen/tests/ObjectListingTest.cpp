@@ -234,7 +234,7 @@ TEST_F(ObjectListingTest, InstructionsAreDecodedBackIntoCiText) {
         m.Code(330), m.Sym(a), m.Sym(x), m.Num(3),            // TIC_WBIT_DINT
         m.Code(335), Rec(18, 4, 2), m.Sym(a), m.Sym(b), m.Num(8),  // TIC_MEM_CPY
         m.Code(336), m.Sym(a), m.Sym(b), m.Num(8),            // TIC_MEM_CPYAAFF
-        m.Code(341), m.Num(0), m.Num(9), m.Sym(a),            // TIC_BNDCHK_DINT
+        m.Code(341), m.Num(9), m.Num(0), m.Sym(a),            // TIC_BNDCHK_DINT: high, low, index
         m.Code(342),                                          // TIC_CSTK_PUSH
         m.Code(2306), m.Sym(a), m.Num(4),                     // TIC_VA_INCVA
         m.Code(187),                                          // TIC_SYS_GSTART

@@ -1,14 +1,19 @@
 // The POU compiler for a Structured-C target: ST POUs become a C file that
 // gcc compiles against the kernel headers and runs as the ST says, with the
 // ".rcc" object file beside it; what has no C form is refused.
+#include "toolchain/codegen/Dcp_SfcObject.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/codegen/Scc_CObjectGen.h"
 #include "toolchain/compiler/Gctr_Messages.h"
+#include "toolchain/compiler/Gctr_PouCompilerScc.h"
 #include "toolchain/compiler/tests/CompilerFixture.h"
 #include "toolchain/frontend/Gcst_Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -1297,6 +1302,122 @@ TEST_F(StructuredCTest, AnSfcProgramGivesStepAndTransitionFunctionsBehindItsDisp
     if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
     WriteHeaders("Seq", "typVa SfcStpTrsVa, uchar cuCodeType");
     CompileAndRun("Seq", kSfcMain);
+}
+
+// S2 starts the child CH by an S action, S1 kills it by an R action: the
+// start runs as S2's P1 code, the kill as S1's P0 code.
+const std::string kSfcChildActionMain = Preamble("#include <dker0ste.h>\n#include <Seq.h>\n") + R"(
+extern int evoSfcLastAction;
+extern uint16 evoSfcLastChild;
+
+int main( void )
+{
+    _SCC_Seq_Code( _SCC_Seq_S2, VMO_TICEXEC_SFCSTP_P1 );
+    if ( evoSfcLastAction != 1 || evoSfcLastChild != ( uint16 ) _SCC_CH ) return 2;
+    evoSfcLastAction = 0;
+    _SCC_Seq_Code( _SCC_Seq_S1, VMO_TICEXEC_SFCSTP_P0 );
+    if ( evoSfcLastAction != 2 || evoSfcLastChild != ( uint16 ) _SCC_CH ) return 3;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, SetAndResetActionsOfAChildSfcRunInTheirSteps) {
+    for (const char* name : {"GSTART", "GKILL"}) PouSymbol(OBJ_X, name)->SetCode(OBJ_X | STO_G | T_BOOL);
+    Make(pou, OBJ_V, "CH", STO_G | T_CHILD);
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( N );\nCH ( R );");
+    chart.replace(chart.find("A2 ( P1 );"), 10, "A2 ( P1 );\nCH ( S );");
+    chart.insert(chart.find("ACTION A1"), "ACTION CH :\n#info= SFC\n#end_info\nEND_ACTION\n");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    EXPECT_NE(c.find("_SCC_CH"), std::string::npos) << c;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteHeaders("Seq", "typVa SfcStpTrsVa, uchar cuCodeType");
+    CompileAndRun("Seq", kSfcChildActionMain);
+}
+
+// A local array of a chart is the POU's: its C type is named after the POU
+// in a step's code and a transition's condition as in a program's body,
+// never after the element being compiled.
+TEST_F(StructuredCTest, ALocalArrayInAChartKeepsThePousTypeName) {
+    PointsAndLines();
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A := A + 1;"), 11, "PTS[2].X := A + 1;");
+    chart.replace(chart.find("A > 2 AND S1.X"), 14, "PTS[2].X > 2 AND S1.X");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    EXPECT_NE(c.find("_SCC_tbSeq__PTS"), std::string::npos) << c;
+    for (const char* element : {"_SCC_tbS1__", "_SCC_tbTR1__"}) EXPECT_EQ(c.find(element), std::string::npos) << c;
+}
+
+// S1's two N actions are one C function: it declares the offset locals of
+// both, the second of the first action's too (each section's generator
+// starts the local variable file anew).
+TEST_F(StructuredCTest, AStepFunctionDeclaresTheLocalsOfEveryActionOfIt) {
+    PointsAndLines();
+    for (const char* name : {"S1X", "S2X"}) Var(name, T_STRING);
+    std::string chart = kSfcChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( N );\nA3 ( N );");
+    chart.insert(chart.find("ACTION A1"), "ACTION A3 :\n" + StBlock("L.S := S1X;\n") + "END_ACTION\n");
+    chart.replace(chart.find("A := A + 1;"), 11, "S2X := L.S;\nS1X := L.S;");
+    Source("Seq", chart);
+    EXPECT_EQ(Compile("Seq", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    const std::string c = ReadWhole(buildFolder + "Seq.c");
+    const size_t body = c.find("uchar _SCC_Seq_N_S1_Code( void )\n{");
+    ASSERT_NE(body, std::string::npos) << c;
+    const std::string declared = c.substr(body, c.find('\n', c.find("typVa", body)) - body);
+    for (const char* local : {"_SCC_mS_1", "_SCC_mS_2"}) EXPECT_NE(declared.find(local), std::string::npos) << c;
+}
+
+// The code sizes the ".rcc" gives the steps (P1, N, P0) and transitions of
+// the chart it was generated for.
+class RccSizes : public cls_gctr0pouscc {
+public:
+    using cls_gctr0pouscc::cls_gctr0pouscc;
+    std::map<std::string, std::array<int32_t, 3>> sizes;
+
+protected:
+    int32_t EmitCode(GCOB_BlockList& blocks, bool blockInstance) override {
+        const int32_t result = cls_gctr0pouscc::EmitCode(blocks, blockInstance);
+        for (const DCP_CCodeBlock& block : blocks) {
+            if (const auto* step = dynamic_cast<const DCP_CStep*>(block.m_pElement))
+                sizes[step->m_strName] = {step->m_lSizeP1, step->m_lSizeN, step->m_lSizeP0};
+            else if (const auto* transition = dynamic_cast<const DCP_CTransition*>(block.m_pElement))
+                sizes[transition->m_strName] = {transition->m_lSize, 0, 0};
+        }
+        return result;
+    }
+};
+
+// The steps and transitions of an SFC POU run as C functions behind its
+// dispatcher; their descriptors in the ".rcc" still give every list that
+// has C code a code of its own (one label), the others none: S1 has its N
+// action only, S2 its P1 action, "__GT0" no condition.
+TEST_F(StructuredCTest, TheRccGivesCodeToEveryListOfAChartThatHasCCode) {
+    Source("Seq", kSfcChart);
+    Fill("Seq", 1);
+    QzC_CCryptFile stream;
+    RccSizes pou(ctx);
+    pou.SetMessageService(&errors);
+    ctx.SetStructuredC(true);
+    pou.Run(stream, request, structuredC, &words, nullptr);
+    ctx.SetStructuredC(false);
+    Scc_DeleteLocalVarFile(ctx);
+    EXPECT_EQ(pou.GetErrorCount(), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    ASSERT_EQ(pou.sizes.size(), 5u);
+    auto has = [&](const char* element, int list) { return pou.sizes[element][static_cast<size_t>(list)] > 0; };
+    EXPECT_TRUE(has("S1", 1));
+    EXPECT_FALSE(has("S1", 0) || has("S1", 2));
+    EXPECT_TRUE(has("S2", 0));
+    EXPECT_FALSE(has("S2", 1) || has("S2", 2));
+    EXPECT_TRUE(has("TR1", 0) && has("TR2", 0));
+    EXPECT_FALSE(has("__GT0", 0));
 }
 
 // FB1 counts K up in S1 and sets Q in S2; TR1 reads X of S1, TR2 the time

@@ -7,6 +7,7 @@
 #include "toolchain/core/Tov_Messages.h"
 #include "toolchain/core/tests/CoreFixture.h"
 #include "shared/compilestate/CompileState.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,65 @@ TEST_F(PouTableTest, VariablePathsResolveMembersIndicesAndBits) {
     EXPECT_EQ(elementary, 0);
     EXPECT_EQ(pou.FindPathSymbol("s.a", ""), fa);
     EXPECT_EQ(pou.FindPathSymbol("S.A", ""), fa);
+}
+
+// A diagram names its direct addresses one by one: each is found by its
+// name, not by a walk over every symbol of the resource.
+TEST_F(PouTableTest, DirectAddressesAreFoundInTimeLinearInTheResource) {
+    auto secondsFor = [this](int n) {
+        cls_gctr0tsy table{&layout, &ctx};
+        for (int i = 0; i < n; ++i) Make(table, OBJ_V, "%MW" + std::to_string(i), STO_G | T_INT);
+        return plat::testsupport::SecondsOf([&] {
+            for (int i = 0; i < n; ++i) {
+                int32_t type = -1;
+                cls_gclb0smb* symbol = nullptr;
+                int elementary = -1;
+                ASSERT_EQ(table.ResolvePath("%MW" + std::to_string(i), "", type, symbol, elementary), 0);
+                ASSERT_EQ(symbol, table.FindByName("%MW" + std::to_string(i)));
+            }
+        });
+    };
+    plat::testsupport::ExpectLinearGrowth(secondsFor, 4000);
+}
+
+// The build takes each function's parameters out of the table and puts them
+// back under their short names for the function's compile, and back again
+// after it: each removal empties the parameter's own slot, not a walk over
+// every symbol of the resource.
+TEST_F(PouTableTest, SymbolsAreTakenOutInTimeLinearInTheTable) {
+    auto secondsFor = [this](int n) {
+        cls_gctr0tsy table{&layout, &ctx};
+        std::vector<cls_gclb0smb*> parameters;
+        for (int i = 0; i < n; ++i) {
+            cls_gclb0smb* s = Make(table, OBJ_V, "F" + std::to_string(i) + ".IN1", STO_L | T_INT);
+            if (i % 4 == 0) parameters.push_back(s);
+        }
+        return plat::testsupport::SecondsOf([&] {
+            for (cls_gclb0smb* p : parameters) {
+                const std::string full = p->GetName();
+                table.Remove(p);
+                p->put_text("IN1");
+                table.Add(p);
+                table.Remove(p);
+                p->put_text(full);
+                table.Add(p);
+            }
+            for (cls_gclb0smb* p : parameters) ASSERT_EQ(table.GetAt(p->GetNumber()), p);
+        });
+    };
+    plat::testsupport::ExpectLinearGrowth(secondsFor, 10000);
+}
+
+// A symbol renumbered after it was stored is taken out of both its slots.
+TEST_F(PouTableTest, ARenumberedSymbolLeavesEverySlotItHeld) {
+    cls_gclb0smb* s = Make(pou, OBJ_V, "X", STO_G | T_INT);
+    const int32_t first = s->GetNumber();
+    s->SetNumber(pou.GetCount());
+    pou.Add(s);
+    pou.Remove(s);
+    EXPECT_EQ(pou.GetAt(first), nullptr);
+    EXPECT_EQ(pou.GetAt(s->GetNumber()), nullptr);
+    delete s;
 }
 
 struct OperandTest : PouTableTest {};

@@ -140,6 +140,23 @@ TEST_F(SfcCompileTest, ChartFaultsStopBeforeAnyCode) {
     }
 }
 
+// A chart's messages name the element alone: the block name an earlier
+// compile left in the context (an action, a diagram's block) is not theirs.
+TEST_F(SfcCompileTest, ChartMessagesCarryNoBlockNameOfAnEarlierCompile) {
+    const std::string extraT1 = "TRANSITION T1\nFROM S1\nTO S2 :\n" + Block("A > 5\n") + "END_TRANSITION\n";
+    std::string twice = kChart;
+    twice.insert(twice.find("END_PROGRAM"), extraT1);
+    Source("Seq", twice);
+    ctx.SetBlockName("Stale");
+    EXPECT_EQ(Run("Seq"), 1);
+    Var("S2", T_DINT);
+    Source("Seq", kChart);
+    ctx.SetBlockName("Stale");
+    EXPECT_EQ(Run("Seq"), 1);
+    ASSERT_EQ(sink.lines.size(), 2u);
+    for (const auto& line : sink.lines) EXPECT_EQ(line.text.find("Stale"), std::string::npos) << line.text;
+}
+
 TEST_F(SfcCompileTest, StateVariableNameTakenByAVariable) {
     Var("S2", T_DINT);
     Source("Seq", kChart);
@@ -245,15 +262,36 @@ TEST_F(SfcCompileTest, AChildSfcNamesItsElementsAndMembersWithThePrefix) {
     EXPECT_EQ(pou.FindByName("S1"), nullptr);
 }
 
+// The child SFC Blk of one step S1 with the action A1 and the transition T1
+// back to S1.
+std::string OneStepBlock(const std::string& action, const std::string& condition) {
+    return "FUNCTION_BLOCK Blk\n"
+           "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+           "INITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
+           "ACTION A1 :\n" + Block(action) + "END_ACTION\n"
+           "TRANSITION T1\nFROM S1\nTO S1 :\n" + Block(condition) + "END_TRANSITION\n"
+           "END_FUNCTION_BLOCK\n";
+}
+
+// The children of a child SFC are instance members of its block ("BLK.__CH",
+// declared by the build in the type table): an action names them without
+// the prefix and the compiled text with it.
+TEST_F(SfcCompileTest, AChildOfAChildSfcIsNamedWithThePrefix) {
+    Make(typeTable, OBJ_S, "BLK", 0);
+    cls_gclb0smb* blk = PouSymbol(OBJ_B, "BLK");
+    cls_gclb0smb* child = Make(typeTable, OBJ_O, "BLK.__CH", STO_G | T_CHILD);
+    blk->SetLocal(0, child);
+    blk->SetLocalCount(1);
+    for (const char* member : {"__S1", "__GT0", "__T1"}) Var(member, T_DINT);
+    Source("Blk", OneStepBlock("A := ch.X;\n", "CH.X\n"));
+    EXPECT_EQ(Run("Blk"), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(logDriver.texts.st, (std::vector<std::string>{"A := __ch.X;\n", "__T1.R:=__CH.X\n;"}));
+}
+
 TEST_F(SfcCompileTest, AStepNamedWithoutFieldInAChildSfcIsRefused) {
     Make(typeTable, OBJ_S, "BLK", 0);
     PouSymbol(OBJ_B, "BLK");
-    Source("Blk", "FUNCTION_BLOCK Blk\n"
-                  "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
-                  "INITIAL_STEP S1 :\nA1 ( N );\nEND_STEP\n"
-                  "ACTION A1 :\n" + Block("A := 1;\nS1 := TRUE;\n") + "END_ACTION\n"
-                  "TRANSITION T1\nFROM S1\nTO S1 :\n" + Block("TRUE\n") + "END_TRANSITION\n"
-                  "END_FUNCTION_BLOCK\n");
+    Source("Blk", OneStepBlock("A := 1;\nS1 := TRUE;\n", "TRUE\n"));
     EXPECT_GE(Run("Blk"), 1);
     EXPECT_EQ(Numbers(), std::vector<int32_t>{Module9(gsfc_msg::STEP_NAME_TWICE)});
     EXPECT_FALSE(Exists("Blk.rtc"));
