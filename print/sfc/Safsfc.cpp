@@ -23,6 +23,7 @@
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "controls/Nak/Nak_CLDProg.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/usermsg/UserMessages.h"
 #include "print/sfc/Safsfc_Layout.h"
 #include "print/sfc/Safsfc_PrnDraw.h"
 
@@ -526,11 +527,25 @@ std::string FileName(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// What the chart's reading has to say while printing (a graphic element
+// of a kind the print does not know) goes to the user in a plain box.
+class PrintReadingHost : public Lyrsf_ICtxHost {
+public:
+    void ShowMessage(const std::string& text) override {
+        plat::usermsg::MessageBox(text, "", plat::usermsg::MB_OK);
+    }
+};
+
+}  // namespace
+
 extern "C" int PogPrnLoad(s_pog* job) {
     if (!job) return 0;
     auto document = std::make_unique<PrintDocument>();
     const char* key = job->keyText.empty() ? nullptr : job->keyText.c_str();
-    if (!Lyrsf_CChartText::ReadText(job->sourcePath, key, document->elements)) {
+    PrintReadingHost host;
+    if (!Lyrsf_CChartText::ReadText(job->sourcePath, key, document->elements, &host)) {
         job->error = "could not open " + job->sourcePath;
         return 0;
     }
