@@ -2,9 +2,13 @@
 // counted and drawn folio by folio, on a device and as pictures.
 #include <gtest/gtest.h>
 
+#include "platform/usermsg/UserMessages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
@@ -178,6 +182,24 @@ TEST_F(SafsfcPrintTest, AChartOfWidthZeroIsPrintedAtZoomOne) {
     const QImage image = Folio(0);
     EXPECT_LT(qGray(image.pixel(450, 150 + 30)), 128);
     EXPECT_EQ(qGray(image.pixel(450, 150 + 40)), 255);
+}
+
+// A graphic element of a kind the print does not know is said in a plain
+// box and left out; the chart is read on.
+TEST_F(SafsfcPrintTest, AnUnknownGraphicElementIsSaidAndSkipped) {
+    plat::usermsg::CollectingMessages messages;
+    plat::usermsg::SetSink(&messages);
+    job.sourcePath = env.WriteFile(
+        "ODD.stf", "PROGRAM Odd\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\n#info= SPIRAL\r\nCOORD= 56 23\r\n"
+                   "#end_info\r\n#info= LINK\r\nCOORD= 56 23\r\nCOORD= 56 37\r\n#end_info\r\nEND_TRANSITION\r\n"
+                   "END_PROGRAM \r\n");
+    EXPECT_EQ(plugin->PrnLoad(job), 1);
+    plat::usermsg::SetSink(nullptr);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "ELT NOT IMPLENTED YET");
+    job.folio = 0;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 1);
+    plugin->PrnRelease(job);
 }
 
 // A step that straddles two folios is cut at the band's edge on each: its
@@ -452,6 +474,11 @@ TEST_F(SafsfcPrintTest, ChartTextsArePrintedInTheCodePage) {
 TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {
     const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (renderer.isEmpty()) GTEST_SKIP() << "pdftoppm is missing (package poppler-utils): PDF pages not compared";
+    // The page's header is written in the system's fixed font; the golden
+    // was drawn in the one a standard installation has.
+    const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+    if (fixed != QStringLiteral("DejaVu Sans Mono"))
+        GTEST_SKIP() << "the fixed font is " << fixed.toStdString() << ", the golden's DejaVu Sans Mono";
     job.sourcePath = env.WriteFile("SMALL.stf", ChartSource(3));
     const std::string pdf = env.Path("small.pdf");
     ASSERT_GE(PrintToPdf(pdf, "SMALL"), 1);
