@@ -327,12 +327,18 @@ bool Lyrsf_CDoc::HasChanges() {
 
 void Lyrsf_CDoc::ReleaseGoneElements() {
     const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);
     // The grids of the zoomed-in chart views too.
-    if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+    if (frame)
         for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
             if (view) view->ReleaseCodeWindows(&present);
-    for (Lyrsf_CVwCode* view : m_codeViews)
-        if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
+    // A code view of an element that left the chart shows nothing and its
+    // pane closes, as its own close button does.
+    for (Lyrsf_CVwCode* view : std::vector<Lyrsf_CVwCode*>(m_codeViews)) {
+        if (!view->GetElement() || present.count(view->GetElement())) continue;
+        view->DropElement();
+        if (frame && !view->isHidden()) frame->CloseCodeView(view);
+    }
 }
 
 bool Lyrsf_CDoc::SaveAsText(const std::string& path) {

@@ -641,15 +641,18 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
 
     // S2 shown in the code view and deleted in the chart: the view lets go
-    // of it; saving, which ends the undo history that held S2, and saving
-    // again find nothing to write back.
+    // of it and its pane closes; saving, which ends the undo history that
+    // held S2, and saving again find nothing to write back.
     code = OpenLevel2(48, 60);
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->GetCaption(), "S2");
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), -1);
     view_->setFocus();
     QTest::keyClick(view_, Qt::Key_Delete);
     EXPECT_EQ(code->GetElement(), nullptr);
     EXPECT_EQ(code->GetCaption(), "");
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 1);
+    Screenshot("lyrsfc-level2-deleted-step-closes-its-pane.png");
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
