@@ -8,6 +8,7 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Strings.h"
@@ -236,9 +237,17 @@ void Lyrsf_CApp::ReadOptions() {
     }
     int32_t ask = 1;
     if (options.GetOptionBOOL(kOptionAskBeforeBuildSave, &ask) > 0) m_nAskBeforeBuildSave = ask ? 1 : 0;
-    // The level-2 text blocks take the fonts again.
-    if (m_pMainFrame)
+    // The level-2 text blocks take the fonts again, the charts their look.
+    if (m_pMainFrame) {
         for (Lyrsf_CVwCode* code : m_pMainFrame->findChildren<Lyrsf_CVwCode*>()) code->RefreshFonts();
+        for (Lyrsf_CView* view : m_pMainFrame->findChildren<Lyrsf_CView*>()) ApplyChartLook(*view);
+    }
+}
+
+void Lyrsf_CApp::ApplyChartLook(Lyrsf_CView& view) const {
+    view.SetBackgroundColours(0x808080, m_colorOptions[kColorChartBackground]);
+    view.SetDrawColours(m_colorOptions[kColorBoxFill], m_colorOptions[kColorBoxShadow]);
+    view.SetDrawSizes(m_shadowSizes[0], m_shadowSizes[1]);
 }
 
 intptr_t Lyrsf_CApp::OnCustomize() {

@@ -162,9 +162,7 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SetBackgroundColours(m_gridColour, m_backgroundColour);
     m_tools[kToolStep] = std::make_unique<Lyrsf_CPAS>(*this);
     m_tools[kToolInitialStep] = std::make_unique<Lyrsf_CPAS>(*this);
     m_tools[kToolTransition] = std::make_unique<Lyrsf_CPAS>(*this);
@@ -196,6 +194,8 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
         m_nZoom = std::clamp(zoom, 50, 300);
         m_bShowGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 1) != 0;
     }
+    // The look of the options, as every chart view has it.
+    if (Lyrsf_CApp* app = Lyrsf_CApp::Get()) app->ApplyChartLook(*this);
     if (m_pDocument) {
         m_pHost = std::make_unique<Lyrsf_CViewHost>(*this, *m_pDocument);
         if (&m_pDocument->GetContext().Host() == static_cast<Lyrsf_ICtxHost*>(m_pDocument)) BecomeHost();
@@ -208,6 +208,27 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
             SetCurrentTool(kToolInitialStep);
         }
     }
+}
+
+void Lyrsf_CView::SetBackgroundColours(uint32_t grid, uint32_t background) {
+    m_gridColour = grid;
+    m_backgroundColour = background;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Lyrsf_CQtPainter::ColourOf(background));
+    setPalette(p);
+    update();
+}
+
+void Lyrsf_CView::SetDrawColours(uint32_t boxFill, uint32_t boxShadow) {
+    if (!m_pDocument) return;
+    Context().SetBoxColours(boxFill, boxShadow);
+    update();
+}
+
+void Lyrsf_CView::SetDrawSizes(int16_t shadowX, int16_t shadowY) {
+    if (!m_pDocument) return;
+    Context().SetShadowOffset(shadowX, shadowY);
+    update();
 }
 
 Lyrsf_CView::~Lyrsf_CView() {
@@ -410,7 +431,7 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     const Lyrsf_Point client = ClientSize();
     if (m_bShowGrid && cell.x > 0 && cell.y > 0) {
         // The chart grid: a dot at every cell corner.
-        painter.setPen(QColor(128, 128, 128));
+        painter.setPen(Lyrsf_CQtPainter::ColourOf(m_gridColour));
         for (int y = cell.y; y < client.y; y += cell.y)
             for (int x = cell.x; x < client.x; x += cell.x) painter.drawPoint(x, y);
     }

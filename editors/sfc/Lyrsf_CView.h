@@ -32,6 +32,14 @@ public:
     void SetShowGrid(bool show);
     void SetReadOnlyState(int state) { m_nReadOnlyState = state; }
     int GetReadOnlyState() const { return m_nReadOnlyState; }
+    // The look the user options give (colours 0x00BBGGRR): the grid dots
+    // and the chart's background, the fill and the drop shadow of the
+    // boxes, and the offsets of that shadow.
+    void SetBackgroundColours(uint32_t grid, uint32_t background);
+    void SetDrawColours(uint32_t boxFill, uint32_t boxShadow);
+    void SetDrawSizes(int16_t shadowX, int16_t shadowY);
+    uint32_t GetGridColour() const { return m_gridColour; }
+    uint32_t GetBackgroundColour() const { return m_backgroundColour; }
 
     // ---- tools ----
     enum ETool {
@@ -132,6 +140,8 @@ private:
     Lyrsf_CDoc* m_pDocument;
     int m_nZoom = 100;
     bool m_bShowGrid = true;
+    uint32_t m_gridColour = 0x808080;
+    uint32_t m_backgroundColour = 0xFFFFFF;
     int m_nReadOnlyState = 0;
     std::unique_ptr<Lyrsf_CPA> m_tools[kToolCount];
     Lyrsf_CPA* m_pCurrentTool = nullptr;

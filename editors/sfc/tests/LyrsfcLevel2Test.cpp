@@ -1134,6 +1134,39 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
 }
 
+// The chart takes its look from the user options. The test options module
+// answers option n with the colour 0x00FF0000 | n (0x00BBGGRR): the chart's
+// background (option 45) is then (0x2D, 0, 0xFF) and the fill of its boxes
+// (option 61) (0x3D, 0, 0xFF), in both chart views; read again, the options
+// reach the views already open.
+TEST_F(LyrsfcLevel2Test, ChartTakesTheBackgroundAndBoxColoursOfTheOptions) {
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    ASSERT_NE(Open(), nullptr);
+    const auto pixel = [this](int x, int y) {
+        QApplication::processEvents();
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        return view_->grab().toImage().pixelColor(x * s.x + o.x, y * s.y + o.y);
+    };
+    const QColor background(0x2D, 0, 0xFF);
+    const QColor fill(0x3D, 0, 0xFF);
+    const auto check = [&] {
+        // Left of S1 (48, 12) nothing is drawn; the middle of its first box.
+        EXPECT_EQ(pixel(20, 30), background);
+        EXPECT_EQ(pixel(56, 18), fill);
+        Lyrsf_CView* second = Frame()->findChild<Lyrsf_CChildFrame*>()->GetSecondChartView();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetBackgroundColour(), 0x00FF002Du);
+        EXPECT_EQ(second->GetGridColour(), 0x808080u);
+    };
+    check();
+    Screenshot("lyrsfc-chart-option-colours.png");
+    view_->SetBackgroundColours(0x808080, 0xFFFFFF);
+    view_->SetDrawColours(0, 0);
+    app_->ReloadOptions();
+    check();
+}
+
 // Text blocks take their fonts and backgrounds from the user options: the
 // ST font is options 17 (face), 18 (points) and 19 (bold), the IL font 22,
 // 23 and 24, the backgrounds options 21 (ST) and 26 (IL). The stand-in
