@@ -5,6 +5,7 @@
 
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <cstdio>
 #include <cstdlib>
@@ -175,9 +176,17 @@ bool Lyrsf_CDoc::ReadChart() {
         const std::optional<std::string> key = GetPOUPassword();
         Lyrsf_CEltList elements;
         // The reader's own word for a source it cannot open is not shown:
-        // the editor's message is.
-        Lyrsf_ICtxHost quiet;
-        if (!Lyrsf_CChartText::ReadText(m_strChartPath, key ? key->c_str() : nullptr, elements, &quiet)) {
+        // the editor's message is. What it says about the chart it read
+        // (a block it does not know, a record it skips) is.
+        struct Opening : Lyrsf_ICtxHost {
+            explicit Opening(Lyrsf_CDoc& doc) : m_doc(doc) {}
+            void ShowMessage(const std::string& text) override {
+                if (text != Lyrsf_CChartText::kCouldNotOpen) m_doc.ShowMessage(text);
+            }
+            void Beep() override { QApplication::beep(); }
+            Lyrsf_CDoc& m_doc;
+        } opening(*this);
+        if (!Lyrsf_CChartText::ReadText(m_strChartPath, key ? key->c_str() : nullptr, elements, &opening)) {
             um::MessageBox(Lyrsf_Str(LYRSF_IDS_CANNOT_OPEN_POU), Caption(), um::MB_OK);
             return false;
         }

@@ -1108,3 +1108,21 @@ TEST_F(LyrsfcTest, CustomizeOpensTheOptionsDialogAndReadsTheOptionsAgain) {
     QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(initCalls(), before + 1);
 }
+
+// A chart whose layout holds a graphic block of a kind the editor does not
+// know opens with the rest of the chart and says so; a file that cannot be
+// opened is told in the editor's own words only.
+TEST_F(LyrsfcTest, AnUnknownGraphicBlockIsToldWhenTheChartOpens) {
+    const std::string fill = AddFill();
+    std::string text = FillSource();
+    const std::string layout = "TO S1:\r\n";
+    text.insert(text.find(layout) + layout.size(), "#info= ARROW\r\nCOORD= 8 8\r\n#end_info\r\n");
+    zamtest::WriteText(fill, text);
+    ASSERT_TRUE(Start({fill}));
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_EQ(Document()->GetElements().size(), 5u);
+    std::vector<std::string> shown;
+    for (const auto& e : messages_.Entries()) shown.push_back(e.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ELT NOT IMPLENTED YET"}));
+    Screenshot("lyrsfc-unknown-graphic-block.png");
+}
