@@ -130,6 +130,10 @@ public:
     uint32_t m_colorOptions[kColorOptionCount] = {0x00FFFFFF, 0x00CC9999, 0x00CCCCCC, 0, 0, 0, 0x00FFFFFF, 0x00FFFFFF};
     // The offsets of the boxes' drop shadow handed to the chart views.
     int16_t m_shadowSizes[2] = {5, 5};
+    // The chart font: option 43 (its face) and option 57 (its size in
+    // tenths of a point).
+    std::string m_strOptionFont = "arial";
+    int32_t m_nOption57 = 80;
     const Lyrsf_FontDesc& GetTextFont(bool il) const { return il ? m_fontChart2 : m_fontChart1; }
     uint32_t GetTextBackground(bool il) const { return m_colorOptions[il ? kColorILBackground : kColorSTBackground]; }
     // Gives a chart view the look of the options: the grid and background

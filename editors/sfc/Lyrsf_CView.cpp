@@ -231,6 +231,14 @@ void Lyrsf_CView::SetDrawSizes(int16_t shadowX, int16_t shadowY) {
     update();
 }
 
+void Lyrsf_CView::SetChartFont(const std::string& face, int32_t tenths) {
+    QFont font = this->font();
+    if (!face.empty()) font.setFamily(QString::fromStdString(face));
+    if (tenths > 0) font.setPointSizeF(tenths / 10.0);
+    m_chartFont = font;
+    update();
+}
+
 Lyrsf_CView::~Lyrsf_CView() {
     m_codeWindows.clear();
     if (m_pDocument && m_pHost && &m_pDocument->GetContext().Host() == m_pHost.get())
@@ -426,6 +434,7 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     if (!m_pDocument) return;
+    painter.setFont(m_chartFont);
     Lyrsf_CCtx& context = Context();
     const Lyrsf_Point cell = context.CellToDevice({1, 1});
     const Lyrsf_Point client = ClientSize();

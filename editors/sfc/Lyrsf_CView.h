@@ -3,6 +3,7 @@
 // scrolls and zooms it, hands the mouse to the current mouse tool, and
 // carries the chart's keys and editing commands (clipboard, tools, goto,
 // new branch, the context menu).
+#include <QFont>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ public:
     void SetBackgroundColours(uint32_t grid, uint32_t background);
     void SetDrawColours(uint32_t boxFill, uint32_t boxShadow);
     void SetDrawSizes(int16_t shadowX, int16_t shadowY);
+    // The font of the names in the chart: its face and its size in tenths
+    // of a point (none or 0: the window's own).
+    void SetChartFont(const std::string& face, int32_t tenths);
+    const QFont& GetChartFont() const { return m_chartFont; }
     uint32_t GetGridColour() const { return m_gridColour; }
     uint32_t GetBackgroundColour() const { return m_backgroundColour; }
 
@@ -142,6 +147,7 @@ private:
     bool m_bShowGrid = true;
     uint32_t m_gridColour = 0x808080;
     uint32_t m_backgroundColour = 0xFFFFFF;
+    QFont m_chartFont;
     int m_nReadOnlyState = 0;
     std::unique_ptr<Lyrsf_CPA> m_tools[kToolCount];
     Lyrsf_CPA* m_pCurrentTool = nullptr;

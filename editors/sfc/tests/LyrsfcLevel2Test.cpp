@@ -1137,8 +1137,9 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
 // The chart takes its look from the user options. The test options module
 // answers option n with the colour 0x00FF0000 | n (0x00BBGGRR): the chart's
 // background (option 45) is then (0x2D, 0, 0xFF) and the fill of its boxes
-// (option 61) (0x3D, 0, 0xFF), in both chart views; read again, the options
-// reach the views already open.
+// (option 61) (0x3D, 0, 0xFF), in both chart views, and the names take the
+// chart font of the options; read again, the options reach the views
+// already open.
 TEST_F(LyrsfcLevel2Test, ChartTakesTheBackgroundAndBoxColoursOfTheOptions) {
     install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
     ASSERT_NE(Open(), nullptr);
@@ -1160,11 +1161,17 @@ TEST_F(LyrsfcLevel2Test, ChartTakesTheBackgroundAndBoxColoursOfTheOptions) {
         EXPECT_EQ(second->GetGridColour(), 0x808080u);
     };
     check();
+    // The names are written in the chart font: option 43 is its face, option
+    // 57 its size in tenths of a point (577: 57.7 points).
+    EXPECT_EQ(view_->GetChartFont().family(), QStringLiteral("option43"));
+    EXPECT_DOUBLE_EQ(view_->GetChartFont().pointSizeF(), 57.7);
     Screenshot("lyrsfc-chart-option-colours.png");
     view_->SetBackgroundColours(0x808080, 0xFFFFFF);
     view_->SetDrawColours(0, 0);
+    view_->SetChartFont("Serif", 90);
     app_->ReloadOptions();
     check();
+    EXPECT_EQ(view_->GetChartFont().family(), QStringLiteral("option43"));
 }
 
 // Text blocks take their fonts and backgrounds from the user options: the
