@@ -26,6 +26,9 @@ public:
     explicit Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent = nullptr);
     ~Lyrsf_CView() override;
     Lyrsf_CDoc* GetDocument() const { return m_pDocument; }
+    // The document's chart context answers through this view from now on
+    // (its zoom, scroll bars, code windows).
+    void BecomeHost();
     // The zoom in percent (50 to 300) and the grid flag.
     int GetZoom() const { return m_nZoom; }
     void SetZoom(int zoom);
@@ -138,7 +141,6 @@ protected:
 private:
     void MakeTemplates();
     void AfterLeftRelease(int answer);
-    void BecomeHost();
     Lyrsf_CCtx& Context() const;
     void OnArrowKey(int key);
 
