@@ -183,7 +183,9 @@ void Zam_CDlgFindReplace::showEvent(QShowEvent* event) {
 void Zam_CDlgFindReplace::hideEvent(QHideEvent* event) {
     m_windowRect = geometry();
     m_rebuild = true;
-    m_walk.Forget();
+    // Closed by the user (not hidden with the main window): the next walk
+    // starts from the POU of the request.
+    if (!event->spontaneous()) m_walk.Forget();
     QDialog::hideEvent(event);
 }
 
