@@ -16,6 +16,7 @@
 class Lyrsf_CCodeWnd;
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class Lyrsf_CViewHost;
@@ -46,6 +47,14 @@ public:
     // of a point (none or 0: the window's own).
     void SetChartFont(const std::string& face, int32_t tenths);
     const QFont& GetChartFont() const { return m_chartFont; }
+    // The in-place name editor of steps and transitions (window units): open,
+    // placed over the name, its text, closed again.
+    bool IsNameEditOpen() const;
+    void OpenNameEdit(const Lyrsf_Rect& window, const std::string& text);
+    void PlaceNameEdit(const Lyrsf_Rect& window);
+    std::string NameEditText() const;
+    void CloseNameEdit();
+    QLineEdit* GetNameEdit() const { return m_pNameEdit; }
     uint32_t GetGridColour() const { return m_gridColour; }
     uint32_t GetBackgroundColour() const { return m_backgroundColour; }
 
@@ -126,6 +135,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The chart's keys: tools, Esc, arrows, Del, F9, F12 and the rest.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -140,6 +150,7 @@ protected:
 
 private:
     void MakeTemplates();
+    void MakeNameEdit();
     void AfterLeftRelease(int answer);
     Lyrsf_CCtx& Context() const;
     void OnArrowKey(int key);
@@ -150,6 +161,7 @@ private:
     uint32_t m_gridColour = 0x808080;
     uint32_t m_backgroundColour = 0xFFFFFF;
     QFont m_chartFont;
+    QLineEdit* m_pNameEdit = nullptr;
     int m_nReadOnlyState = 0;
     std::unique_ptr<Lyrsf_CPA> m_tools[kToolCount];
     Lyrsf_CPA* m_pCurrentTool = nullptr;

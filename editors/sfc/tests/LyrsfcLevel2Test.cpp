@@ -3196,3 +3196,38 @@ TEST_F(LyrsfcLevel2Test, SplitMovesTheBarByTheKeyboard) {
     EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
     EXPECT_TRUE(view_->hasFocus());
 }
+
+// A press on the name of the only selected step, released without moving,
+// opens the in-place name editor over it: Enter renames the step (one undo
+// step), Escape leaves the name as it was.
+TEST_F(LyrsfcLevel2Test, ThePressedNameOfASelectedStepIsEditedInPlace) {
+    ASSERT_NE(Open(), nullptr);
+    QLineEdit* edit = view_->GetNameEdit();
+    ASSERT_NE(edit, nullptr);
+    Click(80, 18);  // S1's name box: S1 is selected
+    ASSERT_EQ(Document()->GetContext().GetSingleSelection(), Named("S1"));
+    EXPECT_FALSE(edit->isVisible());
+    Click(80, 18);
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("S1"));
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("Start"));
+    Screenshot("lyrsfc-name-edited-in-place.png");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    ASSERT_NE(Named("Start"), nullptr);
+    EXPECT_EQ(Named("S1"), nullptr);
+    Frame()->UpdateCommandStates();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(57643));
+    Frame()->RouteCommand(57643);  // Undo
+    EXPECT_NE(Named("S1"), nullptr);
+
+    Click(80, 18);
+    Click(80, 18);
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("Other"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_NE(Named("S1"), nullptr);
+    EXPECT_EQ(Named("Other"), nullptr);
+}
