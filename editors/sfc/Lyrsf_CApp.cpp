@@ -8,6 +8,7 @@
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_Strings.h"
@@ -214,6 +215,9 @@ void Lyrsf_CApp::ReadOptions() {
     if (!InstallationFolders(GetDataServer(), folders)) return;
     m_strBinFolder = folders[1];
     OPT_COptionsDll& options = OPT_COptionsDll::OpenUserOptions(m_pOptions, folders[5]);
+    // The chart font, face and size.
+    if (char face[51] = {}; options.GetOptionString(43, face, sizeof face) > 0) m_strOptionFont = face;
+    if (uint32_t size = 0; options.GetOptionDWORD(57, &size) > 0) m_nOption57 = int32_t(size);
     // Face (character set 1 once read), size in points and bold of a font.
     auto readFont = [&options](Lyrsf_FontDesc& font, int faceOption, int sizeOption, int boldOption) {
         font = Lyrsf_FontDesc();
@@ -236,9 +240,18 @@ void Lyrsf_CApp::ReadOptions() {
     }
     int32_t ask = 1;
     if (options.GetOptionBOOL(kOptionAskBeforeBuildSave, &ask) > 0) m_nAskBeforeBuildSave = ask ? 1 : 0;
-    // The level-2 text blocks take the fonts again.
-    if (m_pMainFrame)
+    // The level-2 text blocks take the fonts again, the charts their look.
+    if (m_pMainFrame) {
         for (Lyrsf_CVwCode* code : m_pMainFrame->findChildren<Lyrsf_CVwCode*>()) code->RefreshFonts();
+        for (Lyrsf_CView* view : m_pMainFrame->findChildren<Lyrsf_CView*>()) ApplyChartLook(*view);
+    }
+}
+
+void Lyrsf_CApp::ApplyChartLook(Lyrsf_CView& view) const {
+    view.SetBackgroundColours(0x808080, m_colorOptions[kColorChartBackground]);
+    view.SetDrawColours(m_colorOptions[kColorBoxFill], m_colorOptions[kColorBoxShadow]);
+    view.SetDrawSizes(m_shadowSizes[0], m_shadowSizes[1]);
+    view.SetChartFont(m_strOptionFont, m_nOption57);
 }
 
 intptr_t Lyrsf_CApp::OnCustomize() {

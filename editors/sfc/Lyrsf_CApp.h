@@ -13,6 +13,7 @@
 
 class Lyrsf_CMainFrame;
 class Lyrsf_CDoc;
+class Lyrsf_CView;
 class Gwi_CInterface;
 class OPT_COptionsDll;
 class Tuvy_CInterface;
@@ -119,12 +120,25 @@ public:
     // The fonts of the ST (first) and IL (second) text blocks.
     Lyrsf_FontDesc m_fontChart1;
     Lyrsf_FontDesc m_fontChart2;
-    // Colour options 45, 61, 62, 39, 65, 66, 21, 26 (0x00BBGGRR); the last
-    // two are the backgrounds of ST and IL text blocks.
-    enum : int { kColorSTBackground = 6, kColorILBackground = 7, kColorOptionCount = 8 };
-    uint32_t m_colorOptions[kColorOptionCount] = {0x00FFFFFF, 0, 0, 0, 0, 0, 0x00FFFFFF, 0x00FFFFFF};
+    // Colour options 45, 61, 62, 39, 65, 66, 21, 26 (0x00BBGGRR): the chart
+    // background, the fill and the drop shadow of its boxes, ..., and the
+    // backgrounds of ST and IL text blocks. Until read, the chart's own.
+    enum : int {
+        kColorChartBackground = 0, kColorBoxFill = 1, kColorBoxShadow = 2,
+        kColorSTBackground = 6, kColorILBackground = 7, kColorOptionCount = 8
+    };
+    uint32_t m_colorOptions[kColorOptionCount] = {0x00FFFFFF, 0x00CC9999, 0x00CCCCCC, 0, 0, 0, 0x00FFFFFF, 0x00FFFFFF};
+    // The offsets of the boxes' drop shadow handed to the chart views.
+    int16_t m_shadowSizes[2] = {5, 5};
+    // The chart font: option 43 (its face) and option 57 (its size in
+    // tenths of a point).
+    std::string m_strOptionFont = "arial";
+    int32_t m_nOption57 = 80;
     const Lyrsf_FontDesc& GetTextFont(bool il) const { return il ? m_fontChart2 : m_fontChart1; }
     uint32_t GetTextBackground(bool il) const { return m_colorOptions[il ? kColorILBackground : kColorSTBackground]; }
+    // Gives a chart view the look of the options: the grid and background
+    // colours, the box colours and the shadow offsets.
+    void ApplyChartLook(Lyrsf_CView& view) const;
     // The five pending position numbers (x, y, line, column, extra).
     int m_position[5] = {-1, -1, 0, 0, 0};
     int m_nPositionPending = 0;

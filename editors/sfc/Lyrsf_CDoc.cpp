@@ -5,6 +5,7 @@
 
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <cstdio>
 #include <cstdlib>
@@ -175,9 +176,17 @@ bool Lyrsf_CDoc::ReadChart() {
         const std::optional<std::string> key = GetPOUPassword();
         Lyrsf_CEltList elements;
         // The reader's own word for a source it cannot open is not shown:
-        // the editor's message is.
-        Lyrsf_ICtxHost quiet;
-        if (!Lyrsf_CChartText::ReadText(m_strChartPath, key ? key->c_str() : nullptr, elements, &quiet)) {
+        // the editor's message is. What it says about the chart it read
+        // (a block it does not know, a record it skips) is.
+        struct Opening : Lyrsf_ICtxHost {
+            explicit Opening(Lyrsf_CDoc& doc) : m_doc(doc) {}
+            void ShowMessage(const std::string& text) override {
+                if (text != Lyrsf_CChartText::kCouldNotOpen) m_doc.ShowMessage(text);
+            }
+            void Beep() override { QApplication::beep(); }
+            Lyrsf_CDoc& m_doc;
+        } opening(*this);
+        if (!Lyrsf_CChartText::ReadText(m_strChartPath, key ? key->c_str() : nullptr, elements, &opening)) {
             um::MessageBox(Lyrsf_Str(LYRSF_IDS_CANNOT_OPEN_POU), Caption(), um::MB_OK);
             return false;
         }
@@ -327,12 +336,18 @@ bool Lyrsf_CDoc::HasChanges() {
 
 void Lyrsf_CDoc::ReleaseGoneElements() {
     const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);
     // The grids of the zoomed-in chart views too.
-    if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame))
+    if (frame)
         for (Lyrsf_CView* view : {frame->GetChartView(), frame->GetSecondChartView()})
             if (view) view->ReleaseCodeWindows(&present);
-    for (Lyrsf_CVwCode* view : m_codeViews)
-        if (view->GetElement() && !present.count(view->GetElement())) view->DropElement();
+    // A code view of an element that left the chart shows nothing and its
+    // pane closes, as its own close button does.
+    for (Lyrsf_CVwCode* view : std::vector<Lyrsf_CVwCode*>(m_codeViews)) {
+        if (!view->GetElement() || present.count(view->GetElement())) continue;
+        view->DropElement();
+        if (frame && !view->isHidden()) frame->CloseCodeView(view);
+    }
 }
 
 bool Lyrsf_CDoc::SaveAsText(const std::string& path) {

@@ -313,6 +313,15 @@ bool Lyrsf_CMainFrame::Create() {
     resize(1000, 700);
     LoadBarLayout();
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        // The chart that becomes active shows its zoom in the zoom box, and
+        // the output bar its POU's messages.
+        if (Lyrsf_CView* view = GetActiveChartView()) {
+            view->BecomeHost();
+            view->GetDocument()->GetContext().ResendZoom();
+            const std::string& path = view->GetDocument()->GetPathName();
+            if (m_pOutputBar && m_pOutputBar->isVisible() && m_pOutputBar->GetPouPath() != path)
+                m_pOutputBar->ShowPouMessages(path);
+        }
         ResetTitle();
         UpdateCommandStates();
     });

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,11 +54,12 @@ public:
     void SetFocusToView() override { m_view.setFocus(); }
     void ShowMessage(const std::string& text) override { m_doc.ShowMessage(text); }
     void Beep() override { QApplication::beep(); }
-    int IsEditBoxEnabled() const override { return m_doc.IsEditBoxEnabled(); }
-    void ShowEditBox(const Lyrsf_Rect& window, const std::string& text) override { m_doc.ShowEditBox(window, text); }
-    void MoveEditBox(const Lyrsf_Rect& window) override { m_doc.MoveEditBox(window); }
-    std::string GetEditBoxText() const override { return m_doc.GetEditBoxText(); }
-    void HideEditBox() override { m_doc.HideEditBox(); }
+    // The in-place name editor of steps and transitions is this view's.
+    int IsEditBoxEnabled() const override { return m_view.IsNameEditOpen() ? 1 : 0; }
+    void ShowEditBox(const Lyrsf_Rect& window, const std::string& text) override { m_view.OpenNameEdit(window, text); }
+    void MoveEditBox(const Lyrsf_Rect& window) override { m_view.PlaceNameEdit(window); }
+    std::string GetEditBoxText() const override { return m_view.NameEditText(); }
+    void HideEditBox() override { m_view.CloseNameEdit(); }
     int CheckName(const std::string& name) override { return m_doc.CheckName(name); }
     std::string MessageText(int number) override { return m_doc.MessageText(number); }
     int IsCodeWindowVisible(const Lyrsf_CElt* e) const override { return m_view.IsCodeWindowVisible(e) ? 1 : 0; }
@@ -162,9 +164,7 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    SetBackgroundColours(m_gridColour, m_backgroundColour);
     m_tools[kToolStep] = std::make_unique<Lyrsf_CPAS>(*this);
     m_tools[kToolInitialStep] = std::make_unique<Lyrsf_CPAS>(*this);
     m_tools[kToolTransition] = std::make_unique<Lyrsf_CPAS>(*this);
@@ -182,6 +182,7 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
     m_tools[kToolJump] = std::make_unique<Lyrsf_CPAJmp>(*this);
     m_pCurrentTool = m_tools[kToolSelect].get();
     MakeTemplates();
+    MakeNameEdit();
     m_pVBar = new QScrollBar(Qt::Vertical, this);
     m_pHBar = new QScrollBar(Qt::Horizontal, this);
     for (QScrollBar* bar : {m_pVBar, m_pHBar}) {
@@ -196,6 +197,8 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
         m_nZoom = std::clamp(zoom, 50, 300);
         m_bShowGrid = plat::profile::GetInt(app->m_strProfileName, "Layout", "ShowGrid", 1) != 0;
     }
+    // The look of the options, as every chart view has it.
+    if (Lyrsf_CApp* app = Lyrsf_CApp::Get()) app->ApplyChartLook(*this);
     if (m_pDocument) {
         m_pHost = std::make_unique<Lyrsf_CViewHost>(*this, *m_pDocument);
         if (&m_pDocument->GetContext().Host() == static_cast<Lyrsf_ICtxHost*>(m_pDocument)) BecomeHost();
@@ -208,6 +211,96 @@ Lyrsf_CView::Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent) : QWidget(parent
             SetCurrentTool(kToolInitialStep);
         }
     }
+}
+
+void Lyrsf_CView::SetBackgroundColours(uint32_t grid, uint32_t background) {
+    m_gridColour = grid;
+    m_backgroundColour = background;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Lyrsf_CQtPainter::ColourOf(background));
+    setPalette(p);
+    update();
+}
+
+void Lyrsf_CView::SetDrawColours(uint32_t boxFill, uint32_t boxShadow) {
+    if (!m_pDocument) return;
+    Context().SetBoxColours(boxFill, boxShadow);
+    update();
+}
+
+void Lyrsf_CView::SetDrawSizes(int16_t shadowX, int16_t shadowY) {
+    if (!m_pDocument) return;
+    Context().SetShadowOffset(shadowX, shadowY);
+    update();
+}
+
+// ---- the in-place name editor ---------------------------------------------------------
+
+void Lyrsf_CView::MakeNameEdit() {
+    // Created disabled and hidden, with a border and the text centred; it
+    // scrolls its text sideways when it is longer than the box.
+    m_pNameEdit = new QLineEdit(this);
+    m_pNameEdit->setObjectName(QStringLiteral("NameEdit22004"));
+    m_pNameEdit->setAlignment(Qt::AlignCenter);
+    m_pNameEdit->setFrame(true);
+    m_pNameEdit->setEnabled(false);
+    m_pNameEdit->hide();
+    m_pNameEdit->installEventFilter(this);
+    plat::codepage::Guard(m_pNameEdit);
+    // Enter ends the edit: the element takes the name when it accepts it.
+    connect(m_pNameEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!m_pDocument) return;
+        Lyrsf_CCtx& c = Context();
+        if (Lyrsf_CElt* edited = c.GetEditedElement()) edited->EndEdit(c);
+        else CloseNameEdit();
+        update();
+    });
+}
+
+bool Lyrsf_CView::IsNameEditOpen() const { return m_pNameEdit && m_pNameEdit->isEnabled() && !m_pNameEdit->isHidden(); }
+
+void Lyrsf_CView::OpenNameEdit(const Lyrsf_Rect& window, const std::string& text) {
+    PlaceNameEdit(window);
+    m_pNameEdit->setText(plat::codepage::ToQString(text));
+    m_pNameEdit->setEnabled(true);
+    m_pNameEdit->show();
+    m_pNameEdit->raise();
+    m_pNameEdit->setFocus();
+    m_pNameEdit->selectAll();
+}
+
+void Lyrsf_CView::PlaceNameEdit(const Lyrsf_Rect& window) {
+    const QRect rect(window.left, window.top, window.right - window.left, window.bottom - window.top);
+    if (m_pNameEdit->geometry() != rect) m_pNameEdit->setGeometry(rect);
+}
+
+std::string Lyrsf_CView::NameEditText() const { return plat::codepage::GuardedBytes(m_pNameEdit->text()); }
+
+void Lyrsf_CView::CloseNameEdit() {
+    const bool focused = m_pNameEdit->hasFocus();
+    m_pNameEdit->setEnabled(false);
+    m_pNameEdit->hide();
+    if (focused) setFocus();
+}
+
+bool Lyrsf_CView::eventFilter(QObject* watched, QEvent* event) {
+    // Escape leaves the name as it was.
+    if (watched == m_pNameEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        CloseNameEdit();
+        if (m_pDocument) Context().SetEditedElement(nullptr);
+        update();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Lyrsf_CView::SetChartFont(const std::string& face, int32_t tenths) {
+    QFont font = this->font();
+    if (!face.empty()) font.setFamily(QString::fromStdString(face));
+    if (tenths > 0) font.setPointSizeF(tenths / 10.0);
+    m_chartFont = font;
+    update();
 }
 
 Lyrsf_CView::~Lyrsf_CView() {
@@ -405,12 +498,13 @@ void Lyrsf_CView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
     if (!m_pDocument) return;
+    painter.setFont(m_chartFont);
     Lyrsf_CCtx& context = Context();
     const Lyrsf_Point cell = context.CellToDevice({1, 1});
     const Lyrsf_Point client = ClientSize();
     if (m_bShowGrid && cell.x > 0 && cell.y > 0) {
         // The chart grid: a dot at every cell corner.
-        painter.setPen(QColor(128, 128, 128));
+        painter.setPen(Lyrsf_CQtPainter::ColourOf(m_gridColour));
         for (int y = cell.y; y < client.y; y += cell.y)
             for (int x = cell.x; x < client.x; x += cell.x) painter.drawPoint(x, y);
     }

@@ -3,6 +3,7 @@
 // scrolls and zooms it, hands the mouse to the current mouse tool, and
 // carries the chart's keys and editing commands (clipboard, tools, goto,
 // new branch, the context menu).
+#include <QFont>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 class Lyrsf_CCodeWnd;
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class Lyrsf_CViewHost;
@@ -25,6 +27,9 @@ public:
     explicit Lyrsf_CView(Lyrsf_CDoc* document, QWidget* parent = nullptr);
     ~Lyrsf_CView() override;
     Lyrsf_CDoc* GetDocument() const { return m_pDocument; }
+    // The document's chart context answers through this view from now on
+    // (its zoom, scroll bars, code windows).
+    void BecomeHost();
     // The zoom in percent (50 to 300) and the grid flag.
     int GetZoom() const { return m_nZoom; }
     void SetZoom(int zoom);
@@ -32,6 +37,26 @@ public:
     void SetShowGrid(bool show);
     void SetReadOnlyState(int state) { m_nReadOnlyState = state; }
     int GetReadOnlyState() const { return m_nReadOnlyState; }
+    // The look the user options give (colours 0x00BBGGRR): the grid dots
+    // and the chart's background, the fill and the drop shadow of the
+    // boxes, and the offsets of that shadow.
+    void SetBackgroundColours(uint32_t grid, uint32_t background);
+    void SetDrawColours(uint32_t boxFill, uint32_t boxShadow);
+    void SetDrawSizes(int16_t shadowX, int16_t shadowY);
+    // The font of the names in the chart: its face and its size in tenths
+    // of a point (none or 0: the window's own).
+    void SetChartFont(const std::string& face, int32_t tenths);
+    const QFont& GetChartFont() const { return m_chartFont; }
+    // The in-place name editor of steps and transitions (window units): open,
+    // placed over the name, its text, closed again.
+    bool IsNameEditOpen() const;
+    void OpenNameEdit(const Lyrsf_Rect& window, const std::string& text);
+    void PlaceNameEdit(const Lyrsf_Rect& window);
+    std::string NameEditText() const;
+    void CloseNameEdit();
+    QLineEdit* GetNameEdit() const { return m_pNameEdit; }
+    uint32_t GetGridColour() const { return m_gridColour; }
+    uint32_t GetBackgroundColour() const { return m_backgroundColour; }
 
     // ---- tools ----
     enum ETool {
@@ -110,6 +135,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The chart's keys: tools, Esc, arrows, Del, F9, F12 and the rest.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -124,14 +150,18 @@ protected:
 
 private:
     void MakeTemplates();
+    void MakeNameEdit();
     void AfterLeftRelease(int answer);
-    void BecomeHost();
     Lyrsf_CCtx& Context() const;
     void OnArrowKey(int key);
 
     Lyrsf_CDoc* m_pDocument;
     int m_nZoom = 100;
     bool m_bShowGrid = true;
+    uint32_t m_gridColour = 0x808080;
+    uint32_t m_backgroundColour = 0xFFFFFF;
+    QFont m_chartFont;
+    QLineEdit* m_pNameEdit = nullptr;
     int m_nReadOnlyState = 0;
     std::unique_ptr<Lyrsf_CPA> m_tools[kToolCount];
     Lyrsf_CPA* m_pCurrentTool = nullptr;

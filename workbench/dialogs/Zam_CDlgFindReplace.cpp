@@ -108,7 +108,9 @@ void Zam_CDlgFindReplace::Open(Zam_CProject* project, int level, const std::stri
     m_configurationRef = configurationRef;
     m_resourceRef = resourceRef;
     m_pouRef = pouRef;
+    // A new request starts a new walk, from the POU it came from.
     m_rebuild = true;
+    m_walk.Forget();
     m_scope->blockSignals(true);
     m_scope->clear();
     m_scope->addItem("Entire Project");
@@ -181,6 +183,9 @@ void Zam_CDlgFindReplace::showEvent(QShowEvent* event) {
 void Zam_CDlgFindReplace::hideEvent(QHideEvent* event) {
     m_windowRect = geometry();
     m_rebuild = true;
+    // Closed by the user (not hidden with the main window): the next walk
+    // starts from the POU of the request.
+    if (!event->spontaneous()) m_walk.Forget();
     QDialog::hideEvent(event);
 }
 

@@ -254,6 +254,9 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     m_file2Tree->setRootIsDecorated(false);
     auto* bar = new QScrollBar(Qt::Vertical, this);
     bar->setObjectName("scrollBar");
+    // A line with the arrows, forty lines a page.
+    bar->setSingleStep(1);
+    bar->setPageStep(40);
     trees->addWidget(bar);
     layout->addLayout(trees, 1);
     // The two versions scroll sideways together.

@@ -35,7 +35,7 @@ Zam_PropertyEnvironment DefaultEnvironment() {
     environment.isWorkbenchBusy = [] { return Zam_GetApp() ? Zam_GetApp()->IsBusy(1) : 0; };
     environment.isWorkbenchLocked = [] { return Zam_GetApp() ? Zam_GetApp()->IsWorkbenchLocked() : 0; };
     environment.isEditorOpen = [] { return ZAM_QESH(QeshIsEditorOpen, 0) ? 1 : 0; };
-    environment.isDictionaryOpen = [] { return 0; };
+    environment.isDictionaryOpen = [] { return Zam_IsDictionaryOpen() ? 1 : 0; };
     environment.isProgramOpenInEditor = [](Zam_CProgram* program) {
         return Zam_IsProgramOpenInEditor(program, false) ? 1 : 0;
     };

@@ -36,6 +36,12 @@ public:
     // A new list of candidates. `contextRef` is the POU the request came
     // from (0 for none): it becomes current and the walk goes on after it.
     void SetCandidates(std::vector<Zam_FindCandidate> candidates, int32_t contextRef);
+    // Forgets the POU being searched and the one that comes next: the next
+    // list starts from the POU of the request.
+    void Forget() {
+        m_current = -1;
+        m_next = -1;
+    }
     bool Empty() const { return m_candidates.empty(); }
     std::size_t Size() const { return m_candidates.size(); }
     // Runs one action; the POU whose request succeeded, or the one tried

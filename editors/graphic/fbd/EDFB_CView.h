@@ -65,6 +65,9 @@ public:
     // While debugging: the window shows other elements after a scroll or a
     // size change, and forcing a variable opens the debugger's dialog.
     void SetShownAreaHook(std::function<void()> hook) { m_shownArea = std::move(hook); }
+    // A zoom of the window's own (its zoom tool, a centring) shows in the
+    // program's zoom box.
+    void SetZoomShownHook(std::function<void(int zoom)> hook) { m_zoomShown = std::move(hook); }
     void SetForceHook(std::function<void(EDFB_CElt&)> hook) { m_force = std::move(hook); }
     // Opening a block: while debugging, its instance opens for debugging.
     void SetOpenBlockHook(std::function<void(EDFB_CElt&)> hook) { m_openBlock = std::move(hook); }
@@ -288,6 +291,9 @@ public:
     void RefreshMonitoring() override {
         if (m_shownArea) m_shownArea();
     }
+    void ShowZoom(int zoom) override {
+        if (m_zoomShown) m_zoomShown(zoom);
+    }
     void ForceVariable(EDFB_CElt& element) override {
         if (m_force) m_force(element);
     }
@@ -406,6 +412,8 @@ private:
     // The window pixels that drawing runs over, as `draw` runs it.
     QRegion AreaOf(const std::function<void()>& draw);
 
+    // Before the context: the context's construction shows its zoom.
+    std::function<void(int)> m_zoomShown;
     EDFBCtx m_ctx;
     EDFB_CEltList m_ownList;
     EDFB_CPAS m_place;

@@ -499,6 +499,10 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     auto monitor = std::make_unique<EDFB_CViewMonitor>(*doc, *view);
     EDFB_CViewMonitor* live = monitor.get();
     view->SetShownAreaHook([live] { live->RegisterVisibleVariables(); });
+    view->SetZoomShownHook([view, frame = QPointer<Vek_CMainFrame>(mainFrame)](int zoom) {
+        if (frame && frame->GetOptionBar() && frame->GetActiveView() == view)
+            frame->GetOptionBar()->ShowZoom(zoom);
+    });
     view->SetForceHook([live](EDFB_CElt& element) { live->ForceVariable(element); });
     view->SetOpenBlockHook([doc](EDFB_CElt& block) {
         if (IsTestModeOn()) DebugBlock(*doc, block);

@@ -1394,6 +1394,21 @@ TEST_F(FbdViewInFrame, ZoomBoxFitsTheDiagramOrTheSelectionIntoTheWindow) {
     EXPECT_EQ(pick("Selection"), 300);
 }
 
+// A click of the zoom tool zooms the window in by 20, and the option bar's
+// zoom box shows the new zoom.
+TEST_F(FbdViewInFrame, TheZoomBoxFollowsTheZoomTool) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    vektest::PickZoomEntry(*Frame(), "100%");
+    ASSERT_EQ(view->GetZoom(), 100);
+    view->ZoomTool();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(view->Context().GetZoom(), 120);
+    EXPECT_EQ(Frame()->GetOptionBar()->GetZoomBox()->currentText(), QStringLiteral("120%"));
+    Screenshot("fbd_zoom_box_follows_the_zoom_tool.png");
+}
+
 // Activating an FBD window after a text POU's shows the FBD bar in place of
 // the text bar and this view's zoom in the option bar.
 TEST_F(FbdViewInFrame, AnActivatedFbdWindowShowsItsBarAndZoom) {

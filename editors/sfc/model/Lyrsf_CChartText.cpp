@@ -150,7 +150,7 @@ int Lyrsf_CChartText::ReadText(const std::string& path, const char* password,
     {
         QzC_CCryptFile file;
         if (file.Open(path, qzc::CFile::modeRead, nullptr, key, 0) != 1) {
-            h.ShowMessage("could not open");
+            h.ShowMessage(kCouldNotOpen);
             return 0;
         }
         DSI_CLexicon lexicon;

@@ -16,6 +16,8 @@ class Lyrsf_ICtxHost;
 
 class Lyrsf_CChartText {
 public:
+    // The message of a source that cannot be opened for reading.
+    static constexpr const char* kCouldNotOpen = "could not open";
     // What the text says of its POU.
     struct Pou {
         std::string name;

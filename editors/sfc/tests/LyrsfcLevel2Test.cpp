@@ -641,15 +641,18 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     EXPECT_EQ(Frame()->GetShownLanguageBar(), 0);
 
     // S2 shown in the code view and deleted in the chart: the view lets go
-    // of it; saving, which ends the undo history that held S2, and saving
-    // again find nothing to write back.
+    // of it and its pane closes; saving, which ends the undo history that
+    // held S2, and saving again find nothing to write back.
     code = OpenLevel2(48, 60);
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->GetCaption(), "S2");
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), -1);
     view_->setFocus();
     QTest::keyClick(view_, Qt::Key_Delete);
     EXPECT_EQ(code->GetElement(), nullptr);
     EXPECT_EQ(code->GetCaption(), "");
+    EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 1);
+    Screenshot("lyrsfc-level2-deleted-step-closes-its-pane.png");
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
@@ -1129,6 +1132,46 @@ TEST_F(LyrsfcLevel2Test, TextViewSelectsWordsWithUnderscores) {
     // selection stays "On".
     text.setPlainText(QStringLiteral("a\nMotor_On x"));
     EXPECT_EQ(select(8, 10), QStringLiteral("On"));
+}
+
+// The chart takes its look from the user options. The test options module
+// answers option n with the colour 0x00FF0000 | n (0x00BBGGRR): the chart's
+// background (option 45) is then (0x2D, 0, 0xFF) and the fill of its boxes
+// (option 61) (0x3D, 0, 0xFF), in both chart views, and the names take the
+// chart font of the options; read again, the options reach the views
+// already open.
+TEST_F(LyrsfcLevel2Test, ChartTakesTheBackgroundAndBoxColoursOfTheOptions) {
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    ASSERT_NE(Open(), nullptr);
+    const auto pixel = [this](int x, int y) {
+        QApplication::processEvents();
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        return view_->grab().toImage().pixelColor(x * s.x + o.x, y * s.y + o.y);
+    };
+    const QColor background(0x2D, 0, 0xFF);
+    const QColor fill(0x3D, 0, 0xFF);
+    const auto check = [&] {
+        // Left of S1 (48, 12) nothing is drawn; the middle of its first box.
+        EXPECT_EQ(pixel(20, 30), background);
+        EXPECT_EQ(pixel(56, 18), fill);
+        Lyrsf_CView* second = Frame()->findChild<Lyrsf_CChildFrame*>()->GetSecondChartView();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetBackgroundColour(), 0x00FF002Du);
+        EXPECT_EQ(second->GetGridColour(), 0x808080u);
+    };
+    check();
+    // The names are written in the chart font: option 43 is its face, option
+    // 57 its size in tenths of a point (577: 57.7 points).
+    EXPECT_EQ(view_->GetChartFont().family(), QStringLiteral("option43"));
+    EXPECT_DOUBLE_EQ(view_->GetChartFont().pointSizeF(), 57.7);
+    Screenshot("lyrsfc-chart-option-colours.png");
+    view_->SetBackgroundColours(0x808080, 0xFFFFFF);
+    view_->SetDrawColours(0, 0);
+    view_->SetChartFont("Serif", 90);
+    app_->ReloadOptions();
+    check();
+    EXPECT_EQ(view_->GetChartFont().family(), QStringLiteral("option43"));
 }
 
 // Text blocks take their fonts and backgrounds from the user options: the
@@ -3152,4 +3195,39 @@ TEST_F(LyrsfcLevel2Test, SplitMovesTheBarByTheKeyboard) {
     EXPECT_FALSE(charts->IsKeyboardSplitting());
     EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
     EXPECT_TRUE(view_->hasFocus());
+}
+
+// A press on the name of the only selected step, released without moving,
+// opens the in-place name editor over it: Enter renames the step (one undo
+// step), Escape leaves the name as it was.
+TEST_F(LyrsfcLevel2Test, ThePressedNameOfASelectedStepIsEditedInPlace) {
+    ASSERT_NE(Open(), nullptr);
+    QLineEdit* edit = view_->GetNameEdit();
+    ASSERT_NE(edit, nullptr);
+    Click(80, 18);  // S1's name box: S1 is selected
+    ASSERT_EQ(Document()->GetContext().GetSingleSelection(), Named("S1"));
+    EXPECT_FALSE(edit->isVisible());
+    Click(80, 18);
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("S1"));
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("Start"));
+    Screenshot("lyrsfc-name-edited-in-place.png");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    ASSERT_NE(Named("Start"), nullptr);
+    EXPECT_EQ(Named("S1"), nullptr);
+    Frame()->UpdateCommandStates();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(57643));
+    Frame()->RouteCommand(57643);  // Undo
+    EXPECT_NE(Named("S1"), nullptr);
+
+    Click(80, 18);
+    Click(80, 18);
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, QStringLiteral("Other"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_NE(Named("S1"), nullptr);
+    EXPECT_EQ(Named("Other"), nullptr);
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstring>
@@ -100,6 +101,35 @@ protected:
         const std::string path = Sample("Config1/Res1/Fill.stf");
         zamtest::WriteText(path, FillSource());
         return path;
+    }
+    // A second SFC program "Drain" of Res1, a copy of Fill; its source path.
+    std::string AddDrain() {
+        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
+            "\"Order\") VALUES (111, 'Drain', 1, 1, 'Drain', 1, 4, 3);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+        std::string drain = FillSource();
+        drain.replace(drain.find("PROGRAM Fill"), 12, "PROGRAM Drain");
+        const std::string path = Sample("Config1/Res1/Drain.stf");
+        zamtest::WriteText(path, drain);
+        return path;
+    }
+    // The editor started on Fill and shown, then Drain opened in it: both
+    // windows (Drain's active) and Drain's document.
+    struct FillAndDrain {
+        QMdiSubWindow* fill = nullptr;
+        QMdiSubWindow* drain = nullptr;
+        Lyrsf_CDoc* drainDocument = nullptr;
+    };
+    FillAndDrain StartOnFillAndDrain() {
+        FillAndDrain opened;
+        const std::string fill = AddFill();
+        const std::string drain = AddDrain();
+        if (!Start({fill})) return opened;
+        Frame()->show();
+        opened.fill = Frame()->GetMdiArea()->activeSubWindow();
+        opened.drainDocument = app_->OpenDocumentFile(drain);
+        opened.drain = Frame()->GetMdiArea()->activeSubWindow();
+        return opened;
     }
     // Fill's locals Pump (BOOL) and Level (INT).
     void AddFillLocals() {

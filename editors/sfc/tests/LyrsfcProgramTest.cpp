@@ -1,6 +1,7 @@
 // The SFC editor program driven in the test's own process: the command
 // line, start-up with and without a POU, saving (a failed save keeps the
 // changes), Save As text, the workbench's messages and the bars.
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
@@ -1006,20 +1007,12 @@ TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfAnLdActionSelectsTheElementItNames) {
 // the editor's windows stay as they are (no document activated in turn);
 // a changed document is saved, and the window active before stays active.
 TEST_F(LyrsfcTest, TheWorkbenchsSaveAllLeavesTheActiveWindowAsItWas) {
-    const std::string fill = AddFill();
-    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
-        "\"Order\") VALUES (111, 'Drain', 1, 1, 'Drain', 1, 4, 3);"
-        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
-    std::string drain = FillSource();
-    drain.replace(drain.find("PROGRAM Fill"), 12, "PROGRAM Drain");
-    const std::string drainPath = Sample("Config1/Res1/Drain.stf");
-    zamtest::WriteText(drainPath, drain);
-    ASSERT_TRUE(Start({fill}));
-    Frame()->show();
-    QMdiArea* area = Frame()->GetMdiArea();
-    QMdiSubWindow* first = area->activeSubWindow();
+    const FillAndDrain opened = StartOnFillAndDrain();
+    QMdiArea* area = Frame() ? Frame()->GetMdiArea() : nullptr;
+    ASSERT_NE(area, nullptr);
+    QMdiSubWindow* first = opened.fill;
     ASSERT_NE(first, nullptr);
-    Lyrsf_CDoc* second = app_->OpenDocumentFile(drainPath);
+    Lyrsf_CDoc* second = opened.drainDocument;
     ASSERT_NE(second, nullptr);
     ASSERT_NE(area->activeSubWindow(), first);
     area->setActiveSubWindow(first);
@@ -1107,4 +1100,64 @@ TEST_F(LyrsfcTest, CustomizeOpensTheOptionsDialogAndReadsTheOptionsAgain) {
     Frame()->GetActiveChartView()->setFocus();
     QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(initCalls(), before + 1);
+}
+
+// A chart whose layout holds a graphic block of a kind the editor does not
+// know opens with the rest of the chart and says so; a file that cannot be
+// opened is told in the editor's own words only.
+TEST_F(LyrsfcTest, AnUnknownGraphicBlockIsToldWhenTheChartOpens) {
+    const std::string fill = AddFill();
+    std::string text = FillSource();
+    const std::string layout = "TO S1:\r\n";
+    text.insert(text.find(layout) + layout.size(), "#info= ARROW\r\nCOORD= 8 8\r\n#end_info\r\n");
+    zamtest::WriteText(fill, text);
+    ASSERT_TRUE(Start({fill}));
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_EQ(Document()->GetElements().size(), 5u);
+    std::vector<std::string> shown;
+    for (const auto& e : messages_.Entries()) shown.push_back(e.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ELT NOT IMPLENTED YET"}));
+    Screenshot("lyrsfc-unknown-graphic-block.png");
+}
+
+// Going from one chart's window to another's, the zoom box shows the zoom
+// of the chart that became active, and the output bar its POU's messages.
+TEST_F(LyrsfcTest, TheZoomBoxAndTheOutputBarFollowTheActiveChart) {
+    const std::string folder = Sample("Config1/Res1");
+    zamtest::WriteText(folder + "/Res1.err", "2:" + folder + "/Fill:x:3,4:E12:unknown step\r\n"
+                                             "2:" + folder + "/Drain:x:1,1:E1:empty action\r\n");
+    const FillAndDrain opened = StartOnFillAndDrain();
+    QMdiSubWindow* first = opened.fill;
+    QMdiSubWindow* second = opened.drain;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(opened.drainDocument, nullptr);
+    ASSERT_NE(second, first);
+    QMdiArea* area = Frame()->GetMdiArea();
+    Lyrsf_COutputBar* output = Frame()->GetOutputBar();
+    output->show();
+    const auto shown = [output] {
+        return output->GetTraceList()->count() == 1 ? output->GetTraceList()->item(0)->text().toStdString() : "";
+    };
+    Lyrsf_COptionBar* bar = Frame()->GetOptionBar();
+    const auto zoomTo = [bar](const char* text) {
+        const int entry = bar->GetZoomBox()->findText(QString::fromLatin1(text), Qt::MatchStartsWith);
+        ASSERT_GE(entry, 0) << text;
+        bar->GetZoomBox()->setCurrentIndex(entry);
+        bar->ApplyZoom();
+    };
+    zoomTo("150");
+    ASSERT_EQ(Frame()->GetActiveChartView()->GetZoom(), 150);
+    area->setActiveSubWindow(first);
+    QApplication::processEvents();
+    zoomTo("50");
+    ASSERT_EQ(Frame()->GetActiveChartView()->GetZoom(), 50);
+    area->setActiveSubWindow(second);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->GetZoomBox()->currentText().toStdString().substr(0, 3), "150");
+    EXPECT_EQ(shown(), "Err E1:(1,1):empty action");
+    area->setActiveSubWindow(first);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->GetZoomBox()->currentText().toStdString().substr(0, 2), "50");
+    EXPECT_EQ(shown(), "Err E12:(3,4):unknown step");
+    Screenshot("lyrsfc-zoom-box-follows-the-active-chart.png");
 }

@@ -147,6 +147,24 @@ TEST_F(FindReplaceDialogTest, OnlyOpenedPousGoOnInTheCurrentPou) {
     EXPECT_EQ(sent[1], "Main.STF:1742");
     EXPECT_EQ(sent[2], "Main.STF:1742");
     EXPECT_EQ(sent[3], "Counter.STF:1742+open");
+
+    // Closed, and asked again from Main's editor: the walk starts anew from
+    // Main, not from Counter where the last one stopped.
+    QTest::mouseClick(dialog.findChild<QPushButton*>("close"), Qt::LeftButton);
+    ASSERT_FALSE(dialog.isVisible());
+    sent.clear();
+    answers = {1};
+    dialog.Open(&Project(), 3, "x", main->GetConfiguration()->GetReference(), main->GetResource()->GetReference(),
+                main->GetReference());
+    dialog.show();
+    Settle();
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_End);
+    ASSERT_EQ(scope->currentText(), "Only opened POUs");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+    EXPECT_EQ(sent[0], "Main.STF:1742");
+    Screenshot(dialog, "zam-find-replace-new-request.png");
 }
 
 }  // namespace findreplacedialog

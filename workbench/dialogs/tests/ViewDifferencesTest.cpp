@@ -212,6 +212,37 @@ TEST_F(ViewDifferencesTest, TheVersionsKeepTheirLinesSideBySideAtTheEnd) {
     Screenshot(view, "vcs-differences-scrolled-to-the-end");
 }
 
+// The view's one scroll bar moves the trees a line at a time with its
+// arrows and forty lines a page, the versions staying side by side.
+TEST_F(ViewDifferencesTest, TheScrollBarPagesByFortyLines) {
+    std::string text1;
+    for (int i = 0; i < 200; ++i) text1 += "x" + std::to_string(i) + " := " + std::to_string(i) + ";\n";
+    const std::string text2 = text1 + "y := 1;\n";
+    const std::string s1 = env_.WriteFile("$9.stf", text1), s2 = env_.WriteFile("$10.stf", text2);
+    Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
+    ShowSourceTexts(view);
+    auto* bar = view.findChild<QScrollBar*>("scrollBar");
+    bar->setValue(0);
+    Settle();
+    const auto top = [&view](const char* name) {
+        QTreeWidgetItem* first = view.findChild<QTreeWidget*>(name)->itemAt(QPoint(2, 2));
+        return first ? first->data(0, Qt::UserRole).toInt() : -1;
+    };
+    QTest::keyClick(bar, Qt::Key_PageDown);
+    Settle();
+    EXPECT_EQ(bar->value(), 40);
+    EXPECT_EQ(top("file1Tree"), 40);
+    EXPECT_EQ(top("file2Tree"), 40);
+    QTest::keyClick(bar, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(bar->value(), 41);
+    QTest::keyClick(bar, Qt::Key_PageUp);
+    Settle();
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(top("file2Tree"), 1);
+    Screenshot(view, "vcs-differences-paged");
+}
+
 // In the XML modes the data tree's sideways bar is shown but disabled
 // while its lines fit, and enabled once the tree is narrower than them.
 TEST_F(ViewDifferencesTest, TheDataTreesSidewaysBarIsEnabledOnlyWhenItsContentIsWider) {

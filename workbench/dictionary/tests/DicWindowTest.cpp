@@ -82,6 +82,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
         frame_->UpdateCommandStates();
     }
+    // Clicks the caption of that resource's box in the architecture view;
+    // the document, with the resource selected.
+    Zam_CDocArchitecture* ClickResourceBox(const std::string& name) {
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        Zam_CViewArchitecture* view = document ? document->GetActiveView() : nullptr;
+        Zam_CProjectElement* resource = app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE);
+        Zam_CBoxItem* box = nullptr;
+        if (view && resource)
+            for (Zam_CGraphItem* item : view->GetItems())
+                if (item && item->GetElement() == resource) box = dynamic_cast<Zam_CBoxItem*>(item);
+        EXPECT_NE(box, nullptr) << name;
+        if (!box) return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewToClient(box->CaptionRect().center()));
+        EXPECT_EQ(document->GetSelectedElement(), resource);
+        return document;
+    }
     // Ctrl+D, then the posted notifications of the tree.
     DIC_CChildFrame* OpenByKey() {
         QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
@@ -234,19 +250,7 @@ TEST_F(DicWindowTest, AListShownInAReadOnlyRunOpensNoCellEditor) {
 // global variables at once, without a click in its tree.
 TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
     Start();
-    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
-    ASSERT_NE(document, nullptr);
-    Zam_CViewArchitecture* view = document->GetActiveView();
-    ASSERT_NE(view, nullptr);
-    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
-    ASSERT_NE(res2, nullptr);
-    Zam_CBoxItem* box = nullptr;
-    for (Zam_CGraphItem* item : view->GetItems())
-        if (item && item->GetElement() == res2) box = dynamic_cast<Zam_CBoxItem*>(item);
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->ViewToClient(box->CaptionRect().center()));
-    ASSERT_EQ(document->GetSelectedElement(), res2);
+    ASSERT_NE(ClickResourceBox("Res2"), nullptr);
     ExpectCtrlDOpensOnTheGlobalVariablesOf("Res2", "dictionary-opens-on-selected-resource.png");
 }
 
@@ -1812,6 +1816,42 @@ TEST_F(DicWindowTest, ReturnInRowModeOpensTheRowDialog) {
     modalAnswer_.stop();
     EXPECT_FALSE(title.isEmpty());
     EXPECT_FALSE(dic->GetDocument().IsModified());
+}
+
+// With the dictionary open, the Security tab of a resource's sheet says
+// that the dictionary must be closed and shows the protection read-only.
+TEST_F(DicWindowTest, TheSecurityTabIsReadOnlyWhileTheDictionaryIsOpen) {
+    Start();
+    Zam_CDocArchitecture* document = ClickResourceBox("Res2");
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(OpenByKey(), nullptr);
+    messages_.Clear();
+    bool seen = false;
+    std::map<std::string, bool> enabled;
+    AnswerModal([&](QWidget* sheet) {
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        if (!tabs) return sheet->close();
+        QTabBar* bar = tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == "Security") QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QTest::qWait(20);
+        for (const char* name : {"ZamSecurityOld", "ZamSecurityNew", "ZamSecurityConfirm"})
+            if (auto* edit = sheet->findChild<QLineEdit*>(name)) {
+                seen = true;
+                enabled[name] = edit->isEnabled();
+            }
+        QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+        sheet->grab().save(VELMORA_OUT_DIR "/artifacts/security-tab-with-the-dictionary-open.png");
+        if (auto* dialog = qobject_cast<QDialog*>(sheet)) dialog->reject();
+    });
+    document->OnCommand(910);  // Resource Properties
+    ASSERT_TRUE(ModalAnswered());
+    ASSERT_TRUE(seen);
+    for (const auto& [name, on] : enabled) EXPECT_FALSE(on) << name;
+    bool told = false;
+    for (const auto& e : messages_.Entries())
+        told = told || e.text.find("The dictionary must be closed prior to changing the security properties.") == 0;
+    EXPECT_TRUE(told);
 }
 
 }  // namespace dic_window_test
