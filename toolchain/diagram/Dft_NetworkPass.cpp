@@ -91,7 +91,7 @@ void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
     }
     for (Dft_CElement* start : starts) {
         TranslateElement(start);
-        if (start->kind == DFT_LAB) start->text = "__GL __LG_" + start->name;
+        if (start->kind == DFT_LAB) start->text = "__GL " + JumpLabel(start->name);
         const std::vector<Dft_CElement*> deferred = m_deferred;
         m_deferred.clear();
         for (Dft_CElement* e : deferred) TranslateElement(e);

@@ -261,6 +261,37 @@ TEST(DiagramTranslation, TableOfDiagramsGivesTheirSt) {
     }
 }
 
+// A rising-edge contact whose coil writes its own variable keeps the value
+// it read for its memory; a body after the POU's first (an action of a
+// chart) names its memories, jump labels and end label with its number, so
+// that the bodies of one step share none of them.
+TEST(DiagramTranslation, EdgeMemoriesAndLabelsOfABodyAreItsOwn) {
+    const std::string diagram =
+        Diagram(5,
+                El("LPR", 1, 0, 0, 0, 1) + El("CTP", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "a") +
+                    El("JMP", 4, 48, 24, 1, 0, "L1") + El("LAB", 5, 0, 48, 0, 0, "L1"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0));
+    const struct {
+        int32_t body;
+        std::string st;
+    } cases[] = {
+        {0,
+         "__MEMOA_2_READ := a;\na := (a & NOT(__MEMOA_2));\n__MEMOA_2 := __MEMOA_2_READ;\n__GJ __LG_L1;\n"
+         "__GL __LG_L1;\n__GL __LG0000;\n"},
+        {2,
+         "__MEMO2_A_2_READ := a;\na := (a & NOT(__MEMO2_A_2));\n__MEMO2_A_2 := __MEMO2_A_2_READ;\n"
+         "__GJ __LG_2_L1;\n__GL __LG_2_L1;\n__GL __LG0000_2;\n"},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        Dft_CCompileSettings settings;
+        settings.body = c.body;
+        run.translator.SetSettings(settings);
+        EXPECT_EQ(run.Go(diagram), 0) << c.body;
+        EXPECT_EQ(run.translator.Text(), c.st) << c.body;
+    }
+}
+
 // The translation's own variables are typed by the output they hold (a
 // function block's output type first), else by what they feed, else by what
 // feeds them.
