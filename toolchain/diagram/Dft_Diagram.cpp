@@ -251,26 +251,13 @@ int Dft_CDiagram::LinkCount(const Dft_CElement* p) const {
 }
 
 // The count of p's ancestors when p feeds successor alone and every one of
-// its ancestors feeds one element alone: no other path reaches them, so the
-// walk through them never meets a walked element and gives the same count
-// wherever it starts; it is counted once and kept. -1 when two paths reach
-// one of them (or they form a loop): the walk is taken each time.
+// its ancestors feeds one element alone: counted once and kept (-1 when two
+// paths reach one of them, or they form a loop: the walk is taken each time).
 int Dft_CDiagram::CountAlone(const Dft_CElement* p, const Dft_CElement* successor,
                              std::unordered_map<const Dft_CElement*, int>& alone) {
-    if (p->successors.size() != 1 || p->successors[0] != successor) return -1;
-    auto [at, fresh] = alone.emplace(p, -2);
-    if (!fresh) return at->second == -2 ? -1 : at->second;
-    int count = 0;
-    for (const Dft_CElement* q : p->predecessors) {
-        const int behind = CountAlone(q, p, alone);
-        if (behind < 0) {
-            count = -1;
-            break;
-        }
-        count += LinkCount(q) + behind;
-    }
-    alone[p] = count;
-    return count;
+    return Dft_CountAlone(
+        p, successor, alone, [](const Dft_CElement*) { return true; },
+        [this](const Dft_CElement* q) { return LinkCount(q); });
 }
 
 int Dft_CDiagram::CountPredecessors(Dft_CElement* e, Dft_CWalk& walk) {

@@ -222,20 +222,44 @@ Dft_CElement* Dft_CStWriter::MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin
     return t;
 }
 
-int Dft_CStWriter::CountAncestors(Dft_CElement* e) {
+// A predecessor not walked yet counts 1 and is walked; one walked already
+// counts 1 again.
+int Dft_CStWriter::CountAncestors(Dft_CElement* e, AncestorWalk& walk) {
     int count = 0;
     for (Dft_CElement* p : e->predecessors) {
         ++count;
         if (p->visit) continue;
+        const int behind = CountAlone(p, e, walk);
         p->visit = 1;
-        count += CountAncestors(p);
+        if (walk.inList.count(p) != 0) walk.marked.push_back(p);
+        count += behind >= 0 ? behind : CountAncestors(p, walk);
     }
     return count;
 }
 
+// The chains of a rung are counted once instead of once for each element
+// after them: a chain of the network whose elements no walk has marked.
+int Dft_CStWriter::CountAlone(const Dft_CElement* p, const Dft_CElement* successor, AncestorWalk& walk) {
+    return Dft_CountAlone(
+        p, successor, walk.alone,
+        [&walk](const Dft_CElement* e) { return !e->visit && walk.inList.count(e) != 0; },
+        [](const Dft_CElement*) { return 1; });
+}
+
 void Dft_CStWriter::Renumber() {
+    AncestorWalk walk;
+    walk.inList.insert(m_current->begin(), m_current->end());
+    bool first = true;
     for (Dft_CElement* e : *m_current) {
-        e->depth = CountAncestors(e);
-        for (Dft_CElement* f : *m_current) f->visit = 0;
+        e->depth = CountAncestors(e, walk);
+        // The marks of the network's elements go: after the first element
+        // every one (marks an earlier walk left count for it alone), then
+        // those it set.
+        if (first)
+            for (Dft_CElement* f : *m_current) f->visit = 0;
+        else
+            for (Dft_CElement* f : walk.marked) f->visit = 0;
+        walk.marked.clear();
+        first = false;
     }
 }

@@ -282,7 +282,14 @@ private:
     void CutLoops(Dft_CElement* c, const std::unordered_map<const Dft_CElement*, int>& loops);
     Dft_CElement* MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin);
     void Renumber();
-    int CountAncestors(Dft_CElement* e);
+    // What one renumbering keeps between the elements it counts.
+    struct AncestorWalk {
+        std::unordered_set<const Dft_CElement*> inList;  // the network's elements
+        std::vector<Dft_CElement*> marked;              // marks to clear after an element
+        std::unordered_map<const Dft_CElement*, int> alone;
+    };
+    int CountAncestors(Dft_CElement* e, AncestorWalk& walk);
+    int CountAlone(const Dft_CElement* p, const Dft_CElement* successor, AncestorWalk& walk);
 
     int CheckBlock(Dft_CElement* box);
     int CheckConnections();
