@@ -1016,6 +1016,19 @@ PROGRAM LdEdgeSelf
 VAR a, n : BOOL; END_VAR
 )" + LdRungs({{"CTI", "n", "RLD", "a"}, {"CTP", "a", "RLD", "a"}}) + "END_PROGRAM\n",
          {{"a", "FALSE"}}},
+        // The same in a function block: the value read is kept in a member.
+        {"an edge contact of a function block whose rung writes its member keeps the value it read", "ladder edges",
+         3, R"(
+FUNCTION_BLOCK LdEdgeSelfBlock
+VAR_OUTPUT a : BOOL; END_VAR
+VAR n : BOOL; END_VAR
+)" + LdRungs({{"CTI", "n", "RLD", "a"}, {"CTP", "a", "RLD", "a"}}) + R"(END_FUNCTION_BLOCK
+PROGRAM LdEdgeSelfBlockUse
+VAR b : LdEdgeSelfBlock; END_VAR
+b();
+END_PROGRAM
+)",
+         {{"b.a", "FALSE"}}},
         // Two LD actions of one step, each with a rising-edge contact on x
         // under the same element number: each keeps its own memory, so both
         // see the rise of x (TRUE from the start) in cycle 1.
