@@ -108,6 +108,10 @@ void Dft_InsertInReadingOrder(std::vector<Dft_CElement*>& list, Dft_CElement* e)
 void Dft_LinkByPosition(Dft_CElement* element, Dft_CElement* other);
 void Dft_Remove(std::vector<Dft_CElement*>& list, const Dft_CElement* e);
 
+// Numbers the loops of the elements reachable from list over successors:
+// two elements get one number exactly when each reaches the other.
+std::unordered_map<const Dft_CElement*, int> Dft_LoopNumbers(const std::vector<Dft_CElement*>& list);
+
 // The count a walk over predecessors adds for p when p feeds successor
 // alone and each of its ancestors feeds one element alone (and eligible
 // holds for each): nothing but that one link reaches them, so the walk

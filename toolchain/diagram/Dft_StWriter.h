@@ -278,7 +278,7 @@ private:
     // Feedback loops.
     void MarkFeedback();
     void BreakFeedback();
-    // Cuts the links of c to the successors of its own loop (loops: LoopNumbers of the network).
+    // Cuts the links of c to the successors of its own loop (loops: Dft_LoopNumbers of the network).
     void CutLoops(Dft_CElement* c, const std::unordered_map<const Dft_CElement*, int>& loops);
     Dft_CElement* MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin);
     void Renumber();

@@ -800,38 +800,42 @@ TEST(DiagramTranslation, TheTranslationOfThousandsOfRungsGrowsWithTheRungs) {
                                              << " rungs: " << manySeconds << " s";
 }
 
-// A row of n timers, each starting the next, and after them a timer whose
-// elapsed time feeds its own preset: a network with a loop.
-std::string TimersIntoALoop(int n) {
+// A row of n timers, each starting the next. As a ring the last starts the
+// first: a loop through the whole network; otherwise a timer whose elapsed
+// time feeds its own preset follows the row: a small loop after it.
+std::string TimerRow(int n, bool ring) {
     std::string elements, links;
     for (int k = 0; k < n; ++k) {
         const int box = 2 * k + 1, time = 2 * k + 2;
         const uint16_t x = static_cast<uint16_t>(8 * k + 16);
         elements += El("VAR", time, x, 24, 0, 1, "t") + El("BOX", box, x, 0, 2, 2, "TON");
         links += Arc(time, 0, box, 1);
-        if (k > 0) links += Arc(box - 2, 0, box, 0);
+        if (k > 0 || ring) links += Arc(k == 0 ? 2 * n - 1 : box - 2, 0, box, 0);
     }
+    if (ring) return Diagram(2 * n, elements, links);
     const int last = 2 * n + 1;
     elements += El("BOX", last, static_cast<uint16_t>(8 * n + 16), 0, 2, 2, "TON");
     links += Arc(2 * n - 1, 0, last, 0) + Arc(last, 1, last, 1);
     return Diagram(last, elements, links);
 }
 
-// The depths of a network with a loop are counted again after the loop is
-// cut, in time that grows with the network: four times the blocks take
-// about four times as long.
-TEST(DiagramTranslation, ANetworkWithALoopIsRenumberedInTimeLinearInIt) {
-    plat::testsupport::ExpectLinearGrowth(
-        [](int n) {
-            const std::string text = TimersIntoALoop(n);
-            Translation run;
-            int32_t result = -1;
-            const double seconds = plat::testsupport::SecondsOf([&] { result = run.Go(text); });
-            EXPECT_EQ(result, 0) << (run.sink.lines.empty() ? std::string() : run.sink.lines[0].text);
-            EXPECT_NE(run.translator.Text().find("__EDTMP1 := "), std::string::npos);
-            return seconds;
-        },
-        1500);
+// A network with a loop is numbered, cut and numbered again in time that
+// grows with it: four times the blocks take about four times as long, with
+// a small loop after a long row and with a loop around the whole network.
+TEST(DiagramTranslation, ANetworkWithALoopIsNumberedInTimeLinearInIt) {
+    for (const bool ring : {false, true}) {
+        plat::testsupport::ExpectLinearGrowth(
+            [ring](int n) {
+                const std::string text = TimerRow(n, ring);
+                Translation run;
+                int32_t result = -1;
+                const double seconds = plat::testsupport::SecondsOf([&] { result = run.Go(text); });
+                EXPECT_EQ(result, 0) << (run.sink.lines.empty() ? std::string() : run.sink.lines[0].text);
+                EXPECT_NE(run.translator.Text().find("__EDTMP1 := "), std::string::npos);
+                return seconds;
+            },
+            1500);
+    }
 }
 
 }  // namespace translation_test
