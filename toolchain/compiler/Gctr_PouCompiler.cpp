@@ -145,6 +145,7 @@ int32_t cls_gctr0pou::Run(QzC_CCryptFile& stream, cls_gctr0cmd& request, const D
 
 int32_t cls_gctr0pou::Prepare() {
     m_strScratch.clear();
+    m_lDiagramBodies = 0;
     m_rCtx.Init(m_pRequest);
     cls_gclb0tmp::ResetCounters(m_rCtx);
     m_rCtx.PutCstTrue();
@@ -466,7 +467,9 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     Dft_CCompilerNames names(m_rCtx);
     names.SetDeclarationList(&m_oAin);
     Dft_CTranslator translator;
-    translator.SetSettings(Gctr_DiagramSettings(m_rCtx.GetPou(), *m_pRequest, m_pTarget));
+    Dft_CCompileSettings settings = Gctr_DiagramSettings(m_rCtx.GetPou(), *m_pRequest, m_pTarget);
+    settings.body = m_lDiagramBodies++;
+    translator.SetSettings(settings);
     const int32_t faults =
         translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName(), m_pWords);
     AddCounts(faults, translator.WarningCount());

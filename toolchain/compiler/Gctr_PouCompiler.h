@@ -185,6 +185,9 @@ private:
     // Lines of the source file before the plain body being compiled; -1
     // while no such body is compiled.
     int32_t m_lSourceLine = -1;
+    // The FBD and LD bodies of the POU translated so far (its body, or the
+    // actions and conditions of its chart).
+    int32_t m_lDiagramBodies = 0;
 };
 
 // What the compile request tells the diagram translation of the POU: the

@@ -251,26 +251,13 @@ int Dft_CDiagram::LinkCount(const Dft_CElement* p) const {
 }
 
 // The count of p's ancestors when p feeds successor alone and every one of
-// its ancestors feeds one element alone: no other path reaches them, so the
-// walk through them never meets a walked element and gives the same count
-// wherever it starts; it is counted once and kept. -1 when two paths reach
-// one of them (or they form a loop): the walk is taken each time.
+// its ancestors feeds one element alone: counted once and kept (-1 when two
+// paths reach one of them, or they form a loop: the walk is taken each time).
 int Dft_CDiagram::CountAlone(const Dft_CElement* p, const Dft_CElement* successor,
                              std::unordered_map<const Dft_CElement*, int>& alone) {
-    if (p->successors.size() != 1 || p->successors[0] != successor) return -1;
-    auto [at, fresh] = alone.emplace(p, -2);
-    if (!fresh) return at->second == -2 ? -1 : at->second;
-    int count = 0;
-    for (const Dft_CElement* q : p->predecessors) {
-        const int behind = CountAlone(q, p, alone);
-        if (behind < 0) {
-            count = -1;
-            break;
-        }
-        count += LinkCount(q) + behind;
-    }
-    alone[p] = count;
-    return count;
+    return Dft_CountAlone(
+        p, successor, alone, [](const Dft_CElement*) { return true; },
+        [this](const Dft_CElement* q) { return LinkCount(q); });
 }
 
 int Dft_CDiagram::CountPredecessors(Dft_CElement* e, Dft_CWalk& walk) {
@@ -290,11 +277,29 @@ int Dft_CDiagram::CountPredecessors(Dft_CElement* e, Dft_CWalk& walk) {
 
 void Dft_CDiagram::NumberNetwork(Dft_CNetworkRecord& record) {
     std::unordered_map<const Dft_CElement*, int> alone;
+    // The elements of one loop reach the same elements: the walk from each
+    // counts every link into them once (a first reach of an element by its
+    // link count) and differs only in where it starts. The count of the
+    // first element walked gives the others theirs without a walk of their
+    // own; the walk around the loop is then taken once, not once for each
+    // of its elements.
+    const std::unordered_map<const Dft_CElement*, int> loops = Dft_LoopNumbers(record.ordered);
+    std::unordered_map<int, int> members;
+    for (const auto& [e, loop] : loops) ++members[loop];
+    std::unordered_map<int, int> loopCounts;
     for (Dft_CElement* e : record.ordered) {
         if (e->predecessors.empty() && e->successors.empty()) continue;
+        const auto found = loops.find(e);
+        const int loop = found != loops.end() && members[found->second] > 1 ? found->second : -1;
+        if (loop >= 0)
+            if (auto known = loopCounts.find(loop); known != loopCounts.end()) {
+                e->depth = known->second - (LinkCount(e) - 1);
+                continue;
+            }
         Dft_CWalk walk;
         walk.alone = &alone;
         e->depth = CountPredecessors(e, walk);
+        if (loop >= 0) loopCounts[loop] = e->depth + (LinkCount(e) - 1);
     }
     for (Dft_CElement* e : record.ordered) e->state = 0;
     if (record.ordered.empty()) return;

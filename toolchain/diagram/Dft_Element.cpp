@@ -74,3 +74,59 @@ void Dft_CNetworkRecord::SortByPosition() {
     ordered.insert(ordered.end(), elements.begin(), elements.end());
     elements.clear();
 }
+
+// Tarjan's strongly connected components, without recursion.
+std::unordered_map<const Dft_CElement*, int> Dft_LoopNumbers(const std::vector<Dft_CElement*>& list) {
+    struct Visit {
+        int index = 0, low = 0, loop = -1;
+        bool onStack = false;
+    };
+    std::unordered_map<const Dft_CElement*, Visit> visits;
+    std::vector<const Dft_CElement*> stack;
+    std::vector<std::pair<const Dft_CElement*, size_t>> walk;
+    int next = 0, loops = 0;
+    for (const Dft_CElement* root : list) {
+        if (visits.count(root)) continue;
+        walk.push_back({root, 0});
+        visits[root] = {next, next, -1, true};
+        ++next;
+        stack.push_back(root);
+        while (!walk.empty()) {
+            auto& [e, k] = walk.back();
+            if (k < e->successors.size()) {
+                const Dft_CElement* s = e->successors[k++];
+                auto at = visits.find(s);
+                if (at == visits.end()) {
+                    visits[s] = {next, next, -1, true};
+                    ++next;
+                    stack.push_back(s);
+                    walk.push_back({s, 0});
+                } else if (at->second.onStack) {
+                    Visit& v = visits[e];
+                    v.low = std::min(v.low, at->second.index);
+                }
+                continue;
+            }
+            const Dft_CElement* done = e;
+            walk.pop_back();
+            Visit& v = visits[done];
+            if (!walk.empty()) {
+                Visit& parent = visits[walk.back().first];
+                parent.low = std::min(parent.low, v.low);
+            }
+            if (v.low != v.index) continue;
+            const Dft_CElement* member = nullptr;
+            do {
+                member = stack.back();
+                stack.pop_back();
+                Visit& m = visits[member];
+                m.onStack = false;
+                m.loop = loops;
+            } while (member != done);
+            ++loops;
+        }
+    }
+    std::unordered_map<const Dft_CElement*, int> numbers;
+    for (const auto& [e, v] : visits) numbers[e] = v.loop;
+    return numbers;
+}

@@ -8,6 +8,7 @@
 // Elements never own the elements they point to.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Element kind codes.
@@ -106,6 +107,36 @@ void Dft_InsertInReadingOrder(std::vector<Dft_CElement*>& list, Dft_CElement* e)
 // other becomes a predecessor of element and element a successor of other.
 void Dft_LinkByPosition(Dft_CElement* element, Dft_CElement* other);
 void Dft_Remove(std::vector<Dft_CElement*>& list, const Dft_CElement* e);
+
+// Numbers the loops of the elements reachable from list over successors:
+// two elements get one number exactly when each reaches the other.
+std::unordered_map<const Dft_CElement*, int> Dft_LoopNumbers(const std::vector<Dft_CElement*>& list);
+
+// The count a walk over predecessors adds for p when p feeds successor
+// alone and each of its ancestors feeds one element alone (and eligible
+// holds for each): nothing but that one link reaches them, so the walk
+// through them gives the same count wherever it comes from; it is counted
+// once and kept in alone. Each predecessor q adds linkCount(q) and its own
+// count. -1 when that does not hold, or they form a loop.
+template <class Eligible, class LinkCount>
+int Dft_CountAlone(const Dft_CElement* p, const Dft_CElement* successor,
+                   std::unordered_map<const Dft_CElement*, int>& alone, const Eligible& eligible,
+                   const LinkCount& linkCount) {
+    if (p->successors.size() != 1 || p->successors[0] != successor || !eligible(p)) return -1;
+    auto [at, fresh] = alone.emplace(p, -2);
+    if (!fresh) return at->second == -2 ? -1 : at->second;
+    int count = 0;
+    for (const Dft_CElement* q : p->predecessors) {
+        const int behind = Dft_CountAlone(q, p, alone, eligible, linkCount);
+        if (behind < 0) {
+            count = -1;
+            break;
+        }
+        count += linkCount(q) + behind;
+    }
+    alone[p] = count;
+    return count;
+}
 bool Dft_Contains(const std::vector<Dft_CElement*>& list, const Dft_CElement* e);
 
 // One "@ARC" (plain) or "@NOT" (negated) line.

@@ -28,64 +28,6 @@ void InsertPredecessorAtPin(Dft_CElement* q, Dft_CElement* e, size_t pin) {
     q->predecessors.insert(q->predecessors.begin() + static_cast<std::ptrdiff_t>(at), e);
 }
 
-// Numbers the loops of the elements reachable from list over successors:
-// two elements get one number exactly when each reaches the other
-// (Tarjan's strongly connected components, without recursion).
-std::unordered_map<const Dft_CElement*, int> LoopNumbers(const std::vector<Dft_CElement*>& list) {
-    struct Visit {
-        int index = 0, low = 0, loop = -1;
-        bool onStack = false;
-    };
-    std::unordered_map<const Dft_CElement*, Visit> visits;
-    std::vector<const Dft_CElement*> stack;
-    std::vector<std::pair<const Dft_CElement*, size_t>> walk;
-    int next = 0, loops = 0;
-    for (const Dft_CElement* root : list) {
-        if (visits.count(root)) continue;
-        walk.push_back({root, 0});
-        visits[root] = {next, next, -1, true};
-        ++next;
-        stack.push_back(root);
-        while (!walk.empty()) {
-            auto& [e, k] = walk.back();
-            if (k < e->successors.size()) {
-                const Dft_CElement* s = e->successors[k++];
-                auto at = visits.find(s);
-                if (at == visits.end()) {
-                    visits[s] = {next, next, -1, true};
-                    ++next;
-                    stack.push_back(s);
-                    walk.push_back({s, 0});
-                } else if (at->second.onStack) {
-                    Visit& v = visits[e];
-                    v.low = std::min(v.low, at->second.index);
-                }
-                continue;
-            }
-            const Dft_CElement* done = e;
-            walk.pop_back();
-            Visit& v = visits[done];
-            if (!walk.empty()) {
-                Visit& parent = visits[walk.back().first];
-                parent.low = std::min(parent.low, v.low);
-            }
-            if (v.low != v.index) continue;
-            const Dft_CElement* member = nullptr;
-            do {
-                member = stack.back();
-                stack.pop_back();
-                Visit& m = visits[member];
-                m.onStack = false;
-                m.loop = loops;
-            } while (member != done);
-            ++loops;
-        }
-    }
-    std::unordered_map<const Dft_CElement*, int> numbers;
-    for (const auto& [e, v] : visits) numbers[e] = v.loop;
-    return numbers;
-}
-
 }  // namespace
 
 // An element whose successor lies before it in execution order closes a
@@ -118,7 +60,7 @@ void Dft_CStWriter::MarkFeedback() {
 void Dft_CStWriter::BreakFeedback() {
     bool handled = false;
     const std::vector<Dft_CElement*> list = *m_current;
-    const std::unordered_map<const Dft_CElement*, int> loops = LoopNumbers(list);
+    const std::unordered_map<const Dft_CElement*, int> loops = Dft_LoopNumbers(list);
     for (Dft_CElement* c : list) {
         if (c->depth != -1) continue;
         CutLoops(c, loops);
@@ -222,20 +164,44 @@ Dft_CElement* Dft_CStWriter::MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin
     return t;
 }
 
-int Dft_CStWriter::CountAncestors(Dft_CElement* e) {
+// A predecessor not walked yet counts 1 and is walked; one walked already
+// counts 1 again.
+int Dft_CStWriter::CountAncestors(Dft_CElement* e, AncestorWalk& walk) {
     int count = 0;
     for (Dft_CElement* p : e->predecessors) {
         ++count;
         if (p->visit) continue;
+        const int behind = CountAlone(p, e, walk);
         p->visit = 1;
-        count += CountAncestors(p);
+        if (walk.inList.count(p) != 0) walk.marked.push_back(p);
+        count += behind >= 0 ? behind : CountAncestors(p, walk);
     }
     return count;
 }
 
+// The chains of a rung are counted once instead of once for each element
+// after them: a chain of the network whose elements no walk has marked.
+int Dft_CStWriter::CountAlone(const Dft_CElement* p, const Dft_CElement* successor, AncestorWalk& walk) {
+    return Dft_CountAlone(
+        p, successor, walk.alone,
+        [&walk](const Dft_CElement* e) { return !e->visit && walk.inList.count(e) != 0; },
+        [](const Dft_CElement*) { return 1; });
+}
+
 void Dft_CStWriter::Renumber() {
+    AncestorWalk walk;
+    walk.inList.insert(m_current->begin(), m_current->end());
+    bool first = true;
     for (Dft_CElement* e : *m_current) {
-        e->depth = CountAncestors(e);
-        for (Dft_CElement* f : *m_current) f->visit = 0;
+        e->depth = CountAncestors(e, walk);
+        // The marks of the network's elements go: after the first element
+        // every one (marks an earlier walk left count for it alone), then
+        // those it set.
+        if (first)
+            for (Dft_CElement* f : *m_current) f->visit = 0;
+        else
+            for (Dft_CElement* f : walk.marked) f->visit = 0;
+        walk.marked.clear();
+        first = false;
     }
 }

@@ -420,7 +420,7 @@ int Dft_CStWriter::IntoOr(Dft_CElement* source, Dft_CElement* orr) {
 // ---- jumps and returns ----
 
 int Dft_CStWriter::Conditional(Dft_CElement* source, Dft_CElement* target) {
-    const std::string label = target->kind == DFT_RET ? std::string("__LG0000") : "__LG_" + target->name;
+    const std::string label = target->kind == DFT_RET ? EndLabel() : JumpLabel(target->name);
     const std::string jump = "__GJ " + label + ";";
     const bool negated = target->negated != 0;
     if (source->kind == DFT_LPR) {

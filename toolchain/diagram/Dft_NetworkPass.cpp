@@ -40,9 +40,10 @@ void Unlink(Dft_CElement* s, Dft_CElement* p) {
 
 }  // namespace
 
-// Top to bottom by each network's top-left element; networks of equal
-// places keep their order, and those of rails alone go last. Each network's
-// top-left element is found once.
+// Top to bottom by each network's top-left element (for a network of rails
+// alone its first element); networks of equal places keep their order, and
+// those without elements go last. Each network's top-left element is found
+// once.
 std::vector<Dft_CNetworkRecord*> Dft_CStWriter::OrderNetworks() {
     std::vector<std::pair<const Dft_CElement*, Dft_CNetworkRecord*>> tops;
     for (auto& network : m_diagram.Networks()) tops.emplace_back(TopLeft(network->ordered), network.get());
@@ -91,7 +92,7 @@ void Dft_CStWriter::TranslateNetwork(Dft_CNetworkRecord& network) {
     }
     for (Dft_CElement* start : starts) {
         TranslateElement(start);
-        if (start->kind == DFT_LAB) start->text = "__GL __LG_" + start->name;
+        if (start->kind == DFT_LAB) start->text = "__GL " + JumpLabel(start->name);
         const std::vector<Dft_CElement*> deferred = m_deferred;
         m_deferred.clear();
         for (Dft_CElement* e : deferred) TranslateElement(e);

@@ -235,25 +235,30 @@ std::string Dft_CStWriter::MakeInstanceName(Dft_CElement* box) {
     return name;
 }
 
-// "__MEMO", the contact's name with "." and "[" made "_" and "]" dropped, in
-// upper case, "_" and the contact's number: every edge contact keeps the
-// value it read at its own evaluation before, so two contacts on one
-// variable each see its change. The memory takes that value right after the
-// last statement that reads the contact (EmitNetworks), also one an earlier
-// build declared already (a block's member).
+// "__MEMO", for a body after the POU's first its number and "_", the
+// contact's name with "." and "[" made "_" and "]" dropped, in upper case,
+// "_" and the contact's number: every edge contact keeps the value it read
+// at its own evaluation before, so two contacts on one variable each see its
+// change, also two of one number in two actions of a chart. The memory takes
+// that value right after the last statement that reads the contact
+// (EmitNetworks), also one an earlier build declared already (a block's
+// member).
 std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
     std::string memo = "__MEMO";
+    if (m_settings.body > 0) memo += std::to_string(m_settings.body) + "_";
     for (char c : ToUpperAscii(contact->name)) {
         if (c == ']') continue;
         memo += (c == '.' || c == '[') ? '_' : c;
     }
     memo += "_" + std::to_string(contact->number);
-    if (m_memos.emplace(memo, contact->name).second && !m_orderMode &&
-        m_symbols.VariableType(memo).empty() && !m_symbols.DeclareVariable(memo, "BOOLEAN")) {
-        m_reporter.Report(dft_msg::NOT_DECLARED, memo, contact->x, contact->y);
-        ++m_warnings;
-    }
+    if (m_memos.emplace(memo, contact->name).second) DeclareEdgeVariable(memo, *contact);
     return memo;
+}
+
+void Dft_CStWriter::DeclareEdgeVariable(const std::string& name, const Dft_CElement& at) {
+    if (m_orderMode || !m_symbols.VariableType(name).empty() || m_symbols.DeclareVariable(name, "BOOLEAN")) return;
+    m_reporter.Report(dft_msg::NOT_DECLARED, name, at.x, at.y);
+    ++m_warnings;
 }
 
 // The instance name of a function block and "." and the output parameter
@@ -422,8 +427,29 @@ bool IsOrderedElement(const Dft_CElement* e) {
 
 }  // namespace
 
-std::vector<std::string> Dft_CStWriter::MemoUpdates(const std::vector<Dft_CElement*>& work) const {
-    std::vector<std::string> updates(work.size());
+namespace {
+
+bool IsNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ']' || c == '%';
+}
+
+// The statement assigns the variable: its name stands before a ":=".
+bool AssignsVariable(const std::string& statement, const std::string& variable) {
+    const std::string text = ToUpperAscii(statement), name = ToUpperAscii(variable);
+    if (name.empty()) return false;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && IsNameCharacter(text[at - 1])) continue;
+        size_t after = at + name.size();
+        while (after < text.size() && text[after] == ' ') ++after;
+        if (text.compare(after, 2, ":=") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Dft_CStWriter::MemoUpdate> Dft_CStWriter::MemoUpdates(const std::vector<Dft_CElement*>& work) {
+    std::vector<MemoUpdate> updates(work.size());
     if (m_memos.empty()) return updates;
     // A contact's text holds its memory as "NOT(m)" or "(m)".
     std::vector<std::string> met;
@@ -440,21 +466,42 @@ std::vector<std::string> Dft_CStWriter::MemoUpdates(const std::vector<Dft_CEleme
             last[memo] = i;
         }
     }
-    for (const std::string& memo : met)
-        updates[last[memo]] += memo + " := " + m_memos.at(memo) + ";\n";
+    for (const std::string& memo : met) {
+        const size_t i = last[memo];
+        const std::string& variable = m_memos.at(memo);
+        if (!AssignsVariable(work[i]->text + work[i]->trailer, variable)) {
+            updates[i].after += memo + " := " + variable + ";\n";
+            continue;
+        }
+        // The statement writes the variable after its contact read it: the
+        // memory takes the value read, kept before the statement runs.
+        const std::string read = memo + "_READ";
+        DeclareEdgeVariable(read, *work[i]);
+        updates[i].before += read + " := " + variable + ";\n";
+        updates[i].after += memo + " := " + read + ";\n";
+    }
     return updates;
 }
 
-void Dft_CStWriter::EmitStatement(const Dft_CElement& e, const std::string& updates) {
+std::string Dft_CStWriter::JumpLabel(const std::string& name) const {
+    return "__LG_" + (m_settings.body > 0 ? std::to_string(m_settings.body) + "_" : std::string()) + name;
+}
+
+std::string Dft_CStWriter::EndLabel() const {
+    return m_settings.body > 0 ? kEndLabel + ("_" + std::to_string(m_settings.body)) : std::string(kEndLabel);
+}
+
+void Dft_CStWriter::EmitStatement(const Dft_CElement& e, const MemoUpdate& updates) {
     std::string text = e.text;
     const size_t jump = text.find(" then __GJ ");
-    if (!updates.empty() && (e.kind == DFT_JMP || e.kind == DFT_RET) && jump != std::string::npos) {
-        std::string inside = updates;
+    if (!updates.after.empty() && (e.kind == DFT_JMP || e.kind == DFT_RET) && jump != std::string::npos) {
+        std::string inside = updates.after;
         std::replace(inside.begin(), inside.end(), '\n', ' ');
         text.insert(jump + 6, inside);
     }
+    m_text += updates.before;
     if (!text.empty()) m_text += text + ";\n";
-    m_text += e.trailer + updates;
+    m_text += e.trailer + updates.after;
 }
 
 int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, int32_t* otherArray) {
@@ -474,8 +521,7 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
         }
         // The statements in the order they run; the same walk lists the
         // elements executed, so the order shown is the order compiled.
-        const std::vector<std::string> updates =
-            m_orderMode ? std::vector<std::string>() : MemoUpdates(work);
+        const std::vector<MemoUpdate> updates = m_orderMode ? std::vector<MemoUpdate>() : MemoUpdates(work);
         for (size_t i = 0; i < work.size(); ++i) {
             Dft_CElement* e = work[i];
             if (!m_orderMode) EmitStatement(*e, updates[i]);
@@ -500,7 +546,7 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
     if (orderArray != nullptr) std::copy(m_executed.begin(), m_executed.end(), orderArray);
     if (otherArray != nullptr) std::copy(m_notExecuted.begin(), m_notExecuted.end(), otherArray);
     if (otherCount != nullptr) *otherCount = static_cast<int32_t>(m_notExecuted.size());
-    m_text += m_closing;
+    m_text += "__GL " + EndLabel() + ";\n";
     return static_cast<int32_t>(m_executed.size());
 }
 

@@ -12,9 +12,10 @@
 // network. Every element gets a sequence number when nothing feeds it any
 // more; the elements left carry statements, written in the order of their
 // sequence numbers. Loops are cut before the walk by feedback variables.
-// An edge contact's memory takes the variable's value right after the last
-// statement that reads the contact. Every body ends with the end label
-// "__GL __LG0000;". In order mode nothing is written: the numbers of the
+// An edge contact's memory takes the value the contact read right after the
+// last statement that reads the contact. Every body ends with the end label
+// "__GL __LG0000;" (with "_" and the body's number after the POU's first
+// body). In order mode nothing is written: the numbers of the
 // elements in execution order are reported instead.
 #include <cstdint>
 #include <map>
@@ -130,6 +131,11 @@ struct Dft_CCompileSettings {
     bool reserve = false;          // memories declared and listed in the ".fmo" file
     int32_t reserveSize = 0;
     bool simulator = false;        // the target is the simulator
+    // The diagram's place among the diagram bodies of its POU (the body, or
+    // the actions and conditions of a chart), from 0: the edge memories of
+    // every body but the first carry it, as each body numbers its elements
+    // from 1 again.
+    int32_t body = 0;
 };
 
 // "BOOL" for "BOOLEAN", the unsigned integers for the bit strings, the other
@@ -204,12 +210,25 @@ private:
     void ClassifyBlock(Dft_CElement* box);
     std::string MakeInstanceName(Dft_CElement* box);
     std::string MakeMemo(const Dft_CElement* contact);
-    // For each statement of a network in the order written, the updates of
-    // the edge memories it is the last to read ("" for most).
-    std::vector<std::string> MemoUpdates(const std::vector<Dft_CElement*>& work) const;
-    // Appends e's statement, its trailer and then the memory updates; a
-    // conditional jump or return takes them also before it jumps.
-    void EmitStatement(const Dft_CElement& e, const std::string& updates);
+    // Declares a BOOL of the translation unless it exists; a failure is
+    // reported at the element.
+    void DeclareEdgeVariable(const std::string& name, const Dft_CElement& at);
+    // For each statement of a network in the order written, what runs
+    // before it and the updates of the edge memories it is the last to read
+    // ("" for most).
+    struct MemoUpdate {
+        std::string before, after;
+    };
+    std::vector<MemoUpdate> MemoUpdates(const std::vector<Dft_CElement*>& work);
+    // Appends what runs before e, e's statement, its trailer and then the
+    // memory updates; a conditional jump or return takes them also before
+    // it jumps.
+    void EmitStatement(const Dft_CElement& e, const MemoUpdate& updates);
+    // The labels of the diagram's jumps and of its end (where a return
+    // jumps): those of every body but the POU's first carry its number, as
+    // the bodies of one step of a chart run in one piece of code.
+    std::string JumpLabel(const std::string& name) const;
+    std::string EndLabel() const;
     std::string OutputReference(Dft_CElement* source, const Dft_CElement* target);
     bool WrapConstantOperation(Dft_CElement* e);
     void SintCheck(Dft_CElement* q);
@@ -259,11 +278,18 @@ private:
     // Feedback loops.
     void MarkFeedback();
     void BreakFeedback();
-    // Cuts the links of c to the successors of its own loop (loops: LoopNumbers of the network).
+    // Cuts the links of c to the successors of its own loop (loops: Dft_LoopNumbers of the network).
     void CutLoops(Dft_CElement* c, const std::unordered_map<const Dft_CElement*, int>& loops);
     Dft_CElement* MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin);
     void Renumber();
-    int CountAncestors(Dft_CElement* e);
+    // What one renumbering keeps between the elements it counts.
+    struct AncestorWalk {
+        std::unordered_set<const Dft_CElement*> inList;  // the network's elements
+        std::vector<Dft_CElement*> marked;              // marks to clear after an element
+        std::unordered_map<const Dft_CElement*, int> alone;
+    };
+    int CountAncestors(Dft_CElement* e, AncestorWalk& walk);
+    int CountAlone(const Dft_CElement* p, const Dft_CElement* successor, AncestorWalk& walk);
 
     int CheckBlock(Dft_CElement* box);
     int CheckConnections();
@@ -290,7 +316,6 @@ private:
     Dft_ISymbols& m_symbols;
     const dft_msg::Reporter& m_reporter;
     std::string m_text;
-    std::string m_closing = "__GL __LG0000;\n";
     // The edge memories, each with the name of the variable its contact reads.
     std::map<std::string, std::string> m_memos;
     std::set<std::string> m_instances;

@@ -396,18 +396,84 @@ void cls_gclb0ndg::Dump() const {
 
 // ================================================================ the DAG
 
+// Keys of appended nodes lie this far apart, so that nodes inserted between
+// them get keys of their own without renumbering.
+constexpr int64_t kOrderGap = int64_t{1} << 20;
+
+bool cls_gclb0dag::Gives(const cls_gclb0ndg& n) {
+    if (n.val_init < 0 || n.m_leafKind != GCLB_LeafKind::Symbol || n.m_pKept) return false;
+    return n.IsLeaf() || AssignsCode(n.type);
+}
+
+void cls_gclb0dag::Index(cls_gclb0ndg* n) {
+    if (!Gives(*n)) return;
+    std::vector<cls_gclb0ndg*>& givers = m_givers[n->val_init];
+    auto at = std::upper_bound(givers.begin(), givers.end(), n->m_lOrder,
+                               [](int64_t order, const cls_gclb0ndg* g) { return order < g->m_lOrder; });
+    givers.insert(at, n);
+}
+
+void cls_gclb0dag::Unindex(cls_gclb0ndg* n) {
+    auto found = m_givers.find(n->val_init);
+    if (found == m_givers.end()) return;
+    std::vector<cls_gclb0ndg*>& givers = found->second;
+    // Mostly the latest.
+    for (auto it = givers.rbegin(); it != givers.rend(); ++it) {
+        if (*it != n) continue;
+        givers.erase(std::next(it).base());
+        break;
+    }
+    if (givers.empty()) m_givers.erase(found);
+}
+
+void cls_gclb0dag::Rename(cls_gclb0ndg& node, int32_t value) {
+    if (node.m_pOwner == this) Unindex(&node);
+    node.val_init = value;
+    if (node.m_pOwner == this) Index(&node);
+}
+
+void cls_gclb0dag::Clear() {
+    m_givers.clear();
+    cls_gclb0gra::Clear();
+}
+
 cls_gclb0ndg* cls_gclb0dag::Append(std::unique_ptr<cls_gclb0ndg> node) {
     cls_gclb0ndg* raw = node.get();
     m_nodes.push_back(std::move(node));
+    raw->m_pOwner = this;
+    raw->m_self = std::prev(m_nodes.end());
+    raw->m_lOrder = m_lNextOrder;
+    m_lNextOrder += kOrderGap;
+    Index(raw);
     return raw;
 }
 
-cls_gclb0ndg* cls_gclb0dag::LatestNode(int32_t value) const {
-    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
-        auto* n = static_cast<cls_gclb0ndg*>(it->get());
-        if (n->val_init != value || n->m_pKept) continue;
-        if (n->IsLeaf() ? n->m_leafKind == GCLB_LeafKind::Symbol : AssignsCode(n->type)) return n;
+int64_t cls_gclb0dag::OrderBefore(Nodes::iterator position) {
+    auto keyAt = [&](Nodes::iterator it) {
+        auto* n = At(it);
+        return n->m_pOwner == this ? n->m_lOrder : m_lNextOrder;
+    };
+    const int64_t high = position == m_nodes.end() ? m_lNextOrder : keyAt(position);
+    const int64_t low = position == m_nodes.begin() ? high - kOrderGap : keyAt(std::prev(position));
+    if (high - low >= 2) return low + (high - low) / 2;
+    // No room left between the two: the keys are laid out afresh, in order,
+    // so the lists of the index stay sorted.
+    int64_t order = 0;
+    for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it, order += kOrderGap) {
+        if (it == position) order += kOrderGap;
+        At(it)->m_lOrder = order;
     }
+    if (position == m_nodes.end()) order += kOrderGap;
+    m_lNextOrder = order;
+    return OrderBefore(position);
+}
+
+cls_gclb0ndg* cls_gclb0dag::LatestNode(int32_t value) const {
+    auto found = m_givers.find(value);
+    if (found == m_givers.end()) return nullptr;
+    const std::vector<cls_gclb0ndg*>& givers = found->second;
+    for (auto it = givers.rbegin(); it != givers.rend(); ++it)
+        if ((*it)->val_init == value && Gives(**it)) return *it;
     return nullptr;
 }
 
@@ -431,7 +497,10 @@ cls_gclb0ndg* cls_gclb0dag::LeafBefore(int32_t value, Nodes::iterator position) 
     leaf->val_init = value;
     leaf->type = CI_A3;
     cls_gclb0ndg* raw = leaf.get();
-    m_nodes.insert(position, std::move(leaf));
+    raw->m_lOrder = OrderBefore(position);
+    raw->m_self = m_nodes.insert(position, std::move(leaf));
+    raw->m_pOwner = this;
+    Index(raw);
     return raw;
 }
 
@@ -445,8 +514,12 @@ cls_gclb0ndg* cls_gclb0dag::LabelLeaf(int32_t label) {
 
 template <class F>
 bool cls_gclb0dag::NoneBetween(const cls_gclb0nod* from, const cls_gclb0nod* to, F&& bad) const {
-    auto it = m_nodes.begin();
-    while (it != m_nodes.end() && it->get() != from) ++it;
+    Nodes::const_iterator it = m_nodes.begin();
+    auto* own = static_cast<const cls_gclb0ndg*>(from);
+    if (own && own->m_pOwner == this)
+        it = own->m_self;
+    else
+        while (it != m_nodes.end() && it->get() != from) ++it;
     if (it == m_nodes.end()) return false;
     for (++it; it != m_nodes.end() && it->get() != to; ++it)
         if (bad(*static_cast<const cls_gclb0ndg*>(it->get()))) return false;
@@ -479,7 +552,7 @@ bool cls_gclb0dag::RenameOnCopy(const cls_gclb0cin& I) {
     // computation touches the copy's destination.
     if (computed->HasPred() || I._m_lArg1 < 0 || !UntouchedBetween(I._m_lArg1, computed, nullptr))
         return false;
-    computed->val_init = I._m_lArg1;
+    Rename(*computed, I._m_lArg1);
     return true;
 }
 
@@ -508,7 +581,7 @@ bool cls_gclb0dag::ReuseMatching(const cls_gclb0cin& I, cls_gclb0ndg* left, cls_
         if (!m.IsTmpNode() || !m.HasPred() || s->GetType() != destination->GetType()) return false;
         if (!stableOperand(m, m.Left()) || !stableOperand(m, m.Right())) return false;
         if (!UntouchedBetween(I._m_lArg1, &m, nullptr)) return false;
-        m.val_init = I._m_lArg1;
+        Rename(m, I._m_lArg1);
         return true;
     }
     return false;
@@ -609,17 +682,18 @@ void cls_gclb0dag::AddInstruction(const cls_gclb0cin& I) {
     if (known && ReuseMatching(I, a, b)) return;
 
     auto node = std::make_unique<cls_gclb0ndg>(m_pCtx);
-    cls_gclb0ndg* N = Append(std::move(node));
     ++ListedCount();
     if (!known) {
         // Written back as it came; it may touch any variable.
-        N->type = code;
-        N->m_pKept = std::make_unique<cls_gclb0cin>(I);
+        node->type = code;
+        node->m_pKept = std::make_unique<cls_gclb0cin>(I);
+        Append(std::move(node));
         return;
     }
-    BuildNode(*N, I);
-    if (a) N->SetLeft(a);
-    if (b) N->SetRight(b);
+    BuildNode(*node, I);
+    if (a) node->SetLeft(a);
+    if (b) node->SetRight(b);
+    Append(std::move(node));
 }
 
 void cls_gclb0dag::Prepare() {
@@ -708,6 +782,7 @@ void cls_gclb0dag::DeleteNodesOfType(uint8_t t) {
             ++it;
             continue;
         }
+        Unindex(n);
         n->Detach();
         n->FreeContents();
         it = m_nodes.erase(it);

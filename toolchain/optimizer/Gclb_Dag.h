@@ -20,9 +20,12 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class cls_gclb0cin;
 class cls_gclb0ctx;
+class cls_gclb0dag;
 class cls_gclb0smb;
 
 // A constant node's value (noeud_cte).
@@ -56,6 +59,11 @@ public:
     GCLB_LeafKind m_leafKind = GCLB_LeafKind::Symbol;
     // An instruction the DAG does not model, written back as it came.
     std::unique_ptr<cls_gclb0cin> m_pKept;
+    // Where the node stands in the list of the DAG that holds it: its place
+    // and a key that grows along the list (set by that DAG).
+    const cls_gclb0dag* m_pOwner = nullptr;
+    cls_gclb0gra::Nodes::iterator m_self;
+    int64_t m_lOrder = 0;
 
     // ---- common operations
     void Dump() const override;
@@ -170,6 +178,10 @@ public:
     cls_gclb0ndg* LabelLeaf(int32_t label);
 
     void AddInstruction(const cls_gclb0cin& instruction);
+    // The node holds its value in symbol `value` from now on.
+    void Rename(cls_gclb0ndg& node, int32_t value);
+    // Frees and deletes every node.
+    void Clear() override;
     // KeepTmp and the count of users of every assignment node.
     void Prepare();
     // Every node, in order, written back.
@@ -198,6 +210,16 @@ private:
     bool ReuseMatching(const cls_gclb0cin& instruction, cls_gclb0ndg* left, cls_gclb0ndg* right);
     template <class F>
     bool NoneBetween(const cls_gclb0nod* from, const cls_gclb0nod* to, F&& bad) const;
+    // The node's key between the nodes around `position`, where it goes.
+    int64_t OrderBefore(Nodes::iterator position);
+    // The node is one LatestNode may give for its val_init.
+    static bool Gives(const cls_gclb0ndg& node);
+    void Index(cls_gclb0ndg* node);
+    void Unindex(cls_gclb0ndg* node);
 
     cls_gclb0ctx* m_pCtx;
+    // For each symbol, the nodes that give its value, in list order: the
+    // latest is found without walking the list.
+    std::unordered_map<int32_t, std::vector<cls_gclb0ndg*>> m_givers;
+    int64_t m_lNextOrder = 0;
 };

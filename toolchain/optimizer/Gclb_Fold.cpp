@@ -510,7 +510,7 @@ void MergeTemps(cls_gclb0dag& dag) {
             continue;
         // p now computes x: nothing between p and the copy may touch x.
         if (!dag.UntouchedBetween(q->val_init, p, q)) continue;
-        p->val_init = q->val_init;
+        dag.Rename(*p, q->val_init);
         for (cls_gclb0nod* u : q->Pred) p->Pred.push_back(u);
         q->Reset();
     }

@@ -121,7 +121,7 @@ public:
     virtual void ActionBack(GCLB_Cursor& cursor);
 
     // Frees and deletes every node.
-    void Clear();
+    virtual void Clear();
     bool Contains(const cls_gclb0nod* node) const;
     Nodes::iterator Find(const cls_gclb0nod* node);
 };

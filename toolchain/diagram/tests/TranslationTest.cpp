@@ -12,6 +12,7 @@
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain/diagram/Dft_Translator.h"
 #include "toolchain/diagram/tests/DiagramText.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/trace/QzCTrace.h"
 #include "shared/messages/ERR_Error.h"
 
@@ -258,6 +259,37 @@ TEST(DiagramTranslation, TableOfDiagramsGivesTheirSt) {
         Translation again;
         again.Go(c.diagram);
         EXPECT_EQ(again.translator.Text(), run.translator.Text()) << c.what;
+    }
+}
+
+// A rising-edge contact whose coil writes its own variable keeps the value
+// it read for its memory; a body after the POU's first (an action of a
+// chart) names its memories, jump labels and end label with its number, so
+// that the bodies of one step share none of them.
+TEST(DiagramTranslation, EdgeMemoriesAndLabelsOfABodyAreItsOwn) {
+    const std::string diagram =
+        Diagram(5,
+                El("LPR", 1, 0, 0, 0, 1) + El("CTP", 2, 16, 0, 1, 1, "a") + El("RLD", 3, 48, 0, 1, 1, "a") +
+                    El("JMP", 4, 48, 24, 1, 0, "L1") + El("LAB", 5, 0, 48, 0, 0, "L1"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0));
+    const struct {
+        int32_t body;
+        std::string st;
+    } cases[] = {
+        {0,
+         "__MEMOA_2_READ := a;\na := (a & NOT(__MEMOA_2));\n__MEMOA_2 := __MEMOA_2_READ;\n__GJ __LG_L1;\n"
+         "__GL __LG_L1;\n__GL __LG0000;\n"},
+        {2,
+         "__MEMO2_A_2_READ := a;\na := (a & NOT(__MEMO2_A_2));\n__MEMO2_A_2 := __MEMO2_A_2_READ;\n"
+         "__GJ __LG_2_L1;\n__GL __LG_2_L1;\n__GL __LG0000_2;\n"},
+    };
+    for (const auto& c : cases) {
+        Translation run;
+        Dft_CCompileSettings settings;
+        settings.body = c.body;
+        run.translator.SetSettings(settings);
+        EXPECT_EQ(run.Go(diagram), 0) << c.body;
+        EXPECT_EQ(run.translator.Text(), c.st) << c.body;
     }
 }
 
@@ -766,6 +798,44 @@ TEST(DiagramTranslation, TheTranslationOfThousandsOfRungsGrowsWithTheRungs) {
     const double manySeconds = time(many, kMany);
     EXPECT_LT(manySeconds, 24 * fewSeconds) << kFew << " rungs: " << fewSeconds << " s, " << kMany
                                              << " rungs: " << manySeconds << " s";
+}
+
+// A row of n timers, each starting the next. As a ring the last starts the
+// first: a loop through the whole network; otherwise a timer whose elapsed
+// time feeds its own preset follows the row: a small loop after it.
+std::string TimerRow(int n, bool ring) {
+    std::string elements, links;
+    for (int k = 0; k < n; ++k) {
+        const int box = 2 * k + 1, time = 2 * k + 2;
+        const uint16_t x = static_cast<uint16_t>(8 * k + 16);
+        elements += El("VAR", time, x, 24, 0, 1, "t") + El("BOX", box, x, 0, 2, 2, "TON");
+        links += Arc(time, 0, box, 1);
+        if (k > 0 || ring) links += Arc(k == 0 ? 2 * n - 1 : box - 2, 0, box, 0);
+    }
+    if (ring) return Diagram(2 * n, elements, links);
+    const int last = 2 * n + 1;
+    elements += El("BOX", last, static_cast<uint16_t>(8 * n + 16), 0, 2, 2, "TON");
+    links += Arc(2 * n - 1, 0, last, 0) + Arc(last, 1, last, 1);
+    return Diagram(last, elements, links);
+}
+
+// A network with a loop is numbered, cut and numbered again in time that
+// grows with it: four times the blocks take about four times as long, with
+// a small loop after a long row and with a loop around the whole network.
+TEST(DiagramTranslation, ANetworkWithALoopIsNumberedInTimeLinearInIt) {
+    for (const bool ring : {false, true}) {
+        plat::testsupport::ExpectLinearGrowth(
+            [ring](int n) {
+                const std::string text = TimerRow(n, ring);
+                Translation run;
+                int32_t result = -1;
+                const double seconds = plat::testsupport::SecondsOf([&] { result = run.Go(text); });
+                EXPECT_EQ(result, 0) << (run.sink.lines.empty() ? std::string() : run.sink.lines[0].text);
+                EXPECT_NE(run.translator.Text().find("__EDTMP1 := "), std::string::npos);
+                return seconds;
+            },
+            1500);
+    }
 }
 
 }  // namespace translation_test

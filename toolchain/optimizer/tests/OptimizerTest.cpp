@@ -5,6 +5,7 @@
 #include "toolchain/optimizer/Gclb_OptMessages.h"
 #include "toolchain/optimizer/Gclb_Optimizer.h"
 #include "toolchain/optimizer/tests/OptimizerFixture.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,34 @@ TEST_F(OptimizerTest, WithEverySimplificationOffFoldingAndTemporariesStillApply)
     A2(y, u, GCLB_OP_SUB, Const("0"));
     gclb0gfc_optimise(ctx, &list);
     EXPECT_EQ(Text(list), "X := 5\n" + Name(u) + " := Y * 1\nY := " + Name(u) + " - 0\n");
+}
+
+// A long straight-line block: each statement reads constants first met at
+// the start of the block and copies a temporary into a variable. Finding the
+// node of a value does not walk the block, so four times the statements
+// take about four times as long.
+TEST_F(OptimizerTest, ALongBlockIsOptimisedInTimeLinearInItsStatements) {
+    SwitchOn(true, true);
+    const int32_t one = Const("1"), two = Const("2");
+    std::vector<int32_t> vars;
+    for (int k = 0; k < 8; ++k) vars.push_back(Var("V" + std::to_string(k)));
+    const int32_t t = Tmp();
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            list.clear();
+            for (int i = 0; i < count; ++i) {
+                const int32_t v = vars[i % vars.size()], w = vars[(i + 3) % vars.size()];
+                A2(v, v, GCLB_OP_ADD, one);
+                A2(t, w, GCLB_OP_MUL, two);
+                A3(v, t);
+            }
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { gclb0gfc_optimise(ctx, &list); });
+            // The copies of the temporary are gone, the sums stay.
+            EXPECT_EQ(list.size(), static_cast<size_t>(2 * count));
+            return seconds;
+        },
+        3000);
 }
 
 // ---------------------------------------------------------------- interpreter

@@ -1006,6 +1006,44 @@ e();
 END_PROGRAM
 )",
          {{"e.r", "TRUE"}, {"e.f", "TRUE"}, {"e.q", "TRUE"}}},
+        // A rising-edge contact whose own rung writes its variable: the
+        // first rung sets a every cycle, the second clears it on a rise. The
+        // contact reads a TRUE in every cycle, so it sees one rise (cycle 1)
+        // and a stays FALSE from cycle 2 on; a memory given the value the
+        // rung wrote (FALSE) would see a new rise in cycle 3.
+        {"an edge contact whose rung writes its variable keeps the value it read", "ladder edges", 3, R"(
+PROGRAM LdEdgeSelf
+VAR a, n : BOOL; END_VAR
+)" + LdRungs({{"CTI", "n", "RLD", "a"}, {"CTP", "a", "RLD", "a"}}) + "END_PROGRAM\n",
+         {{"a", "FALSE"}}},
+        // The same in a function block: the value read is kept in a member.
+        {"an edge contact of a function block whose rung writes its member keeps the value it read", "ladder edges",
+         3, R"(
+FUNCTION_BLOCK LdEdgeSelfBlock
+VAR_OUTPUT a : BOOL; END_VAR
+VAR n : BOOL; END_VAR
+)" + LdRungs({{"CTI", "n", "RLD", "a"}, {"CTP", "a", "RLD", "a"}}) + R"(END_FUNCTION_BLOCK
+PROGRAM LdEdgeSelfBlockUse
+VAR b : LdEdgeSelfBlock; END_VAR
+b();
+END_PROGRAM
+)",
+         {{"b.a", "FALSE"}}},
+        // Two LD actions of one step, each with a rising-edge contact on x
+        // under the same element number: each keeps its own memory, so both
+        // see the rise of x (TRUE from the start) in cycle 1.
+        {"edge contacts of two LD actions keep memories of their own", "ladder edges", 2, R"(
+PROGRAM LdEdgeActions
+VAR x : BOOL := TRUE; r1, r2 : BOOL; END_VAR
+TRANSITION __GT0 FROM TO S1: END_TRANSITION
+INITIAL_STEP S1 : A1 ( N ); A2 ( N ); END_STEP
+ACTION A1 :
+)" + LdRungs({{"CTP", "x", "RLS", "r1"}}) + R"(END_ACTION
+ACTION A2 :
+)" + LdRungs({{"CTP", "x", "RLS", "r2"}}) + R"(END_ACTION
+END_PROGRAM
+)",
+         {{"r1", "TRUE"}, {"r2", "TRUE"}}},
         // The same in textual LD: the third rung sets x after both pulse
         // contacts read it. Cycle 1 sees x FALSE; cycle 2 sees TRUE after
         // FALSE: r set, p TRUE for that cycle; cycle 3 sees no change: p
