@@ -2,6 +2,7 @@
 
 #include "toolchain/config/DDC_DataFile.h"
 #include "toolchain/config/DDC_OemParameter.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -265,7 +266,12 @@ bool DNT_CNetworkFiles::WritePplFiles() {
         if (!r->m_pConf->m_pPpl) continue;
         DNT_CPplParameters settings = *r->m_pConf->m_pPpl;
         settings.m_ulSlave = r->m_usResource;
-        ok = WriteText(m_strProjectFolder + "/VMO3/APL/" + r->m_strName + "/APPLI.PPL", settings.Text()) && ok;
+        // Beside the other APPLI files, in the application folder that the
+        // resource's generation-3 build made ("VMO3/Apl/" and the resource
+        // name upper-cased): found whatever the case of its spelling.
+        const std::string application = m_strProjectFolder + "/VMO3/Apl/" + r->m_strName;
+        ok = WriteText(plat::paths::FindNoCase(application).value_or(application) + "/APPLI.PPL", settings.Text()) &&
+             ok;
     }
     return ok;
 }

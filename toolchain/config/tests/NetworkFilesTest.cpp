@@ -25,15 +25,16 @@ struct NetworkFilesTest : DataFileTest {
         files.SetContext(&ctx);
         files.SetInputs(&in);
     }
-    // A generation-3 configuration and the folders of its resources.
+    // A generation-3 configuration and the application folders its
+    // resources' builds make ("VMO3/Apl/<resource>").
     void Generation3(int32_t ref, const std::string& name, const std::vector<std::pair<int32_t, std::string>>& res) {
         in.configurations.push_back({ref, name, true});
         for (const auto& [number, resource] : res) {
             in.resources.push_back({ref, number, resource});
-            std::filesystem::create_directories(folder / "VMO3" / "APL" / resource);
+            std::filesystem::create_directories(folder / "VMO3" / "Apl" / resource);
         }
     }
-    std::string Ppl(const std::string& resource) { return ReadText(Path("VMO3/APL/" + resource + "/APPLI.PPL")); }
+    std::string Ppl(const std::string& resource) { return ReadText(Path("VMO3/Apl/" + resource + "/APPLI.PPL")); }
 
     DNT_CNetworkInputs in;
     DNT_CNetworkFiles files;
@@ -79,6 +80,18 @@ TEST_F(NetworkFilesTest, AGeneration3ResourceWithoutConnectionsGetsTheDefaults) 
                                  "stop_bit=1", "handshake=0", "parity=N", "socket=", "socket_port=1100"}));
 }
 
+// The generation-3 build names a resource's application folder in upper
+// case: the file goes there whatever the case of the resource's name.
+TEST_F(NetworkFilesTest, ThePplFileJoinsTheApplicationFolderOfTheGeneration3Build) {
+    in.configurations.push_back({1, "G3", true});
+    in.resources.push_back({1, 6, "Res6"});
+    std::filesystem::create_directories(folder / "VMO3" / "Apl" / "RES6");
+    files.AskConfMtc(true);
+    EXPECT_EQ(files.Generate(folder.string()), 1);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(Ppl("RES6").substr(0, 9), "slave=6\r\n");
+}
+
 TEST_F(NetworkFilesTest, ASerialConnectionSetsTheLineOfEveryResourceOfItsConfiguration) {
     Generation3(1, "G3", {{3, "RES3"}, {4, "RES4"}});
     in.networks = {{8, "vmo3_s", false}};
@@ -121,10 +134,10 @@ TEST_F(NetworkFilesTest, AFileThatCannotBeCreatedIsAFailureNamingItAndTheOthersA
     files.AskConfMtc(true);
     EXPECT_EQ(files.Generate(folder.string()), 0);
     EXPECT_EQ(Posted(), (Messages{{14, 901}}));
-    EXPECT_TRUE(PostedNames(Path("VMO3/APL/NOFOLDER/APPLI.PPL")));
+    EXPECT_TRUE(PostedNames(Path("VMO3/Apl/NOFOLDER/APPLI.PPL")));
     EXPECT_TRUE(std::filesystem::exists(Path("Conf.mws")));
     EXPECT_TRUE(std::filesystem::exists(Path("Conf.mtc")));
-    EXPECT_TRUE(std::filesystem::exists(Path("VMO3/APL/RES3/APPLI.PPL")));
+    EXPECT_TRUE(std::filesystem::exists(Path("VMO3/Apl/RES3/APPLI.PPL")));
 
     sink.lines.clear();
     DNT_CNetworkFiles missing;
