@@ -666,22 +666,21 @@ int dbiCBindingCompiler::ComputeLayout(std::string& text) {
 
 void dbiCBindingCompiler::CollectKernelVariables() {
     m_kernelVars.clear();
+    // The entry of each kernel variable (its index in its owner table).
+    std::map<std::pair<int32_t, std::string>, size_t> entries;
     auto use = [&](const dbiCBindingVariable& v, int usage, int32_t slave) {
-        auto it =
-            std::find_if(m_kernelVars.begin(), m_kernelVars.end(), [&](const dbiCKernelVarRef& k) {
-                return k.m_lKernelIndex == v.m_lKernelIndex &&
-                       k.m_strOwnerTable == v.m_strOwnerTable;
-            });
-        if (it == m_kernelVars.end()) {
-            m_kernelVars.emplace_back();
-            it = std::prev(m_kernelVars.end());
-            it->m_strName = v.m_strName;
-            it->m_strOwnerTable = v.m_strOwnerTable;
-            it->m_lKernelIndex = v.m_lKernelIndex;
-            it->m_lSymbolNumber = v.m_lRef;
+        const auto [at, added] =
+            entries.try_emplace({v.m_lKernelIndex, v.m_strOwnerTable}, m_kernelVars.size());
+        if (added) {
+            dbiCKernelVarRef& k = m_kernelVars.emplace_back();
+            k.m_strName = v.m_strName;
+            k.m_strOwnerTable = v.m_strOwnerTable;
+            k.m_lKernelIndex = v.m_lKernelIndex;
+            k.m_lSymbolNumber = v.m_lRef;
         }
-        it->m_iUsage |= usage;
-        if (usage == 2) it->m_lSlave = slave;
+        dbiCKernelVarRef& k = m_kernelVars[at->second];
+        k.m_iUsage |= usage;
+        if (usage == 2) k.m_lSlave = slave;
     };
     for (const auto& d : m_drivers) {
         for (const auto& g : d->m_produced)

@@ -14,6 +14,7 @@
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain/linker/Dri_ObjectFile.h"
 #include "toolchain/linker/tests/RecordBytes.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "shared/messages/ERR_Error.h"
 
@@ -134,6 +135,31 @@ TEST_F(BindingTest, AKernelVariableProducedAndConsumedIsListedOnceAsBoth) {
     EXPECT_EQ(kernels[3]->GetSymbol()->GetName(), "X");
     EXPECT_EQ(kernels[4]->GetByte(), 'B');
     EXPECT_EQ(kernels[5]->GetLong(), 7u);
+}
+
+// A large group produced on one network and consumed back on another: its
+// kernel variables are listed in time that grows with their number.
+TEST_F(BindingTest, ManyBoundVariablesAreCompiledInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes res;
+            dbiCBindingCompiler compiler;
+            dbiCBindingGroup* out = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+            dbiCBindingGroup* in = compiler.AddDriver("CAN")->AddConsumedGroup("", 0, 0, 7, 0);
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "V" + std::to_string(i);
+                res.Variable(name, "DINT");
+                out->AddProducedVariable(name, 0, "DINT", 1, "", 0, 0, {}, {});
+                in->AddConsumedVariable(name, 0, "DINT", 1, "", 0, 1, 0, {}, {});
+            }
+            std::string text;
+            int result = -1;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { result = compiler.Compile(Path("Binding"), res.types, res.vars, text); });
+            EXPECT_EQ(result, DBI_OK) << text;
+            return seconds;
+        },
+        4000);
 }
 
 TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
