@@ -3,6 +3,7 @@
 #include "toolchain/config/DDC_NetworkFiles.h"
 #include "toolchain/config/DDC_OemParameter.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,40 @@ TEST_F(NetworkFilesTest, ConfMtcListsProjectNetworksWithTheirParametersAndTheCon
               Crlf({"[MAIN]", "NET=2", "CONF=2", "RES=2", "", "", "[NET]", "N1=ETH_1, ETH, OFF:X:10", "N2=ETH_2, ETH, ON:A",
                     "", "", "[CONF]", "C1=C1, 1", "I1=1, 192.168.0.1", "C2=C2, 0", "", "", "[RES]", "R1=4, RB, 2",
                     "R2=3, RA, 1"}));
+}
+
+// Many configurations, each with its resource and its connection to a
+// project network of its own: the description takes time that grows with
+// the project.
+TEST_F(NetworkFilesTest, ALargeProjectIsDescribedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            DNT_CNetworkInputs large;
+            large.networks = {{7, "ETH", true}};
+            large.networkDefinitions = {{71, "Fast", 7, DOP_FORMAT_BOOL}, {72, "Addr", 7, DOP_FORMAT_SHORT}};
+            large.connectionDefinitions = {{900, "IP"}};
+            for (int i = 1; i <= count; ++i) {
+                large.projectNetworks.push_back({i, 7});
+                large.networkValues.push_back({i, 71, "1"});
+                large.networkValues.push_back({i, 72, std::to_string(i)});
+                large.configurations.push_back({i, "C" + std::to_string(i), false});
+                large.connections.push_back({i, i, i});
+                large.connectionValues.push_back({i, 900, "10.0.0." + std::to_string(i % 250)});
+                large.resources.push_back({i, 1, "R" + std::to_string(i)});
+            }
+            DNT_CNetworkFiles writer;
+            writer.SetContext(&ctx);
+            writer.SetInputs(&large);
+            writer.AskConfMws(true);
+            writer.AskConfMtc(true);
+            int32_t result = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = writer.Generate(folder.string()); });
+            EXPECT_EQ(result, 1);
+            return seconds;
+        },
+        1000);
+    EXPECT_NE(ReadText(Path("Conf.mtc")).find("N4000=ETH_4000, ETH, ON:4000\r\n"), std::string::npos);
+    EXPECT_NE(ReadText(Path("Conf.mtc")).find("C4000=C4000, 1\r\nI1=4000, 10.0.0.0\r\n"), std::string::npos);
 }
 
 TEST_F(NetworkFilesTest, AGeneration3ResourceWithoutConnectionsGetsTheDefaults) {
