@@ -210,6 +210,31 @@ TEST_F(BindingTest, ALocalBoundVariableKeepsTheSymbolOfItsOwnPouAfterItsScopeClo
     EXPECT_EQ(v2->m_pSymbol, kept);
 }
 
+// Many programs, each holding a bound local: the names and each program's
+// look-up take time that grows with the programs.
+TEST_F(BindingTest, TheBoundLocalsOfManyProgramsAreResolvedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes locals;
+            locals.Variable("N", "DINT");
+            dbiCBindingCompiler compiler;
+            dbiCBindingGroup* group = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+            std::vector<dbiCBindingVariable*> bound;
+            for (int i = 0; i < count; ++i)
+                bound.push_back(group->AddProducedVariable("N", 0, "DINT", 2, "P" + std::to_string(i), 0, 0, {}, {}));
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) compiler.AddUniqueName("p" + std::to_string(i));
+                for (int i = 0; i < count; ++i)
+                    compiler.CheckBoundSymbol(1, &locals.vars, "P" + std::to_string(i), &locals.types);
+            });
+            EXPECT_TRUE(std::all_of(bound.begin(), bound.end(), [](const dbiCBindingVariable* v) {
+                return v->m_pSymbol != nullptr;
+            }));
+            return seconds;
+        },
+        1500);
+}
+
 // The producer and its consumer lay data out differently: the producer's
 // longest alignment is 2, the consumer's 4, and the consumer has 16-bit
 // addresses followed by 32-bit fields aligned on 4.
