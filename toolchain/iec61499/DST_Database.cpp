@@ -252,8 +252,7 @@ void DST_CSymbolUpdate::SetAlias(int32_t symbol, const std::string& alias, int32
 
 void DST_CSymbolUpdate::DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale) {
     if (stale.empty() || resource.m_lRefResource < 0) return;
-    const std::string folder =
-        plat::paths::Join(resource.m_strProjectFolder, plat::paths::ToNative(resource.m_strFullName));
+    const std::string folder = resource.Folder();
     std::vector<std::string> files;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))

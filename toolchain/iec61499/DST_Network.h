@@ -111,7 +111,10 @@ public:
 
     // The FBD program text of this share ("PROGRAM ... END_PROGRAM").
     std::string ProgramText() const;
-    // "<project>/<CONFIG>/<RESOURCE>/<network file>".
+    // The resource's folder, "<project>/<CONFIG>/<RESOURCE>", as the project
+    // spells it (found whatever its case; spelt upper case when missing).
+    std::string Folder() const;
+    // The program in the resource's folder: "<folder>/<network file>".
     std::string ProgramPath() const;
     // Writes the program, protected with `password` when one is given; 0, or
     // 2 (reported) when the file cannot be created.
