@@ -210,14 +210,23 @@ void dioCIOCompiler::SetProgramName(const std::string& name) { m_strProgram = pl
 
 dioCDriver* dioCIOCompiler::FindOrAddDriver(const std::string& package, const std::string& driver) {
     const std::string key = package + driver;
-    for (const auto& d : m_drivers)
-        if (d->m_strKey == key) return d.get();
+    if (const auto known = m_driverByKey.find(key); known != m_driverByKey.end()) return known->second;
     auto d = std::make_unique<dioCDriver>();
     d->m_strKey = key;
     d->m_strPackage = package;
     d->m_strDriver = driver;
+    m_driverByKey.emplace(key, d.get());
+    m_driverOrder.emplace(d.get(), m_drivers.size());
     m_drivers.push_back(std::move(d));
     return m_drivers.back().get();
+}
+
+void dioCIOCompiler::NotePosition(const dioCDriver* driver, int32_t level1) {
+    const auto order = m_driverOrder.find(driver);
+    if (order == m_driverOrder.end()) return;
+    const size_t index = order->second;
+    const auto [at, added] = m_positionOwner.try_emplace(level1, index);
+    if (!added && index < at->second) at->second = index;
 }
 
 namespace {
@@ -238,6 +247,7 @@ dioCComplexDevice* dioCIOCompiler::AddComplexDevice(dioCDriver* driver, const st
                                                     int32_t isVirtual, int32_t instance) {
     dioCComplexDevice* d =
         driver->AddComplexDevice(NewDevice<dioCComplexDevice>(*driver, name, level1, isVirtual, instance));
+    NotePosition(driver, level1);
     m_level1[level1] = d;
     m_byInstance[instance] = d;
     return d;
@@ -251,6 +261,7 @@ dioCSimpleDevice* dioCIOCompiler::AddSimpleDevice(dioCDriver* driver, const std:
     device->m_strDefaultType = defaultType;
     device->m_lCapacity = channels;
     dioCSimpleDevice* d = driver->AddSimpleDevice(std::move(device));
+    NotePosition(driver, level1);
     m_level1[level1] = d;
     m_byInstance[instance] = d;
     return d;
@@ -280,9 +291,10 @@ int32_t dioCIOCompiler::AddLevel2Device(const std::string& complexKey, const std
 }
 
 dioCDriver* dioCIOCompiler::FindDriverByPosition(int32_t level1) const {
-    for (const auto& d : m_drivers)
-        if (d->HoldsPosition(level1)) return d.get();
-    return nullptr;
+    // Every level-1 device is placed through AddComplexDevice or
+    // AddSimpleDevice, which note its position.
+    const auto owner = m_positionOwner.find(level1);
+    return owner == m_positionOwner.end() ? nullptr : m_drivers[owner->second].get();
 }
 
 dioCDevice* dioCIOCompiler::DeviceOfInstance(int32_t instance) const {

@@ -371,6 +371,31 @@ TEST(IoGrowthTest, ManyDevicesAreNumberedLaidOutAndWrittenInLinearTime) {
         1500);
 }
 
+// Many drivers, one board each: the drivers are found by their names and
+// their positions in time that grows with them.
+TEST(IoGrowthTest, ManyDriversAreFoundInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            struct Run : IoTest {
+                void TestBody() override {}
+            } run;
+            int32_t written = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) {
+                    dioCDriver* driver = run.io.FindOrAddDriver("PKG", "DRV" + std::to_string(i));
+                    run.io.AddSimpleDevice(driver, "D", i, 0, 10 + i, 1, "BOOL", 1);
+                }
+                run.Number();
+                run.io.ComputeLayout();
+                written = run.io.FileGeneration(run.Path("IO"));
+            });
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(run.io.FindDriverByPosition(count - 1), run.io.FindOrAddDriver("PKG", "DRV" + std::to_string(count - 1)));
+            return seconds;
+        },
+        1500);
+}
+
 TEST_F(IoTest, AResourceWithoutDevicesHasEmptyTables) {
     io.CountDevices();
     io.BuildDeviceTypes();
