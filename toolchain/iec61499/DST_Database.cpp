@@ -56,19 +56,23 @@ void DST_CPouRows::Load(DDI_CDbInterface& ddi) {
     }
 }
 
+const std::vector<Ruk_CTPOU*>& DST_CPouRows::Named(const std::string& name) const {
+    for (; m_indexed < m_rows.size(); ++m_indexed)
+        m_byName[plat::text::ToUpperAscii(m_rows[m_indexed]->m_Name)].push_back(m_rows[m_indexed].get());
+    static const std::vector<Ruk_CTPOU*> kNone;
+    const auto rows = m_byName.find(name);
+    return rows == m_byName.end() ? kNone : rows->second;
+}
+
 Ruk_CTPOU* DST_CPouRows::Find(const std::string& name, int32_t resource, bool orNone) const {
-    for (const auto& row : m_rows)
-        if (plat::text::ToUpperAscii(row->m_Name) == name &&
-            (row->m_RefResource == resource || (orNone && row->m_RefResource == kNoResource)))
-            return row.get();
+    for (Ruk_CTPOU* row : Named(name))
+        if (row->m_RefResource == resource || (orNone && row->m_RefResource == kNoResource)) return row;
     return nullptr;
 }
 
 Ruk_CTPOU* DST_CPouRows::FindAny(const std::string& name) const {
-    Ruk_CTPOU* last = nullptr;
-    for (const auto& row : m_rows)
-        if (plat::text::ToUpperAscii(row->m_Name) == name) last = row.get();
-    return last;
+    const std::vector<Ruk_CTPOU*>& rows = Named(name);
+    return rows.empty() ? nullptr : rows.back();
 }
 
 const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {

@@ -4,11 +4,13 @@
 // symbol for every border variable ("<network>_<instance>_<parameter>").
 //
 // Needs: the resources' references (DST_ResolveResource).
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DDI_CDbInterface;
@@ -57,7 +59,16 @@ public:
     Ruk_CTPOU* Find(const std::string& name, int32_t resource, bool orNone = false) const;
     // The last row of that name in any resource.
     Ruk_CTPOU* FindAny(const std::string& name) const;
+    // The rows of that name (upper case), in the order of m_rows.
+    const std::vector<Ruk_CTPOU*>& Named(const std::string& name) const;
+    // Rows are only ever appended.
     std::vector<std::unique_ptr<Ruk_CTPOU>> m_rows;
+
+private:
+    // The rows by upper-case name, as they stood when `m_indexed` rows were
+    // held; brought up to date by Named.
+    mutable std::unordered_map<std::string, std::vector<Ruk_CTPOU*>> m_byName;
+    mutable size_t m_indexed = 0;
 };
 
 class DST_CSymbolUpdate {

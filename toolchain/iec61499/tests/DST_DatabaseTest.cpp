@@ -7,6 +7,8 @@
 #include "toolchain/iec61499/DST_Links.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace dst_database_test {
 
@@ -145,6 +147,34 @@ TEST_F(DST_DatabaseTest, AnInstanceOfALibraryBlockTakesTheBlocksParameters) {
     ASSERT_EQ(update.UpdateDataBaseWithPouAndVar(res2, stale), 0);
     EXPECT_EQ(res2.m_variables[0]->m_strSymbolName, "NET1_CONS_A");
     EXPECT_TRUE(sink.lines.empty());
+}
+
+// The IEC 61499 POU rows of many networks on two resources: each program
+// and type is found by its name in time that grows with the rows.
+TEST(PouRowsTest, ManyRowsAreFoundByNameInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            DST_CPouRows pous;
+            for (int i = 0; i < count; ++i)
+                for (int32_t resource : {1, 2}) {
+                    auto row = std::make_unique<Ruk_CTPOU>();
+                    row->m_Name = "Net" + std::to_string(i);
+                    row->m_RefResource = resource;
+                    row->m_RefPOUs = 2 * i + resource;
+                    pous.m_rows.push_back(std::move(row));
+                }
+            int32_t found = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) {
+                    const std::string name = "NET" + std::to_string(i);
+                    if (const Ruk_CTPOU* row = pous.Find(name, 2); row && row->m_RefPOUs == 2 * i + 2) ++found;
+                    if (const Ruk_CTPOU* row = pous.FindAny(name); row && row->m_RefResource == 2) ++found;
+                }
+            });
+            EXPECT_EQ(found, 2 * count);
+            return seconds;
+        },
+        1000);
 }
 
 }  // namespace dst_database_test
