@@ -127,7 +127,7 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
         if (type->m_lRefPou >= 0)
             for (const Declared& d : declared)
                 if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
-                    type->m_declared.push_back(d.m_strName);
+                    type->m_declared.insert(d.m_strName);
         box->m_pType = type.get();
         m_types.push_back(std::move(type));
     }
@@ -138,8 +138,7 @@ int32_t DST_CSymbolUpdate::CheckInstances(DST_CResource& resource) {
     for (const DST_CFBInstance* box : resource.m_instances) {
         const std::string name = plat::text::ToUpperAscii(box->m_strName);
         if (box->m_pType) {
-            const auto& declared = box->m_pType->m_declared;
-            if (std::find(declared.begin(), declared.end(), name) != declared.end()) continue;
+            if (box->m_pType->m_declared.count(name)) continue;
         }
         resource.m_reporter.TraceAndShowErrorAt(dst_msg::NOT_DECLARED, box->m_strName, box->m_lX, box->m_lY,
                                                 {resource.m_strName, resource.m_strNetworkFile});

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class DDI_CDbInterface;
@@ -40,7 +41,7 @@ public:
     int32_t m_lRefLibrary = 0;
     std::vector<DST_CParameter> m_parameters;
     // The names (upper case) of the resource's instances declared of this type.
-    std::vector<std::string> m_declared;
+    std::unordered_set<std::string> m_declared;
 };
 
 // Symbols of generated programs that no border variable needs any more:

@@ -177,4 +177,30 @@ TEST(PouRowsTest, ManyRowsAreFoundByNameInLinearTime) {
         1000);
 }
 
+// Many instances of one type, all declared in their resource: each is
+// checked in constant time.
+TEST(InstanceCheckTest, ManyInstancesOfOneTypeAreCheckedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            DDI_CDbInterface ddi;
+            DST_CPouRows pous;
+            DST_CSymbolUpdate symbols(ddi, pous);
+            DST_CFBType type;
+            DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "fb" + std::to_string(i);
+                box.m_pType = &type;
+                type.m_declared.insert(type.m_declared.end(), "FB" + std::to_string(count - 1 - i));
+                resource.m_instances.push_back(&box);
+            }
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = symbols.CheckInstances(resource); });
+            EXPECT_EQ(result, 0);
+            return seconds;
+        },
+        3000);
+}
+
 }  // namespace dst_database_test
