@@ -91,10 +91,11 @@ const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(in
 int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& reporter) {
     for (DST_CFBInstance* box : resource.m_instances) {
         if (box->m_pType) continue;
-        for (const auto& type : m_types)
-            if (type->m_strName == box->m_strTypeName && type->m_strResource == resource.m_strFullName)
-                box->m_pType = type.get();
-        if (box->m_pType) continue;
+        const std::string key = box->m_strTypeName + '\0' + resource.m_strFullName;
+        if (const auto known = m_typeByKey.find(key); known != m_typeByKey.end()) {
+            box->m_pType = known->second;
+            continue;
+        }
         if (resource.m_lRefResource < 0) {
             reporter.TraceAndShowError(dst_msg::UNKNOWN_TYPE, {box->m_strTypeName, resource.m_strFullName});
             return dst_msg::UNKNOWN_TYPE;
@@ -129,6 +130,7 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
                 if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
                     type->m_declared.insert(d.m_strName);
         box->m_pType = type.get();
+        m_typeByKey.emplace(key, type.get());
         m_types.push_back(std::move(type));
     }
     return 0;

@@ -97,6 +97,8 @@ public:
     // The POU rows of the programs handled (for the exchange data).
     std::set<int32_t> m_programPous;
     std::vector<std::unique_ptr<DST_CFBType>> m_types;
+    // The types by name and resource ("<name>\0<resource>").
+    std::unordered_map<std::string, DST_CFBType*> m_typeByKey;
 
 private:
     int32_t SymbolData(DST_CResource& resource, DST_CVariable& variable);

@@ -203,4 +203,33 @@ TEST(InstanceCheckTest, ManyInstancesOfOneTypeAreCheckedInLinearTime) {
         3000);
 }
 
+// Many instances, each of a type of its own that the project lacks: every
+// type entry is made once, and found in time that grows with the types.
+TEST(TypeResolutionTest, ManyTypesAreResolvedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            DDI_CDbInterface ddi;
+            DST_CPouRows pous;
+            DST_CSymbolUpdate symbols(ddi, pous);
+            DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
+            resource.m_lRefResource = 1;
+            DST_CError reporter;
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "FB" + std::to_string(i);
+                box.m_strTypeName = "T" + std::to_string(i / 2);  // two instances per type
+                resource.m_instances.push_back(&box);
+            }
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = symbols.ResolveTypes(resource, reporter); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(boxes.front()->m_pType, boxes[1]->m_pType);
+            EXPECT_NE(boxes.front()->m_pType, boxes[2]->m_pType);
+            return seconds;
+        },
+        3000);
+}
+
 }  // namespace dst_database_test
