@@ -177,26 +177,38 @@ TEST(PouRowsTest, ManyRowsAreFoundByNameInLinearTime) {
         1000);
 }
 
+// A resource share of many instances and the symbol update that checks it,
+// without a database (nothing is read from one).
+struct LargeShare {
+    explicit LargeShare(int count) {
+        resource.m_lRefResource = 1;
+        for (int i = 0; i < count; ++i) {
+            auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+            box.m_strName = "FB" + std::to_string(i);
+            resource.m_instances.push_back(&box);
+        }
+    }
+    DDI_CDbInterface ddi;
+    DST_CPouRows pous;
+    DST_CSymbolUpdate symbols{ddi, pous};
+    DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
+    std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+};
+
 // Many instances of one type, all declared in their resource: each is
 // checked in constant time.
 TEST(InstanceCheckTest, ManyInstancesOfOneTypeAreCheckedInLinearTime) {
     plat::testsupport::ExpectLinearGrowth(
         [](int count) {
-            DDI_CDbInterface ddi;
-            DST_CPouRows pous;
-            DST_CSymbolUpdate symbols(ddi, pous);
+            LargeShare share(count);
             DST_CFBType type;
-            DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
-            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
             for (int i = 0; i < count; ++i) {
-                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
-                box.m_strName = "fb" + std::to_string(i);
-                box.m_pType = &type;
-                type.m_declared.insert(type.m_declared.end(), "FB" + std::to_string(count - 1 - i));
-                resource.m_instances.push_back(&box);
+                share.boxes[static_cast<size_t>(i)]->m_pType = &type;
+                type.m_declared.insert("FB" + std::to_string(count - 1 - i));
             }
             int32_t result = -1;
-            const double seconds = plat::testsupport::SecondsOf([&] { result = symbols.CheckInstances(resource); });
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = share.symbols.CheckInstances(share.resource); });
             EXPECT_EQ(result, 0);
             return seconds;
         },
@@ -208,25 +220,16 @@ TEST(InstanceCheckTest, ManyInstancesOfOneTypeAreCheckedInLinearTime) {
 TEST(TypeResolutionTest, ManyTypesAreResolvedInLinearTime) {
     plat::testsupport::ExpectLinearGrowth(
         [](int count) {
-            DDI_CDbInterface ddi;
-            DST_CPouRows pous;
-            DST_CSymbolUpdate symbols(ddi, pous);
-            DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
-            resource.m_lRefResource = 1;
+            LargeShare share(count);
+            for (int i = 0; i < count; ++i)  // two instances per type
+                share.boxes[static_cast<size_t>(i)]->m_strTypeName = "T" + std::to_string(i / 2);
             DST_CError reporter;
-            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
-            for (int i = 0; i < count; ++i) {
-                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
-                box.m_strName = "FB" + std::to_string(i);
-                box.m_strTypeName = "T" + std::to_string(i / 2);  // two instances per type
-                resource.m_instances.push_back(&box);
-            }
             int32_t result = -1;
             const double seconds =
-                plat::testsupport::SecondsOf([&] { result = symbols.ResolveTypes(resource, reporter); });
+                plat::testsupport::SecondsOf([&] { result = share.symbols.ResolveTypes(share.resource, reporter); });
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(boxes.front()->m_pType, boxes[1]->m_pType);
-            EXPECT_NE(boxes.front()->m_pType, boxes[2]->m_pType);
+            EXPECT_EQ(share.boxes[0]->m_pType, share.boxes[1]->m_pType);
+            EXPECT_NE(share.boxes[0]->m_pType, share.boxes[2]->m_pType);
             return seconds;
         },
         3000);
