@@ -4,17 +4,13 @@
 #include "toolchain/config/DDC_ResourceDefinition.h"
 #include "toolchain/config/DDM_MemoryModel.h"
 
-#include <algorithm>
-
 void DCV_CFctCnvCompiler::SetTargetSizes(int32_t size16, int32_t quantum, int32_t alignNumber) {
     m_lSize16 = size16;
     m_lQuantum = quantum > 0 ? quantum : 1;
     m_lAlignNumber = alignNumber;
 }
 
-bool DCV_CFctCnvCompiler::HasConversionFunction(int32_t number) const {
-    return std::any_of(m_entries.begin(), m_entries.end(), [number](const Entry& e) { return e.number == number; });
-}
+bool DCV_CFctCnvCompiler::HasConversionFunction(int32_t number) const { return m_numbers.count(number) != 0; }
 
 int32_t DCV_CFctCnvCompiler::Place16(int32_t offset) const { return DDC_Align(offset, m_lAlign16) + m_lSize16; }
 

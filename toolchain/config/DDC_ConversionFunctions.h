@@ -11,6 +11,7 @@
 // path). Needs before: the target memory model.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -33,7 +34,10 @@ public:
     void SetTargetSizes(int32_t size16, int32_t quantum, int32_t alignNumber);
     void SetMemoryModel(const DDM_CMemoryModel* model) { m_pModel = model; }
 
-    void AddConversionFunction(int32_t number, const std::string& name) { m_entries.push_back({number, name}); }
+    void AddConversionFunction(int32_t number, const std::string& name) {
+        m_entries.push_back({number, name});
+        m_numbers.insert(number);
+    }
     bool HasConversionFunction(int32_t number) const;
 
     // Lays the table out and writes the file: 0 written, 1 the file cannot be
@@ -52,6 +56,7 @@ private:
     cls_gclb0ctx* m_pCtx = nullptr;
     const DDM_CMemoryModel* m_pModel = nullptr;
     std::vector<Entry> m_entries;
+    std::unordered_set<int32_t> m_numbers;  // the numbers of m_entries
     int32_t m_lSize16 = 2;
     int32_t m_lQuantum = 1;
     int32_t m_lAlignNumber = 4;

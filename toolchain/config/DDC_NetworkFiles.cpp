@@ -2,12 +2,14 @@
 
 #include "toolchain/config/DDC_DataFile.h"
 #include "toolchain/config/DDC_OemParameter.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
 
 using plat::text::EqualsNoCase;
 using plat::text::ToUpperAscii;
@@ -38,12 +40,22 @@ uint32_t Decimal(const std::string& text) {
     return static_cast<uint32_t>(v);
 }
 
+// The first row of each reference.
 template <class Row>
-const Row* FindByRef(const std::vector<Row>& rows, int32_t ref) {
-    for (const Row& r : rows)
-        if (r.ref == ref) return &r;
-    return nullptr;
+std::unordered_map<int32_t, const Row*> ByRef(const std::vector<Row>& rows) {
+    std::unordered_map<int32_t, const Row*> out;
+    for (const Row& r : rows) out.emplace(r.ref, &r);
+    return out;
 }
+
+template <class Map>
+auto Find(const Map& map, int32_t key) -> typename Map::mapped_type {
+    const auto it = map.find(key);
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
+}
+
+// Two references as one key.
+int64_t Pair(int32_t a, int32_t b) { return (static_cast<int64_t>(a) << 32) | static_cast<uint32_t>(b); }
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
@@ -55,15 +67,16 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
 
 std::vector<std::string> DNT_CTGXClientNetwork::GetNetParam() const {
     std::vector<std::string> out;
+    std::unordered_map<int32_t, const DNT_CNetParameterValueRow*> valueOf;  // the first of each definition
+    for (const DNT_CNetParameterValueRow* v : m_values) valueOf.emplace(v->definition, v);
     for (const DNT_CNetParameterDefinitionRow* d : m_definitions) {
-        auto it = std::find_if(m_values.begin(), m_values.end(),
-                               [d](const DNT_CNetParameterValueRow* v) { return v->definition == d->ref; });
-        if (it == m_values.end()) {
+        const auto it = valueOf.find(d->ref);
+        if (it == valueOf.end()) {
             QzCTrace_CTrace().Trace("DNT_CIxlClientNetwork::GetNetParam -> no instance for the network parameter ref=" +
                                     std::to_string(d->ref) + " name=" + d->name);
             continue;
         }
-        const std::string& value = (*it)->value;
+        const std::string& value = it->second->value;
         if (d->format == DOP_FORMAT_BOOL) {
             const std::string upper = ToUpperAscii(value);
             out.push_back(upper == "0" || upper == "FALSE" ? "OFF" : "ON");
@@ -138,19 +151,25 @@ void DNT_CNetworkFiles::BuildItems() {
 void DNT_CNetworkFiles::BuildNetworkItems() {
     const DNT_CNetworkInputs& in = *m_pInputs;
     if (m_bMtc) {
+        const auto networks = ByRef(in.networks);
+        std::unordered_map<int32_t, std::vector<const DNT_CNetParameterDefinitionRow*>> definitionsOf;
+        for (const DNT_CNetParameterDefinitionRow& d : in.networkDefinitions) definitionsOf[d.network].push_back(&d);
+        // The values of each project network and definition, in list order.
+        std::unordered_map<int64_t, std::vector<const DNT_CNetParameterValueRow*>> valuesOf;
+        for (const DNT_CNetParameterValueRow& v : in.networkValues)
+            valuesOf[Pair(v.projectNetwork, v.definition)].push_back(&v);
         int32_t k = 0;
         for (const DNT_CProjectNetworkRow& pn : in.projectNetworks) {
             auto item = std::make_unique<DNT_CTGXClientNetwork>();
             item->m_lNumber = ++k;
             item->m_lProjectNetwork = pn.ref;
-            const DNT_CNetworkRow* network = FindByRef(in.networks, pn.network);
+            const DNT_CNetworkRow* network = Find(networks, pn.network);
             item->m_strNetworkName = network ? network->name : std::string();
             item->m_strItemName = item->m_strNetworkName + "_" + std::to_string(k);
-            for (const DNT_CNetParameterDefinitionRow& d : in.networkDefinitions)
-                if (d.network == pn.network) item->m_definitions.push_back(&d);
+            if (const auto d = definitionsOf.find(pn.network); d != definitionsOf.end()) item->m_definitions = d->second;
             for (const DNT_CNetParameterDefinitionRow* d : item->m_definitions)
-                for (const DNT_CNetParameterValueRow& v : in.networkValues)
-                    if (v.projectNetwork == pn.ref && v.definition == d->ref) item->m_values.push_back(&v);
+                if (const auto v = valuesOf.find(Pair(pn.ref, d->ref)); v != valuesOf.end())
+                    item->m_values.insert(item->m_values.end(), v->second.begin(), v->second.end());
             m_mtcNetworks.push_back(std::move(item));
         }
     }
@@ -168,6 +187,17 @@ void DNT_CNetworkFiles::BuildNetworkItems() {
 
 void DNT_CNetworkFiles::BuildConfItems() {
     const DNT_CNetworkInputs& in = *m_pInputs;
+    std::unordered_map<int32_t, std::vector<const DNT_CConnectionRow*>> connectionsOf;
+    std::unordered_map<int32_t, DNT_CTGXClientNetwork*> itemOf;  // by project network, the first
+    std::unordered_map<int32_t, std::vector<const DNT_CConnectionValueRow*>> valuesOf;
+    std::unordered_map<int32_t, const DNT_CConnectionDefinitionRow*> definitions;
+    if (m_bMtc) {
+        for (const DNT_CConnectionRow& con : in.connections) connectionsOf[con.configuration].push_back(&con);
+        for (const auto& n : m_mtcNetworks) itemOf.emplace(n->m_lProjectNetwork, n.get());
+        for (const DNT_CConnectionValueRow& v : in.connectionValues) valuesOf[v.connection].push_back(&v);
+        definitions = ByRef(in.connectionDefinitions);
+    }
+    static const std::vector<const DNT_CConnectionValueRow*> kNoValues;
     int32_t number = 0;
     for (const DNT_CConfigurationRow& c : in.configurations) {
         auto item = std::make_unique<DNT_CConfItem>();
@@ -175,21 +205,20 @@ void DNT_CNetworkFiles::BuildConfItems() {
         item->m_lConfiguration = c.ref;
         item->m_strName = c.name;
         if (c.generation3) item->m_pPpl = std::make_unique<DNT_CPplParameters>();
-        if (m_bMtc) {
-            for (const DNT_CConnectionRow& con : in.connections) {
-                if (con.configuration != c.ref) continue;
-                auto net = std::find_if(m_mtcNetworks.begin(), m_mtcNetworks.end(),
-                                        [&](const auto& n) { return n->m_lProjectNetwork == con.projectNetwork; });
-                if (net == m_mtcNetworks.end()) continue;
+        const auto connections = connectionsOf.find(c.ref);
+        if (m_bMtc && connections != connectionsOf.end()) {
+            for (const DNT_CConnectionRow* con : connections->second) {
+                DNT_CTGXClientNetwork* net = Find(itemOf, con->projectNetwork);
+                if (!net) continue;
                 std::string text;
-                for (const DNT_CConnectionValueRow& v : in.connectionValues) {
-                    if (v.connection != con.ref) continue;
-                    if (text.empty()) text = v.value;
+                const auto values = valuesOf.find(con->ref);
+                for (const DNT_CConnectionValueRow* v : values == valuesOf.end() ? kNoValues : values->second) {
+                    if (text.empty()) text = v->value;
                     if (!item->m_pPpl) break;
-                    const DNT_CConnectionDefinitionRow* d = FindByRef(in.connectionDefinitions, v.definition);
-                    item->m_pPpl->Fill((*net)->m_strNetworkName, d ? d->name : std::string(), v.value);
+                    const DNT_CConnectionDefinitionRow* d = Find(definitions, v->definition);
+                    item->m_pPpl->Fill(net->m_strNetworkName, d ? d->name : std::string(), v->value);
                 }
-                item->m_networks.push_back(net->get());
+                item->m_networks.push_back(net);
                 item->m_texts.push_back(text);
             }
         }
@@ -198,11 +227,12 @@ void DNT_CNetworkFiles::BuildConfItems() {
 }
 
 void DNT_CNetworkFiles::BuildResItems() {
+    std::unordered_map<int32_t, DNT_CConfItem*> items;  // by configuration, the first
+    for (const auto& c : m_confItems) items.emplace(c->m_lConfiguration, c.get());
     int32_t number = 0;
     for (const DNT_CResourceRow& r : m_pInputs->resources) {
-        auto conf = std::find_if(m_confItems.begin(), m_confItems.end(),
-                                 [&](const auto& c) { return c->m_lConfiguration == r.configuration; });
-        if (conf == m_confItems.end()) {
+        DNT_CConfItem* conf = Find(items, r.configuration);
+        if (!conf) {
             // A resource outside every configuration cannot be described.
             QzCTrace_CTrace().Trace("DNT_CNetworkFiles::Generate -> no configuration for the resource " + r.name);
             continue;
@@ -211,7 +241,7 @@ void DNT_CNetworkFiles::BuildResItems() {
         item->m_lNumber = ++number;
         item->m_usResource = static_cast<uint16_t>(r.number);
         item->m_strName = r.name;
-        item->m_pConf = conf->get();
+        item->m_pConf = conf;
         m_resItems.push_back(std::move(item));
     }
 }
@@ -265,7 +295,12 @@ bool DNT_CNetworkFiles::WritePplFiles() {
         if (!r->m_pConf->m_pPpl) continue;
         DNT_CPplParameters settings = *r->m_pConf->m_pPpl;
         settings.m_ulSlave = r->m_usResource;
-        ok = WriteText(m_strProjectFolder + "/VMO3/APL/" + r->m_strName + "/APPLI.PPL", settings.Text()) && ok;
+        // Beside the other APPLI files, in the application folder that the
+        // resource's generation-3 build made ("VMO3/Apl/" and the resource
+        // name upper-cased): found whatever the case of its spelling.
+        const std::string application = m_strProjectFolder + "/VMO3/Apl/" + r->m_strName;
+        ok = WriteText(plat::paths::FindNoCase(application).value_or(application) + "/APPLI.PPL", settings.Text()) &&
+             ok;
     }
     return ok;
 }

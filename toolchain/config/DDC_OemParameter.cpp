@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -207,10 +208,13 @@ bool DopCOemParameter::Generate(dri_Crwof& writer) const {
 
 int32_t Dop_BuildList(const std::vector<DopCOemEntry>& entries, cls_gclb0ctx* ctx, DopCOemList& list) {
     int32_t errors = 0;
+    // The numbers in the list (what IsNumberUsed would find there).
+    std::unordered_set<int32_t> numbers;
+    for (const auto& p : list) numbers.insert(p->m_lNumber);
     for (const DopCOemEntry& e : entries) {
         auto p = std::make_unique<DopCOemParameter>();
         int32_t error = p->SetFromDefinition(e.definition, e.value);
-        if (error == 0 && p->IsNumberUsed(list)) error = ddc_msg::OEM_NUMBER_TWICE;
+        if (error == 0 && !numbers.insert(p->m_lNumber).second) error = ddc_msg::OEM_NUMBER_TWICE;
         if (error != 0) {
             ++errors;
             DDC_PostMessage(ctx, ddc_msg::MODULE_OEM, error, {p->m_strName, std::to_string(p->m_lNumber)});

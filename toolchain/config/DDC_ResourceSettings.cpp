@@ -5,6 +5,8 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/trace/QzCTrace.h"
 
+#include <unordered_map>
+
 int32_t DDC_GetResourceSettings(Ruk_CDataServer& server, int32_t resource, int32_t target, cls_gclb0ctx* ctx,
                                 DrsCResourceSettings& settings, DopCOemList& parameters) {
     Ruk_CObList rows;
@@ -30,15 +32,16 @@ int32_t DDC_GetResourceSettings(Ruk_CDataServer& server, int32_t resource, int32
 
 int32_t DDC_BuildResourceParameters(const Ruk_CObList& definitions, const Ruk_CObList& values, cls_gclb0ctx* ctx,
                                     DopCOemList& parameters) {
+    // The first value of each definition.
+    std::unordered_map<int32_t, const Ruk_CTInstanceOfResParameters*> valueOf;
+    for (const auto* v : values.OfType<Ruk_CTInstanceOfResParameters>()) valueOf.emplace(v->m_RefPara, v);
     std::vector<DopCOemEntry> entries;
     for (const auto* d : definitions.OfType<Ruk_CTResParameters>()) {
-        for (const auto* v : values.OfType<Ruk_CTInstanceOfResParameters>()) {
-            if (v->m_RefPara != d->m_RefPara) continue;
-            entries.push_back({{d->m_RefPara, d->m_Name, d->m_RefTarget, d->m_Number, d->m_RefFormat, d->m_Default,
-                                d->m_RefAccess, d->m_SingleTextLine},
-                               v->m_Value});
-            break;
-        }
+        const auto v = valueOf.find(d->m_RefPara);
+        if (v == valueOf.end()) continue;
+        entries.push_back({{d->m_RefPara, d->m_Name, d->m_RefTarget, d->m_Number, d->m_RefFormat, d->m_Default,
+                            d->m_RefAccess, d->m_SingleTextLine},
+                           v->second->m_Value});
     }
     return Dop_BuildList(entries, ctx, parameters);
 }

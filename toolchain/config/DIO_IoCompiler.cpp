@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
 
 using namespace gclb;
 
@@ -209,14 +210,23 @@ void dioCIOCompiler::SetProgramName(const std::string& name) { m_strProgram = pl
 
 dioCDriver* dioCIOCompiler::FindOrAddDriver(const std::string& package, const std::string& driver) {
     const std::string key = package + driver;
-    for (const auto& d : m_drivers)
-        if (d->m_strKey == key) return d.get();
+    if (const auto known = m_driverByKey.find(key); known != m_driverByKey.end()) return known->second;
     auto d = std::make_unique<dioCDriver>();
     d->m_strKey = key;
     d->m_strPackage = package;
     d->m_strDriver = driver;
+    m_driverByKey.emplace(key, d.get());
+    m_driverOrder.emplace(d.get(), m_drivers.size());
     m_drivers.push_back(std::move(d));
     return m_drivers.back().get();
+}
+
+void dioCIOCompiler::NotePosition(const dioCDriver* driver, int32_t level1) {
+    const auto order = m_driverOrder.find(driver);
+    if (order == m_driverOrder.end()) return;
+    const size_t index = order->second;
+    const auto [at, added] = m_positionOwner.try_emplace(level1, index);
+    if (!added && index < at->second) at->second = index;
 }
 
 namespace {
@@ -237,6 +247,7 @@ dioCComplexDevice* dioCIOCompiler::AddComplexDevice(dioCDriver* driver, const st
                                                     int32_t isVirtual, int32_t instance) {
     dioCComplexDevice* d =
         driver->AddComplexDevice(NewDevice<dioCComplexDevice>(*driver, name, level1, isVirtual, instance));
+    NotePosition(driver, level1);
     m_level1[level1] = d;
     m_byInstance[instance] = d;
     return d;
@@ -250,6 +261,7 @@ dioCSimpleDevice* dioCIOCompiler::AddSimpleDevice(dioCDriver* driver, const std:
     device->m_strDefaultType = defaultType;
     device->m_lCapacity = channels;
     dioCSimpleDevice* d = driver->AddSimpleDevice(std::move(device));
+    NotePosition(driver, level1);
     m_level1[level1] = d;
     m_byInstance[instance] = d;
     return d;
@@ -279,9 +291,10 @@ int32_t dioCIOCompiler::AddLevel2Device(const std::string& complexKey, const std
 }
 
 dioCDriver* dioCIOCompiler::FindDriverByPosition(int32_t level1) const {
-    for (const auto& d : m_drivers)
-        if (d->HoldsPosition(level1)) return d.get();
-    return nullptr;
+    // Every level-1 device is placed through AddComplexDevice or
+    // AddSimpleDevice, which note its position.
+    const auto owner = m_positionOwner.find(level1);
+    return owner == m_positionOwner.end() ? nullptr : m_drivers[owner->second].get();
 }
 
 dioCDevice* dioCIOCompiler::DeviceOfInstance(int32_t instance) const {
@@ -321,20 +334,20 @@ void dioCIOCompiler::FindTwins() {
         for (const auto& d : driver->m_devices) d->CompactOem();
 
     for (const auto& driver : m_drivers) {
-        const auto& list = driver->m_devices;
-        for (size_t i = 0; i < list.size(); ++i) {
-            dioCDevice* d = list[i].get();
-            for (size_t j = 0; j < i && !d->m_pNameTwin; ++j) {
-                dioCDevice* e = list[j].get();
-                if (e->m_strKey != d->m_strKey || e->IsComplex() != d->IsComplex()) continue;
-                d->m_pNameTwin = e;
-                if (!d->IsComplex()) continue;
-                if (d->SameOemValues(*e)) d->m_pOemTwin = e;
-                const auto& theirs = static_cast<dioCComplexDevice*>(e)->Level2();
-                for (const auto& [position, mine] : static_cast<dioCComplexDevice*>(d)->Level2()) {
-                    auto it = theirs.find(position);
-                    if (it != theirs.end()) mine->m_pNameTwin = it->second;
-                }
+        // The first device of each kind and key in the driver's list.
+        std::unordered_map<std::string, dioCDevice*> first;
+        for (const auto& device : driver->m_devices) {
+            dioCDevice* d = device.get();
+            const auto [it, added] = first.try_emplace((d->IsComplex() ? "C" : "S") + d->m_strKey, d);
+            if (added) continue;
+            dioCDevice* e = it->second;
+            d->m_pNameTwin = e;
+            if (!d->IsComplex()) continue;
+            if (d->SameOemValues(*e)) d->m_pOemTwin = e;
+            const auto& theirs = static_cast<dioCComplexDevice*>(e)->Level2();
+            for (const auto& [position, mine] : static_cast<dioCComplexDevice*>(d)->Level2()) {
+                auto at = theirs.find(position);
+                if (at != theirs.end()) mine->m_pNameTwin = at->second;
             }
         }
     }
@@ -358,20 +371,37 @@ void dioCIOCompiler::FindTwins() {
         return a.m_strName == b.m_strName && a.m_strValue == b.m_strValue &&
                a.m_ucStorageClass == b.m_ucStorageClass && a.m_lAlignment == b.m_lAlignment;
     };
-    for (size_t i = 0; i < collected.size(); ++i) {
-        dioCDevice* d = collected[i];
+    auto hashOf = [](const DopCOemParameter& p) {
+        return std::hash<std::string>()(p.m_strName) * 31 + std::hash<std::string>()(p.m_strValue) * 7 +
+               p.m_ucStorageClass * 3 + static_cast<size_t>(p.m_lAlignment);
+    };
+    // A device's block serves a later one whose parameters begin its own:
+    // every earlier device is found by each of its beginnings (kind, length
+    // and a hash of the parameters), the first of them first.
+    std::unordered_map<std::string, std::vector<dioCDevice*>> byBeginning;
+    auto beginning = [](bool complex, size_t length, size_t hash) {
+        return std::string(complex ? "C" : "S") + std::to_string(length) + ":" + std::to_string(hash);
+    };
+    for (dioCDevice* d : collected) {
         const auto& mine = d->OemParameters();
-        if (mine.empty() || d->m_pOemTwin) continue;
-        for (size_t j = 0; j < i; ++j) {
-            dioCDevice* e = collected[j];
-            const auto& theirs = e->OemParameters();
-            if (theirs.empty() || e->IsComplex() != d->IsComplex() || theirs.size() < mine.size()) continue;
-            bool same = true;
-            for (size_t k = 0; k < mine.size() && same; ++k) same = equal(*mine[k], *theirs[k]);
-            if (!same) continue;
-            d->m_pOemTwin = e;
-            break;
+        if (mine.empty()) continue;
+        size_t hash = 0;
+        std::vector<size_t> hashes;
+        for (const DopCOemParameter* p : mine) hashes.push_back(hash = hash * 1000003u ^ hashOf(*p));
+        if (!d->m_pOemTwin) {
+            const auto candidates = byBeginning.find(beginning(d->IsComplex(), mine.size(), hash));
+            if (candidates != byBeginning.end())
+                for (dioCDevice* e : candidates->second) {
+                    const auto& theirs = e->OemParameters();
+                    bool same = true;
+                    for (size_t k = 0; k < mine.size() && same; ++k) same = equal(*mine[k], *theirs[k]);
+                    if (!same) continue;
+                    d->m_pOemTwin = e;
+                    break;
+                }
         }
+        for (size_t k = 0; k < hashes.size(); ++k)
+            byBeginning[beginning(d->IsComplex(), k + 1, hashes[k])].push_back(d);
     }
 }
 
@@ -392,6 +422,20 @@ void dioCIOCompiler::CountDevices() {
 }
 
 void dioCIOCompiler::BuildDeviceTypes() {
+    // Types by package, driver and device name (a simple type has the one
+    // sub-type of its device) or complex device name: the first simple type,
+    // the last complex one, as a walk over the list would find them.
+    auto keyOf = [](bool complex, const std::string& package, const std::string& driver, const std::string& name) {
+        return std::string(complex ? "C" : "S") + package + '\0' + driver + '\0' + name;
+    };
+    std::unordered_map<std::string, dioCDeviceType*> types;
+    for (const auto& t : m_types) {
+        if (t->m_bComplex)
+            types[keyOf(true, t->m_strPackage, t->m_strDriver, t->m_strComplexName)] = t.get();
+        else
+            for (const auto& sub : t->m_subTypes)
+                types.try_emplace(keyOf(false, t->m_strPackage, t->m_strDriver, sub->m_strDeviceName), t.get());
+    }
     int32_t number = 0;
     for (auto& [position, device] : m_level1) {
         if (!FindDriverByPosition(position)) continue;
@@ -399,17 +443,13 @@ void dioCIOCompiler::BuildDeviceTypes() {
         const dioCDriver& driver = *device->m_pDriver;
         if (!device->IsComplex()) {
             auto* simple = static_cast<dioCSimpleDevice*>(device);
-            for (const auto& t : m_types) {
-                if (t->m_bComplex || t->m_strPackage != driver.m_strPackage || t->m_strDriver != driver.m_strDriver)
-                    continue;
-                for (const auto& sub : t->m_subTypes)
+            const std::string key = keyOf(false, driver.m_strPackage, driver.m_strDriver, simple->m_strName);
+            if (const auto known = types.find(key); known != types.end()) {
+                for (const auto& sub : known->second->m_subTypes)
                     if (sub->m_strDeviceName == simple->m_strName) simple->m_pSubType = sub.get();
-                if (simple->m_pSubType) {
-                    simple->m_pType = t.get();
-                    break;
-                }
+                simple->m_pType = known->second;
+                continue;
             }
-            if (simple->m_pSubType) continue;
             auto t = std::make_unique<dioCDeviceType>();
             t->m_strPackage = driver.m_strPackage;
             t->m_strDriver = driver.m_strDriver;
@@ -421,15 +461,14 @@ void dioCIOCompiler::BuildDeviceTypes() {
             simple->m_pSubType = sub.get();
             simple->m_pType = t.get();
             t->m_subTypes.push_back(std::move(sub));
+            types.try_emplace(key, t.get());
             m_types.push_back(std::move(t));
             continue;
         }
         auto* complex = static_cast<dioCComplexDevice*>(device);
-        dioCDeviceType* type = nullptr;
-        for (const auto& t : m_types)
-            if (t->m_bComplex && t->m_strPackage == driver.m_strPackage && t->m_strDriver == driver.m_strDriver &&
-                t->m_strComplexName == complex->m_strName)
-                type = t.get();
+        const std::string key = keyOf(true, driver.m_strPackage, driver.m_strDriver, complex->m_strName);
+        const auto known = types.find(key);
+        dioCDeviceType* type = known == types.end() ? nullptr : known->second;
         if (!type) {
             auto t = std::make_unique<dioCDeviceType>();
             t->m_strPackage = driver.m_strPackage;
@@ -449,6 +488,7 @@ void dioCIOCompiler::BuildDeviceTypes() {
                 t->m_subTypes.push_back(std::move(sub));
             }
             type = t.get();
+            types[key] = type;
             m_types.push_back(std::move(t));
         }
         complex->m_pType = type;

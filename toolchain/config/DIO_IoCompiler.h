@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -406,6 +407,12 @@ private:
     dioCOnLineChangeFeed* m_pFeed = nullptr;
 
     std::vector<std::unique_ptr<dioCDriver>> m_drivers;
+    std::unordered_map<std::string, dioCDriver*> m_driverByKey;
+    std::unordered_map<const dioCDriver*, size_t> m_driverOrder;  // index in m_drivers
+    // Per level-1 position, the index in m_drivers of the first driver that
+    // holds a device there.
+    std::unordered_map<int32_t, size_t> m_positionOwner;
+    void NotePosition(const dioCDriver* driver, int32_t level1);
     std::map<int32_t, dioCDriver*> m_driverArray;
     std::map<int32_t, dioCDevice*> m_level1;
     std::map<int32_t, dioCDevice*> m_byInstance;

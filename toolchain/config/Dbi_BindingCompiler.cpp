@@ -371,13 +371,12 @@ dbiCBindingCompiler::~dbiCBindingCompiler() = default;
 
 void dbiCBindingCompiler::AddUniqueName(const std::string& name) {
     m_bUniqueNames = true;
-    const std::string u = plat::text::ToUpperAscii(name);
-    if (!IsUniqueName(u)) m_uniqueNames.push_back(u);
+    std::string u = plat::text::ToUpperAscii(name);
+    if (m_uniqueNameSet.insert(u).second) m_uniqueNames.push_back(std::move(u));
 }
 
 bool dbiCBindingCompiler::IsUniqueName(const std::string& name) const {
-    return std::find(m_uniqueNames.begin(), m_uniqueNames.end(), plat::text::ToUpperAscii(name)) !=
-           m_uniqueNames.end();
+    return m_uniqueNameSet.count(plat::text::ToUpperAscii(name)) != 0;
 }
 
 bool dbiCBindingCompiler::CheckBoundSymbol(int kind, const cls_gclb0tsy* variables,
@@ -390,19 +389,32 @@ bool dbiCBindingCompiler::CheckBoundSymbol(int kind, const cls_gclb0tsy* variabl
     // A POU's local variables are looked up while its scope is open, and
     // only those of that POU: two POUs may each hold a local of one name.
     const std::string owner = plat::text::ToUpperAscii(name);
+    // Each POU asks for its own variables only: they are found by owner,
+    // indexed again when variables were added since.
+    size_t count = 0;
     for (const auto& d : m_drivers) {
-        auto resolve = [&](dbiCBindingGroup& g) {
-            for (auto& v : g.m_variables)
-                if (v->m_lAttribute == 1 && v->IsBound() && !v->m_pSymbol &&
-                    plat::text::ToUpperAscii(v->m_strOwnerTable) == owner)
-                    if (const cls_gclb0smb* found = variables->FindByName(v->m_strName))
-                        v->m_pSymbol = owner.empty()
-                                           ? found
-                                           : KeepLocalSymbol(*found, variables->GetLayout());
-        };
-        for (auto& g : d->m_produced) resolve(*g);
-        for (auto& g : d->m_consumed) resolve(*g);
+        for (const auto& g : d->m_produced) count += g->m_variables.size();
+        for (const auto& g : d->m_consumed) count += g->m_variables.size();
     }
+    if (count != m_indexedCount) {
+        m_boundByOwner.clear();
+        auto index = [&](dbiCBindingGroup& g) {
+            for (auto& v : g.m_variables)
+                if (v->m_lAttribute == 1 && v->IsBound())
+                    m_boundByOwner[plat::text::ToUpperAscii(v->m_strOwnerTable)].push_back(v.get());
+        };
+        for (const auto& d : m_drivers) {
+            for (auto& g : d->m_produced) index(*g);
+            for (auto& g : d->m_consumed) index(*g);
+        }
+        m_indexedCount = count;
+    }
+    const auto owned = m_boundByOwner.find(owner);
+    if (owned == m_boundByOwner.end()) return false;
+    for (dbiCBindingVariable* v : owned->second)
+        if (!v->m_pSymbol)
+            if (const cls_gclb0smb* found = variables->FindByName(v->m_strName))
+                v->m_pSymbol = owner.empty() ? found : KeepLocalSymbol(*found, variables->GetLayout());
     return false;
 }
 
@@ -666,22 +678,21 @@ int dbiCBindingCompiler::ComputeLayout(std::string& text) {
 
 void dbiCBindingCompiler::CollectKernelVariables() {
     m_kernelVars.clear();
+    // The entry of each kernel variable (its index in its owner table).
+    std::map<std::pair<int32_t, std::string>, size_t> entries;
     auto use = [&](const dbiCBindingVariable& v, int usage, int32_t slave) {
-        auto it =
-            std::find_if(m_kernelVars.begin(), m_kernelVars.end(), [&](const dbiCKernelVarRef& k) {
-                return k.m_lKernelIndex == v.m_lKernelIndex &&
-                       k.m_strOwnerTable == v.m_strOwnerTable;
-            });
-        if (it == m_kernelVars.end()) {
-            m_kernelVars.emplace_back();
-            it = std::prev(m_kernelVars.end());
-            it->m_strName = v.m_strName;
-            it->m_strOwnerTable = v.m_strOwnerTable;
-            it->m_lKernelIndex = v.m_lKernelIndex;
-            it->m_lSymbolNumber = v.m_lRef;
+        const auto [at, added] =
+            entries.try_emplace({v.m_lKernelIndex, v.m_strOwnerTable}, m_kernelVars.size());
+        if (added) {
+            dbiCKernelVarRef& k = m_kernelVars.emplace_back();
+            k.m_strName = v.m_strName;
+            k.m_strOwnerTable = v.m_strOwnerTable;
+            k.m_lKernelIndex = v.m_lKernelIndex;
+            k.m_lSymbolNumber = v.m_lRef;
         }
-        it->m_iUsage |= usage;
-        if (usage == 2) it->m_lSlave = slave;
+        dbiCKernelVarRef& k = m_kernelVars[at->second];
+        k.m_iUsage |= usage;
+        if (usage == 2) k.m_lSlave = slave;
     };
     for (const auto& d : m_drivers) {
         for (const auto& g : d->m_produced)

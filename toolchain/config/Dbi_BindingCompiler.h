@@ -17,10 +17,13 @@
 // failure is also a numbered message of the bindings module when the
 // compiler has a compile context. Needs before: the resource's variables
 // and types compiled; the hierarchy data file written.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolchain/config/DDC_OemParameter.h"
@@ -313,6 +316,12 @@ private:
     std::vector<std::unique_ptr<dbiCBindingDriver>> m_drivers;
     bool m_bUniqueNames = false;
     std::vector<std::string> m_uniqueNames;
+    std::unordered_set<std::string> m_uniqueNameSet;  // the names of m_uniqueNames
+    // The bound variables of attribute 1 by upper-case owner table, in the
+    // order of the drivers and groups, as they stood when `m_indexedCount`
+    // variables were held.
+    std::unordered_map<std::string, std::vector<dbiCBindingVariable*>> m_boundByOwner;
+    size_t m_indexedCount = SIZE_MAX;
     dbiCBindingCheck m_check;
     // Leaves of every type met, by type name (the consumer's layout).
     std::map<std::string, std::vector<dbiCLeaf>> m_leaves;

@@ -199,6 +199,9 @@ void dbiCBindingWriter::ErrorVariable(const dbiCBindingGroup& g, const std::stri
 void dbiCBindingWriter::ProductionTable(dbiCBindingDriver& d) {
     m_lTableStart = m_lPos;
     d.m_lProductionOffset = m_lPos;
+    // The groups with variables are the entries written, and their number is
+    // the header's count whichever group is first: a reader walks exactly
+    // the entries the count announces.
     std::vector<dbiCBindingGroupP*> exported;
     int32_t variables = 0, size = 0;
     for (auto& g : d.m_produced) {

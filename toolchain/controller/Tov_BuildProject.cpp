@@ -53,7 +53,7 @@ constexpr int32_t kCheckVariableNamedLikeAPou = 82;
 constexpr const char* kProjectDatabase = "PrjLibrary.mdb";
 constexpr const char* kIec61499Folder = "DATA_IEC61499";
 constexpr const char* kIec61499Extension = "stf";
-constexpr const char* kGeneration3Folder = "VMO3/APL";
+constexpr const char* kGeneration3Folder = "VMO3/Apl";
 constexpr size_t kPouMapSize = 1500;
 
 // A component of a path counted from its end (0 the last), upper-cased.
@@ -841,8 +841,10 @@ void Tov_CBuild::_BuildResource(int32_t closeOnly) {
 }
 
 void Tov_CBuild::_RemoveGeneration3Folder() {
-    const std::string folder = plat::paths::Join(
-        plat::paths::Join(g_strProjectPath, kGeneration3Folder), m_strResourceName);
+    // The folder the generation-3 build makes, whatever the case it was
+    // made in.
+    const std::string folder = RealFolder(plat::paths::Join(
+        plat::paths::Join(g_strProjectPath, kGeneration3Folder), m_strResourceName));
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) std::filesystem::remove_all(folder, ec);
 }

@@ -1,7 +1,9 @@
 #include "toolchain/iec61499/DST_Checks.h"
 
+#include <climits>
 #include <limits>
 #include <set>
+#include <unordered_map>
 
 #include "toolchain/iec61499/DST_Error.h"
 #include "toolchain/iec61499/DST_Network.h"
@@ -78,23 +80,33 @@ bool DST_IsLiteralOfType(const std::string& text, int32_t typeReference, const s
 }
 
 int32_t DST_CheckProducers(const std::vector<DST_CConnection>& connections, DST_CError& reporter) {
+    // Walked from the end: whether a later connection feeds the same
+    // consumer from another producer. Two producers of a consumer are enough
+    // to tell, whatever producer asks.
+    std::unordered_map<int32_t, std::pair<int32_t, int32_t>> laterProducers;  // consumer -> up to two producers
+    std::vector<bool> fedTwice(connections.size(), false);
+    constexpr int32_t kNone = INT32_MIN;
+    for (size_t i = connections.size(); i-- > 0;) {
+        const int32_t consumer = connections[i].m_pConsumer->m_lRefSymbol;
+        const int32_t producer = connections[i].m_pProducer->m_lRefSymbol;
+        auto [it, added] = laterProducers.try_emplace(consumer, kNone, kNone);
+        auto& [first, second] = it->second;
+        fedTwice[i] = (first != kNone && first != producer) || (second != kNone && second != producer);
+        if (first == kNone)
+            first = producer;
+        else if (second == kNone && first != producer)
+            second = producer;
+    }
     int32_t errors = 0;
     std::set<int32_t> reported;  // one report per consumer, however many producers feed it
     for (size_t i = 0; i < connections.size(); ++i) {
         const DST_CConnection& c = connections[i];
-        if (reported.count(c.m_pConsumer->m_lRefSymbol)) continue;
-        for (size_t j = i + 1; j < connections.size(); ++j) {
-            const DST_CConnection& later = connections[j];
-            if (later.m_pConsumer->m_lRefSymbol != c.m_pConsumer->m_lRefSymbol ||
-                later.m_pProducer->m_lRefSymbol == c.m_pProducer->m_lRefSymbol)
-                continue;
-            reporter.TraceAndShowError(dst_msg::TWO_PRODUCERS,
-                                       {c.m_pProducer->m_pOwner->m_strName, c.m_pProducer->m_strSymbolName,
-                                        c.m_pConsumer->m_pOwner->m_strName, c.m_pConsumer->m_strSymbolName});
-            ++errors;
-            reported.insert(c.m_pConsumer->m_lRefSymbol);
-            break;
-        }
+        if (!fedTwice[i] || reported.count(c.m_pConsumer->m_lRefSymbol)) continue;
+        reporter.TraceAndShowError(dst_msg::TWO_PRODUCERS,
+                                   {c.m_pProducer->m_pOwner->m_strName, c.m_pProducer->m_strSymbolName,
+                                    c.m_pConsumer->m_pOwner->m_strName, c.m_pConsumer->m_strSymbolName});
+        ++errors;
+        reported.insert(c.m_pConsumer->m_lRefSymbol);
     }
     return errors;
 }

@@ -56,19 +56,23 @@ void DST_CPouRows::Load(DDI_CDbInterface& ddi) {
     }
 }
 
+const std::vector<Ruk_CTPOU*>& DST_CPouRows::Named(const std::string& name) const {
+    for (; m_indexed < m_rows.size(); ++m_indexed)
+        m_byName[plat::text::ToUpperAscii(m_rows[m_indexed]->m_Name)].push_back(m_rows[m_indexed].get());
+    static const std::vector<Ruk_CTPOU*> kNone;
+    const auto rows = m_byName.find(name);
+    return rows == m_byName.end() ? kNone : rows->second;
+}
+
 Ruk_CTPOU* DST_CPouRows::Find(const std::string& name, int32_t resource, bool orNone) const {
-    for (const auto& row : m_rows)
-        if (plat::text::ToUpperAscii(row->m_Name) == name &&
-            (row->m_RefResource == resource || (orNone && row->m_RefResource == kNoResource)))
-            return row.get();
+    for (Ruk_CTPOU* row : Named(name))
+        if (row->m_RefResource == resource || (orNone && row->m_RefResource == kNoResource)) return row;
     return nullptr;
 }
 
 Ruk_CTPOU* DST_CPouRows::FindAny(const std::string& name) const {
-    Ruk_CTPOU* last = nullptr;
-    for (const auto& row : m_rows)
-        if (plat::text::ToUpperAscii(row->m_Name) == name) last = row.get();
-    return last;
+    const std::vector<Ruk_CTPOU*>& rows = Named(name);
+    return rows.empty() ? nullptr : rows.back();
 }
 
 const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
@@ -87,10 +91,11 @@ const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(in
 int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& reporter) {
     for (DST_CFBInstance* box : resource.m_instances) {
         if (box->m_pType) continue;
-        for (const auto& type : m_types)
-            if (type->m_strName == box->m_strTypeName && type->m_strResource == resource.m_strFullName)
-                box->m_pType = type.get();
-        if (box->m_pType) continue;
+        const std::string key = box->m_strTypeName + '\0' + resource.m_strFullName;
+        if (const auto known = m_typeByKey.find(key); known != m_typeByKey.end()) {
+            box->m_pType = known->second;
+            continue;
+        }
         if (resource.m_lRefResource < 0) {
             reporter.TraceAndShowError(dst_msg::UNKNOWN_TYPE, {box->m_strTypeName, resource.m_strFullName});
             return dst_msg::UNKNOWN_TYPE;
@@ -123,8 +128,9 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
         if (type->m_lRefPou >= 0)
             for (const Declared& d : declared)
                 if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
-                    type->m_declared.push_back(d.m_strName);
+                    type->m_declared.insert(d.m_strName);
         box->m_pType = type.get();
+        m_typeByKey.emplace(key, type.get());
         m_types.push_back(std::move(type));
     }
     return 0;
@@ -134,8 +140,7 @@ int32_t DST_CSymbolUpdate::CheckInstances(DST_CResource& resource) {
     for (const DST_CFBInstance* box : resource.m_instances) {
         const std::string name = plat::text::ToUpperAscii(box->m_strName);
         if (box->m_pType) {
-            const auto& declared = box->m_pType->m_declared;
-            if (std::find(declared.begin(), declared.end(), name) != declared.end()) continue;
+            if (box->m_pType->m_declared.count(name)) continue;
         }
         resource.m_reporter.TraceAndShowErrorAt(dst_msg::NOT_DECLARED, box->m_strName, box->m_lX, box->m_lY,
                                                 {resource.m_strName, resource.m_strNetworkFile});
@@ -252,8 +257,7 @@ void DST_CSymbolUpdate::SetAlias(int32_t symbol, const std::string& alias, int32
 
 void DST_CSymbolUpdate::DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale) {
     if (stale.empty() || resource.m_lRefResource < 0) return;
-    const std::string folder =
-        plat::paths::Join(resource.m_strProjectFolder, plat::paths::ToNative(resource.m_strFullName));
+    const std::string folder = resource.Folder();
     std::vector<std::string> files;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))

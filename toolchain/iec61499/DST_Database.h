@@ -4,11 +4,14 @@
 // symbol for every border variable ("<network>_<instance>_<parameter>").
 //
 // Needs: the resources' references (DST_ResolveResource).
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class DDI_CDbInterface;
@@ -38,7 +41,7 @@ public:
     int32_t m_lRefLibrary = 0;
     std::vector<DST_CParameter> m_parameters;
     // The names (upper case) of the resource's instances declared of this type.
-    std::vector<std::string> m_declared;
+    std::unordered_set<std::string> m_declared;
 };
 
 // Symbols of generated programs that no border variable needs any more:
@@ -57,7 +60,16 @@ public:
     Ruk_CTPOU* Find(const std::string& name, int32_t resource, bool orNone = false) const;
     // The last row of that name in any resource.
     Ruk_CTPOU* FindAny(const std::string& name) const;
+    // The rows of that name (upper case), in the order of m_rows.
+    const std::vector<Ruk_CTPOU*>& Named(const std::string& name) const;
+    // Rows are only ever appended.
     std::vector<std::unique_ptr<Ruk_CTPOU>> m_rows;
+
+private:
+    // The rows by upper-case name, as they stood when `m_indexed` rows were
+    // held; brought up to date by Named.
+    mutable std::unordered_map<std::string, std::vector<Ruk_CTPOU*>> m_byName;
+    mutable size_t m_indexed = 0;
 };
 
 class DST_CSymbolUpdate {
@@ -85,6 +97,8 @@ public:
     // The POU rows of the programs handled (for the exchange data).
     std::set<int32_t> m_programPous;
     std::vector<std::unique_ptr<DST_CFBType>> m_types;
+    // The types by name and resource ("<name>\0<resource>").
+    std::unordered_map<std::string, DST_CFBType*> m_typeByKey;
 
 private:
     int32_t SymbolData(DST_CResource& resource, DST_CVariable& variable);

@@ -133,11 +133,11 @@ int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) 
 
 int32_t DST_CDatabasePass::WriteLostShares(DST_CDiagram1499& network) {
     std::vector<const Ruk_CTPOU*> rows;
-    for (const auto& row : m_pous.m_rows) {
-        if (plat::text::ToUpperAscii(row->m_Name) != network.m_strNetworkName || row->m_RefResource == 0) continue;
+    for (const Ruk_CTPOU* row : m_pous.Named(network.m_strNetworkName)) {
+        if (row->m_RefResource == 0) continue;
         const bool kept = std::any_of(network.m_resources.begin(), network.m_resources.end(),
                                       [&](const auto& r) { return r->m_lRefResource == row->m_RefResource; });
-        if (!kept) rows.push_back(row.get());
+        if (!kept) rows.push_back(row);
         if (network.m_bEmpty && !rows.empty()) break;
     }
     for (const Ruk_CTPOU* row : rows) {

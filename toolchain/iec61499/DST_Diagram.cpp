@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "toolchain/frontend/DSI_PouReader.h"
 #include "toolchain/iec61499/DST_NetworkReader.h"
@@ -51,10 +53,11 @@ struct Copies {
 Copies CopyElements(DST_CNetworkReader& reader, std::vector<std::unique_ptr<DST_CElement>>& elements,
                     std::vector<DST_CFBInstance*>& instances) {
     Copies copies;
+    std::unordered_map<const Dft_CElement*, const DST_CNetworkReader::Placement*> placements;
+    for (const auto& [box, placement] : reader.Placements()) placements.emplace(box, &placement);
     auto placementOf = [&](const Dft_CElement* e) -> const DST_CNetworkReader::Placement* {
-        for (const auto& [box, placement] : reader.Placements())
-            if (box == e) return &placement;
-        return nullptr;
+        const auto at = placements.find(e);
+        return at == placements.end() ? nullptr : at->second;
     };
     for (auto* list : {&reader.Elements(), &reader.PinlessElements()})
         for (const Dft_CElement* e : *list) {
@@ -89,16 +92,16 @@ void JoinWires(const Copies& copies, std::vector<std::unique_ptr<DST_CElement>>&
 std::vector<DST_CElement*> WalkByNetwork(DST_CNetworkReader& reader, const Copies& copies,
                                          const std::vector<std::unique_ptr<DST_CElement>>& elements) {
     std::vector<DST_CElement*> walk;
-    auto walked = [&](const DST_CElement* e) { return std::find(walk.begin(), walk.end(), e) != walk.end(); };
+    std::unordered_set<const DST_CElement*> walked;
     for (const auto& network : reader.Networks())
         for (const Dft_CElement* e : network->ordered) {
             DST_CElement* copy = copies.Of(e);
-            if (!copy || walked(copy)) continue;
+            if (!copy || !walked.insert(copy).second) continue;
             copy->m_lSection = network->number;
             walk.push_back(copy);
         }
     for (const auto& element : elements)
-        if (!walked(element.get())) walk.push_back(element.get());
+        if (walked.insert(element.get()).second) walk.push_back(element.get());
     return walk;
 }
 

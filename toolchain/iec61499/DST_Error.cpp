@@ -105,7 +105,9 @@ void DST_CError::TraceAndShowErrorAt(int32_t number, const std::string& source, 
 
 int DST_CError::OpenFile(const std::string& folder, const std::string& fullName, const std::string& resourceName) {
     if (!m_pErrors) return 0;
-    const std::string dir = plat::paths::Join(folder, plat::paths::ToNative(fullName));
+    // The resource's folder as the project spells it, whatever the case.
+    const std::string named = plat::paths::Join(folder, plat::paths::ToNative(fullName));
+    const std::string dir = plat::paths::FindNoCase(named).value_or(named);
     plat::paths::CreateDirectories(dir);
     return m_pErrors->OpenFile(dir + "/", resourceName + ".err", 1);
 }

@@ -8,9 +8,12 @@
 // The elements are given as the diagram analysis leaves them: every input
 // pin knows the element and pin it comes from, every output the elements and
 // pins it leads to.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolchain/iec61499/DST_Error.h"
@@ -108,7 +111,10 @@ public:
 
     // The FBD program text of this share ("PROGRAM ... END_PROGRAM").
     std::string ProgramText() const;
-    // "<project>/<CONFIG>/<RESOURCE>/<network file>".
+    // The resource's folder, "<project>/<CONFIG>/<RESOURCE>", as the project
+    // spells it (found whatever its case; spelt upper case when missing).
+    std::string Folder() const;
+    // The program in the resource's folder: "<folder>/<network file>".
     std::string ProgramPath() const;
     // Writes the program, protected with `password` when one is given; 0, or
     // 2 (reported) when the file cannot be created.
@@ -140,4 +146,14 @@ private:
     DST_CVariable& AddVariable(int32_t direction, int32_t newSymbol, int32_t number, const std::string& name);
     DST_CVariable& NetworkVariable(const DST_CElement& element, int32_t direction, DST_CFBInstance& box);
     void AddWire(uint8_t kind, int32_t from, int32_t fromPin, int32_t to, int32_t toPin, bool unlessPresent);
+
+    // Looked up while converting (set up by Convert from what the share
+    // holds): the first variable of each number, the wires by their ends, and
+    // per instance name whether instances of different numbers carry it.
+    struct WireHash {
+        size_t operator()(const std::array<int32_t, 4>& ends) const;
+    };
+    std::unordered_map<int32_t, DST_CVariable*> m_variableByNumber;
+    std::unordered_set<std::array<int32_t, 4>, WireHash> m_wireEnds;
+    std::unordered_map<std::string, bool> m_nameTwice;
 };

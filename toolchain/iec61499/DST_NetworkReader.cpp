@@ -28,9 +28,7 @@ int DST_CNetworkReader::Read(const std::string& body) {
 void DST_CNetworkReader::OnInstanceLine(const std::string& text) {
     const Dft_CElement* box = LastElement();
     // The reader may hand the same line over twice: the first time counts.
-    if (!box || std::any_of(m_placements.begin(), m_placements.end(),
-                            [&](const auto& p) { return p.first == box; }))
-        return;
+    if (!box || !m_placed.insert(box).second) return;
     std::istringstream words(text);
     std::string type, resource;
     words >> type >> resource;

@@ -6,6 +6,7 @@
 // analysis then joins every pin to the element and pin at its other end and
 // groups the connected elements into diagram networks.
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,4 +35,5 @@ protected:
 
 private:
     std::vector<std::pair<const Dft_CElement*, Placement>> m_placements;
+    std::unordered_set<const Dft_CElement*> m_placed;  // the boxes of m_placements
 };

@@ -54,10 +54,12 @@ std::string DST_CResource::ProgramText() const {
     return text;
 }
 
-std::string DST_CResource::ProgramPath() const {
-    return plat::paths::Join(plat::paths::Join(m_strProjectFolder, plat::paths::ToNative(m_strFullName)),
-                             m_strNetworkFile);
+std::string DST_CResource::Folder() const {
+    const std::string named = plat::paths::Join(m_strProjectFolder, plat::paths::ToNative(m_strFullName));
+    return plat::paths::FindNoCase(named).value_or(named);
 }
+
+std::string DST_CResource::ProgramPath() const { return plat::paths::Join(Folder(), m_strNetworkFile); }
 
 int32_t DST_CResource::WriteProgram(const std::string* password) {
     QzC_CCryptFile file;

@@ -38,10 +38,15 @@ bool DST_CResource::IsForeign(const DST_CFBInstance& box, const DST_CElement* ot
     return source && source->m_strResource != box.m_strResource && source->m_lSection == box.m_lSection;
 }
 
+size_t DST_CResource::WireHash::operator()(const std::array<int32_t, 4>& ends) const {
+    size_t h = 0;
+    for (const int32_t e : ends) h = h * 1000003u ^ std::hash<int32_t>()(e);
+    return h;
+}
+
 DST_CVariable* DST_CResource::FindVariable(int32_t number) const {
-    for (const auto& variable : m_variables)
-        if (variable->m_lNumber == number) return variable.get();
-    return nullptr;
+    const auto it = m_variableByNumber.find(number);
+    return it == m_variableByNumber.end() ? nullptr : it->second;
 }
 
 DST_CVariable& DST_CResource::AddVariable(int32_t direction, int32_t newSymbol, int32_t number,
@@ -53,6 +58,7 @@ DST_CVariable& DST_CResource::AddVariable(int32_t direction, int32_t newSymbol, 
     variable->m_strName = name;
     variable->m_strSymbolName = name;
     variable->m_pOwner = this;
+    m_variableByNumber.emplace(number, variable.get());
     m_variables.push_back(std::move(variable));
     return *m_variables.back();
 }
@@ -68,16 +74,14 @@ DST_CVariable& DST_CResource::NetworkVariable(const DST_CElement& element, int32
 
 void DST_CResource::AddWire(uint8_t kind, int32_t from, int32_t fromPin, int32_t to, int32_t toPin,
                             bool unlessPresent) {
-    const DST_CArc wire{kind, from, to, fromPin, toPin};
-    if (unlessPresent &&
-        std::any_of(m_wires.begin(), m_wires.end(), [&](const DST_CArc& w) { return w.SameWire(wire); }))
-        return;
-    m_wires.push_back(wire);
+    const bool added = m_wireEnds.insert({from, fromPin, to, toPin}).second;
+    if (unlessPresent && !added) return;
+    m_wires.push_back({kind, from, to, fromPin, toPin});
 }
 
 bool DST_CResource::CheckNames(const DST_CFBInstance& box) {
-    for (const DST_CFBInstance* other : m_instances) {
-        if (other->m_lNumber == box.m_lNumber || other->m_strName != box.m_strName) continue;
+    // Another instance of the name with another number.
+    if (m_nameTwice[box.m_strName]) {
         if (ERR_CError* errors = m_reporter.GetErrorService())
             errors->sourceName = plat::paths::ToNative(m_strProjectFolder + "/" + m_strFullName + "/" + m_strNetworkName);
         m_reporter.TraceAndShowErrorAt(dst_msg::NAME_TWICE, "", box.m_lX, box.m_lY,
@@ -189,6 +193,18 @@ void DST_CResource::ConvertLocalOutputs(DST_CFBInstance& box) {
 }
 
 int32_t DST_CResource::Convert(const std::vector<DST_CElement*>& networkVariables) {
+    m_variableByNumber.clear();
+    for (const auto& variable : m_variables) m_variableByNumber.emplace(variable->m_lNumber, variable.get());
+    m_wireEnds.clear();
+    for (const DST_CArc& w : m_wires) m_wireEnds.insert({w.m_lFrom, w.m_lFromPin, w.m_lTo, w.m_lToPin});
+    m_nameTwice.clear();
+    std::unordered_map<std::string, int32_t> firstNumber;
+    for (const DST_CFBInstance* box : m_instances) {
+        const auto [first, added] = firstNumber.emplace(box->m_strName, box->m_lNumber);
+        bool& twice = m_nameTwice[box->m_strName];
+        if (!added && first->second != box->m_lNumber) twice = true;
+    }
+
     m_lLastNumber = 0;
     for (const DST_CFBInstance* box : m_instances) m_lLastNumber = std::max(m_lLastNumber, box->m_lNumber);
     for (const DST_CElement* variable : networkVariables)

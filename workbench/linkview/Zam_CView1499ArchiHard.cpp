@@ -231,10 +231,11 @@ void Zam_CView1499ArchiHard::RemoveGeneration3Application(const Zam_CProjectElem
     // (the next build of the resource writes it again).
     Zam_CProject* project = m_pDocument->GetProject();
     if (!project || project->GetProjectFolder().empty()) return;
-    const std::string applications = plat::paths::Join(plat::paths::Join(project->GetProjectFolder(), "VMO3"), "APL");
-    if (const auto folder = plat::paths::JoinName(applications, resource->GetName());
-        folder && plat::paths::IsDirectory(*folder))
-        Zam_CProject::DeleteDir(*folder, 1, 1);
+    // The build names it "VMO3/Apl/<NAME>": found whatever the case.
+    const std::string applications = plat::paths::Join(plat::paths::Join(project->GetProjectFolder(), "VMO3"), "Apl");
+    if (const auto named = plat::paths::JoinName(applications, resource->GetName()))
+        if (const auto folder = plat::paths::FindNoCase(*named); folder && plat::paths::IsDirectory(*folder))
+            Zam_CProject::DeleteDir(*folder, 1, 1);
 }
 
 int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* element) {

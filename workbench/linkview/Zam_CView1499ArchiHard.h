@@ -69,7 +69,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void RemoveLine(const Zam_CProjectElement* element);
-    // Deletes the folder "VMO3/APL/<name>" of a removed resource.
+    // Deletes the folder "VMO3/Apl/<NAME>" of a removed resource.
     void RemoveGeneration3Application(const Zam_CProjectElement* resource);
     void ReplaceNetworkLine(Zam_CProjectElement* element);
     // The configuration box whose rectangle holds the view point.

@@ -14,6 +14,7 @@
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain/linker/Dri_ObjectFile.h"
 #include "toolchain/linker/tests/RecordBytes.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/checks/CRC_Accumulator.h"
 #include "shared/messages/ERR_Error.h"
 
@@ -136,6 +137,31 @@ TEST_F(BindingTest, AKernelVariableProducedAndConsumedIsListedOnceAsBoth) {
     EXPECT_EQ(kernels[5]->GetLong(), 7u);
 }
 
+// A large group produced on one network and consumed back on another: its
+// kernel variables are listed in time that grows with their number.
+TEST_F(BindingTest, ManyBoundVariablesAreCompiledInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes res;
+            dbiCBindingCompiler compiler;
+            dbiCBindingGroup* out = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+            dbiCBindingGroup* in = compiler.AddDriver("CAN")->AddConsumedGroup("", 0, 0, 7, 0);
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "V" + std::to_string(i);
+                res.Variable(name, "DINT");
+                out->AddProducedVariable(name, 0, "DINT", 1, "", 0, 0, {}, {});
+                in->AddConsumedVariable(name, 0, "DINT", 1, "", 0, 1, 0, {}, {});
+            }
+            std::string text;
+            int result = -1;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { result = compiler.Compile(Path("Binding"), res.types, res.vars, text); });
+            EXPECT_EQ(result, DBI_OK) << text;
+            return seconds;
+        },
+        4000);
+}
+
 TEST_F(BindingTest, BoundSymbolsAreCheckedAgainstTheUniqueNames) {
     ResourceTypes res;
     cls_gclb0smb* x = res.Variable("X", "DINT");
@@ -182,6 +208,31 @@ TEST_F(BindingTest, ALocalBoundVariableKeepsTheSymbolOfItsOwnPouAfterItsScopeClo
     const cls_gclb0smb* kept = v2->m_pSymbol;
     EXPECT_FALSE(compiler.CheckBoundSymbol(0, &second->vars, "", &second->types));
     EXPECT_EQ(v2->m_pSymbol, kept);
+}
+
+// Many programs, each holding a bound local: the names and each program's
+// look-up take time that grows with the programs.
+TEST_F(BindingTest, TheBoundLocalsOfManyProgramsAreResolvedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            ResourceTypes locals;
+            locals.Variable("N", "DINT");
+            dbiCBindingCompiler compiler;
+            dbiCBindingGroup* group = compiler.AddDriver("ETH")->AddProducedGroup("", 0, 0, 0);
+            std::vector<dbiCBindingVariable*> bound;
+            for (int i = 0; i < count; ++i)
+                bound.push_back(group->AddProducedVariable("N", 0, "DINT", 2, "P" + std::to_string(i), 0, 0, {}, {}));
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) compiler.AddUniqueName("p" + std::to_string(i));
+                for (int i = 0; i < count; ++i)
+                    compiler.CheckBoundSymbol(1, &locals.vars, "P" + std::to_string(i), &locals.types);
+            });
+            EXPECT_TRUE(std::all_of(bound.begin(), bound.end(), [](const dbiCBindingVariable* v) {
+                return v->m_pSymbol != nullptr;
+            }));
+            return seconds;
+        },
+        1500);
 }
 
 // The producer and its consumer lay data out differently: the producer's

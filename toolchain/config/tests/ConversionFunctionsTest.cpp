@@ -4,6 +4,7 @@
 #include "toolchain/config/DDC_ResourceDefinition.h"
 #include "toolchain/config/DDM_MemoryModel.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,25 @@ TEST_F(ConversionFunctionsTest, AFileThatCannotBeCreatedIsAFailureNamingIt) {
     EXPECT_EQ(sink.lines[0].number, 901);
     EXPECT_TRUE(PostedNames(MissingFolderPath("CnvFct")));
     EXPECT_EQ(ctx.GetErrorCount(), 1);
+}
+
+// Every channel asks whether its function is registered before adding it:
+// many functions are registered once each in time that grows with them.
+TEST(ConversionFunctionGrowthTest, ManyFunctionsAreRegisteredOnceInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            DCV_CFctCnvCompiler compiler;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int channel = 0; channel < 2 * count; ++channel) {
+                    const int32_t number = channel / 2 + 1;  // two channels per function
+                    if (!compiler.HasConversionFunction(number))
+                        compiler.AddConversionFunction(number, "F" + std::to_string(number));
+                }
+            });
+            EXPECT_EQ(compiler.GetEntries().size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        4000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "toolchain/config/DIO_Messages.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
 #include "toolchain/image/tests/ImageTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <algorithm>
 #include <cstring>
@@ -342,6 +343,57 @@ TEST_F(IoTest, AnOemValueThatCannotBeWrittenKeepsThePreviousFile) {
     { std::ofstream(Path("IO.dat")) << "previous"; }
     EXPECT_EQ(DIO_GenerateIoFile(io, &symbols, &ctx, Path("IO.dat")), 1);
     EXPECT_EQ(ReadText(Path("IO.dat")), "previous");
+}
+
+// Many boards of one driver, each of its own name and parameter value: the
+// twins, types, layout and file take time that grows with the boards.
+TEST(IoGrowthTest, ManyDevicesAreNumberedLaidOutAndWrittenInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            struct Run : IoTest {
+                void TestBody() override {}
+            } run;
+            dioCDriver* driver = run.io.FindOrAddDriver("PKG", "DRV");
+            for (int i = 0; i < count; ++i) {
+                dioCSimpleDevice* d =
+                    run.io.AddSimpleDevice(driver, "D" + std::to_string(i), i, 0, 10 + i, 1, "BOOL", 1);
+                EXPECT_EQ(run.AddOem(*d, "Mode", 1, DOP_FORMAT_LONG, std::to_string(i)), DIO_OK);
+            }
+            int32_t written = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                run.Number();
+                run.io.ComputeLayout();
+                written = run.io.FileGeneration(run.Path("IO"));
+            });
+            EXPECT_EQ(written, 0);
+            return seconds;
+        },
+        1500);
+}
+
+// Many drivers, one board each: the drivers are found by their names and
+// their positions in time that grows with them.
+TEST(IoGrowthTest, ManyDriversAreFoundInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            struct Run : IoTest {
+                void TestBody() override {}
+            } run;
+            int32_t written = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) {
+                    dioCDriver* driver = run.io.FindOrAddDriver("PKG", "DRV" + std::to_string(i));
+                    run.io.AddSimpleDevice(driver, "D", i, 0, 10 + i, 1, "BOOL", 1);
+                }
+                run.Number();
+                run.io.ComputeLayout();
+                written = run.io.FileGeneration(run.Path("IO"));
+            });
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(run.io.FindDriverByPosition(count - 1), run.io.FindOrAddDriver("PKG", "DRV" + std::to_string(count - 1)));
+            return seconds;
+        },
+        1500);
 }
 
 TEST_F(IoTest, AResourceWithoutDevicesHasEmptyTables) {

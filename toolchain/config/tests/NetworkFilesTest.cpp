@@ -3,6 +3,7 @@
 #include "toolchain/config/DDC_NetworkFiles.h"
 #include "toolchain/config/DDC_OemParameter.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,16 @@ struct NetworkFilesTest : DataFileTest {
         files.SetContext(&ctx);
         files.SetInputs(&in);
     }
-    // A generation-3 configuration and the folders of its resources.
+    // A generation-3 configuration and the application folders its
+    // resources' builds make ("VMO3/Apl/<resource>").
     void Generation3(int32_t ref, const std::string& name, const std::vector<std::pair<int32_t, std::string>>& res) {
         in.configurations.push_back({ref, name, true});
         for (const auto& [number, resource] : res) {
             in.resources.push_back({ref, number, resource});
-            std::filesystem::create_directories(folder / "VMO3" / "APL" / resource);
+            std::filesystem::create_directories(folder / "VMO3" / "Apl" / resource);
         }
     }
-    std::string Ppl(const std::string& resource) { return ReadText(Path("VMO3/APL/" + resource + "/APPLI.PPL")); }
+    std::string Ppl(const std::string& resource) { return ReadText(Path("VMO3/Apl/" + resource + "/APPLI.PPL")); }
 
     DNT_CNetworkInputs in;
     DNT_CNetworkFiles files;
@@ -71,12 +73,58 @@ TEST_F(NetworkFilesTest, ConfMtcListsProjectNetworksWithTheirParametersAndTheCon
                     "R2=3, RA, 1"}));
 }
 
+// Many configurations, each with its resource and its connection to a
+// project network of its own: the description takes time that grows with
+// the project.
+TEST_F(NetworkFilesTest, ALargeProjectIsDescribedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            DNT_CNetworkInputs large;
+            large.networks = {{7, "ETH", true}};
+            large.networkDefinitions = {{71, "Fast", 7, DOP_FORMAT_BOOL}, {72, "Addr", 7, DOP_FORMAT_SHORT}};
+            large.connectionDefinitions = {{900, "IP"}};
+            for (int i = 1; i <= count; ++i) {
+                large.projectNetworks.push_back({i, 7});
+                large.networkValues.push_back({i, 71, "1"});
+                large.networkValues.push_back({i, 72, std::to_string(i)});
+                large.configurations.push_back({i, "C" + std::to_string(i), false});
+                large.connections.push_back({i, i, i});
+                large.connectionValues.push_back({i, 900, "10.0.0." + std::to_string(i % 250)});
+                large.resources.push_back({i, 1, "R" + std::to_string(i)});
+            }
+            DNT_CNetworkFiles writer;
+            writer.SetContext(&ctx);
+            writer.SetInputs(&large);
+            writer.AskConfMws(true);
+            writer.AskConfMtc(true);
+            int32_t result = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = writer.Generate(folder.string()); });
+            EXPECT_EQ(result, 1);
+            return seconds;
+        },
+        1000);
+    EXPECT_NE(ReadText(Path("Conf.mtc")).find("N4000=ETH_4000, ETH, ON:4000\r\n"), std::string::npos);
+    EXPECT_NE(ReadText(Path("Conf.mtc")).find("C4000=C4000, 1\r\nI1=4000, 10.0.0.0\r\n"), std::string::npos);
+}
+
 TEST_F(NetworkFilesTest, AGeneration3ResourceWithoutConnectionsGetsTheDefaults) {
     Generation3(1, "G3", {{3, "RES3"}});
     files.AskConfMtc(true);
     EXPECT_EQ(files.Generate(folder.string()), 1);
     EXPECT_EQ(Ppl("RES3"), Crlf({"slave=3", "time_out=2", "retry=1", "serial_port=1", "baud_rate=19200", "data_bit=8",
                                  "stop_bit=1", "handshake=0", "parity=N", "socket=", "socket_port=1100"}));
+}
+
+// The generation-3 build names a resource's application folder in upper
+// case: the file goes there whatever the case of the resource's name.
+TEST_F(NetworkFilesTest, ThePplFileJoinsTheApplicationFolderOfTheGeneration3Build) {
+    in.configurations.push_back({1, "G3", true});
+    in.resources.push_back({1, 6, "Res6"});
+    std::filesystem::create_directories(folder / "VMO3" / "Apl" / "RES6");
+    files.AskConfMtc(true);
+    EXPECT_EQ(files.Generate(folder.string()), 1);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(Ppl("RES6").substr(0, 9), "slave=6\r\n");
 }
 
 TEST_F(NetworkFilesTest, ASerialConnectionSetsTheLineOfEveryResourceOfItsConfiguration) {
@@ -121,10 +169,10 @@ TEST_F(NetworkFilesTest, AFileThatCannotBeCreatedIsAFailureNamingItAndTheOthersA
     files.AskConfMtc(true);
     EXPECT_EQ(files.Generate(folder.string()), 0);
     EXPECT_EQ(Posted(), (Messages{{14, 901}}));
-    EXPECT_TRUE(PostedNames(Path("VMO3/APL/NOFOLDER/APPLI.PPL")));
+    EXPECT_TRUE(PostedNames(Path("VMO3/Apl/NOFOLDER/APPLI.PPL")));
     EXPECT_TRUE(std::filesystem::exists(Path("Conf.mws")));
     EXPECT_TRUE(std::filesystem::exists(Path("Conf.mtc")));
-    EXPECT_TRUE(std::filesystem::exists(Path("VMO3/APL/RES3/APPLI.PPL")));
+    EXPECT_TRUE(std::filesystem::exists(Path("VMO3/Apl/RES3/APPLI.PPL")));
 
     sink.lines.clear();
     DNT_CNetworkFiles missing;

@@ -368,6 +368,25 @@ TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMade
     EXPECT_FALSE(std::filesystem::exists(apl + "AWAY.LSF"));
 }
 
+// A generation-3 build starts from an empty application folder: what an
+// earlier build left there (a POU since deleted) goes.
+TEST_F(ProjectBuildTest, AGenerationThreeBuildClearsWhatAnEarlierBuildLeftInTheApplication) {
+    Generation3Tool();
+    AddStProgram("Resource1", "Main", "X := 1;");
+    const std::string apl = project_ + "/VMO3/Apl/RESOURCE1/";
+    std::filesystem::create_directories(apl);
+    std::ofstream(apl + "GONE.LSF") << "#combinatory\r\n";
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text + "\n";
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
+    EXPECT_TRUE(std::filesystem::exists(apl + "MAIN.LSF"));
+    EXPECT_FALSE(std::filesystem::exists(apl + "GONE.LSF"));
+}
+
 TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     const std::string top = Generation3Tool();
     AddStProgram("Resource1", "Main", "X := VMO3_REAL(1);");

@@ -5,6 +5,7 @@
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace {
@@ -74,6 +75,27 @@ TEST_F(ProducersTest, AConsumerFedByManyProducersIsReportedOnce) {
     EXPECT_EQ(sink.lines[0].text,
               "    The producer RES1: NET1_A_OUT feeds the consumer RES2: NET1_C_IN, which another producer feeds "
               "too ");
+}
+
+// Every consumer fed by one producer, the last one by two: found in time
+// that grows with the number of connections.
+TEST_F(ProducersTest, ManyConnectionsAreCheckedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            variables.clear();
+            sink.lines.clear();
+            std::vector<DST_CConnection> connections;
+            for (int i = 0; i < count; ++i)
+                connections.push_back({&Symbol(res1, "P" + std::to_string(i), i + 1),
+                                       &Symbol(res2, "C" + std::to_string(i), count + i + 1), 0, 0});
+            connections.push_back({&Symbol(res1, "Q", 3 * count), connections.back().m_pConsumer, 0, 0});
+            int32_t found = 0;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { found = DST_CheckProducers(connections, reporter); });
+            EXPECT_EQ(found, 1);
+            return seconds;
+        },
+        4000);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "toolchain/iec61499/DST_Links.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace dst_database_test {
 
@@ -145,6 +147,92 @@ TEST_F(DST_DatabaseTest, AnInstanceOfALibraryBlockTakesTheBlocksParameters) {
     ASSERT_EQ(update.UpdateDataBaseWithPouAndVar(res2, stale), 0);
     EXPECT_EQ(res2.m_variables[0]->m_strSymbolName, "NET1_CONS_A");
     EXPECT_TRUE(sink.lines.empty());
+}
+
+// The IEC 61499 POU rows of many networks on two resources: each program
+// and type is found by its name in time that grows with the rows.
+TEST(PouRowsTest, ManyRowsAreFoundByNameInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            DST_CPouRows pous;
+            for (int i = 0; i < count; ++i)
+                for (int32_t resource : {1, 2}) {
+                    auto row = std::make_unique<Ruk_CTPOU>();
+                    row->m_Name = "Net" + std::to_string(i);
+                    row->m_RefResource = resource;
+                    row->m_RefPOUs = 2 * i + resource;
+                    pous.m_rows.push_back(std::move(row));
+                }
+            int32_t found = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int i = 0; i < count; ++i) {
+                    const std::string name = "NET" + std::to_string(i);
+                    if (const Ruk_CTPOU* row = pous.Find(name, 2); row && row->m_RefPOUs == 2 * i + 2) ++found;
+                    if (const Ruk_CTPOU* row = pous.FindAny(name); row && row->m_RefResource == 2) ++found;
+                }
+            });
+            EXPECT_EQ(found, 2 * count);
+            return seconds;
+        },
+        1000);
+}
+
+// A resource share of many instances and the symbol update that checks it,
+// without a database (nothing is read from one).
+struct LargeShare {
+    explicit LargeShare(int count) {
+        resource.m_lRefResource = 1;
+        for (int i = 0; i < count; ++i) {
+            auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+            box.m_strName = "FB" + std::to_string(i);
+            resource.m_instances.push_back(&box);
+        }
+    }
+    DDI_CDbInterface ddi;
+    DST_CPouRows pous;
+    DST_CSymbolUpdate symbols{ddi, pous};
+    DST_CResource resource{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
+    std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+};
+
+// Many instances of one type, all declared in their resource: each is
+// checked in constant time.
+TEST(InstanceCheckTest, ManyInstancesOfOneTypeAreCheckedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            LargeShare share(count);
+            DST_CFBType type;
+            for (int i = 0; i < count; ++i) {
+                share.boxes[static_cast<size_t>(i)]->m_pType = &type;
+                type.m_declared.insert("FB" + std::to_string(count - 1 - i));
+            }
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = share.symbols.CheckInstances(share.resource); });
+            EXPECT_EQ(result, 0);
+            return seconds;
+        },
+        3000);
+}
+
+// Many instances, each of a type of its own that the project lacks: every
+// type entry is made once, and found in time that grows with the types.
+TEST(TypeResolutionTest, ManyTypesAreResolvedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            LargeShare share(count);
+            for (int i = 0; i < count; ++i)  // two instances per type
+                share.boxes[static_cast<size_t>(i)]->m_strTypeName = "T" + std::to_string(i / 2);
+            DST_CError reporter;
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = share.symbols.ResolveTypes(share.resource, reporter); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(share.boxes[0]->m_pType, share.boxes[1]->m_pType);
+            EXPECT_NE(share.boxes[0]->m_pType, share.boxes[2]->m_pType);
+            return seconds;
+        },
+        3000);
 }
 
 }  // namespace dst_database_test

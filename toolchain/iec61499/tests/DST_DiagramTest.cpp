@@ -3,6 +3,7 @@
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/iec61499/DST_Diagram.h"
 #include "toolchain/iec61499/tests/DST_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace {
@@ -75,6 +76,35 @@ TEST_F(NetworkReadingTest, AWireToAnElementTheBodyDoesNotHoldIsError70) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].module, dst_msg::MODULE_POU);
     EXPECT_NE(sink.lines[0].text.find("net1.stf"), std::string::npos);
+}
+
+// A long chain of boxes on one resource: read, joined and walked in time
+// that grows with the chain.
+TEST_F(NetworkReadingTest, ALongNetworkIsReadInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::string body = "@@NBID=" + std::to_string(count) + "\n";
+            for (int i = 1; i <= count; ++i)
+                body += "@BOX:" + std::to_string(i) + ",P=(" + std::to_string(16 * i) +
+                        ",0),S=(4,4),C=(1,1),X=B" + std::to_string(i) + "\nT=FB R=CFG\\RES1\n";
+            for (int i = 1; i < count; ++i)
+                body += "@ARC:D=0,Z=(0,0),F=(" + std::to_string(i) + ",0),T=(" + std::to_string(i + 1) +
+                        ",0)\nP=(0.0;0.0)\n";
+            DST_CDiagram1499 chain{(folder / "DATA_IEC61499" / "chain.stf").string(), "chain.stf", folder.string()};
+            chain.SetReporting(&errors, &sink, &reporter, kMessageFile);
+            std::vector<DST_CResource*> resources;
+            bool placed = false;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                chain.ReadBody(body);
+                placed = chain.AimsResources(resources);
+            });
+            for (DST_CResource* resource : resources) resource->m_reporter.CloseFile();
+            EXPECT_EQ(chain.m_lErrorCount, 0);
+            EXPECT_TRUE(placed);
+            EXPECT_EQ(chain.m_instances.size(), static_cast<size_t>(count));
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace

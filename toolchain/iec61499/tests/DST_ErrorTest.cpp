@@ -95,4 +95,16 @@ TEST_F(ErrorTest, WithoutWindowOnlyTheLineIsWrittenAndWithoutServiceNothingBreak
     EXPECT_TRUE(sink.lines.empty());
 }
 
+// The resource's folder as the project made it, in the case of its names:
+// the error file goes there, not into a new upper-case folder beside it.
+TEST_F(ErrorTest, TheErrorFileGoesIntoTheResourcesFolderWhateverItsCase) {
+    std::filesystem::create_directories(folder / "Cfg" / "Res1");
+    ASSERT_TRUE(reporter.OpenFile(folder.string(), "CFG\\RES1", "RES1"));
+    reporter.TraceAndShowError(dst_msg::STEP_END, {"0", "0"});
+    errors.CloseFile();
+    EXPECT_EQ(dst_test::ReadAll(folder / "Cfg" / "Res1" / "RES1.err"),
+              "0::0005-0000::IEC 61499 step: 0 error(s), 0 warning(s)\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "CFG"));
+}
+
 }  // namespace

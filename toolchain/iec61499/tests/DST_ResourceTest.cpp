@@ -5,6 +5,7 @@
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_TestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace {
@@ -170,6 +171,36 @@ TEST_F(ResourceTest, TwoInstancesOfOneNameAreError15AtTheFirst) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].text,
               "8:/p/CFG/RES1/NET1:2,2:0015-0017::The instance FB of network NET1 is twice in resource CFG\\RES1\n");
+}
+
+// A long chain of boxes on one resource, each fed by the one before and by a
+// network variable of its own: the names, variables and wires are checked
+// in time that grows with the chain.
+TEST_F(ResourceTest, ALongChainOfBoxesIsConvertedInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            NetworkSketch chain;
+            DST_CResource share{"CFG\\RES1", "/p", "NET1", "NET1.stf"};
+            DST_CFBInstance* previous = nullptr;
+            for (int i = 0; i < count; ++i) {
+                DST_CFBInstance& box = chain.Box(2 * i + 1, "FB" + std::to_string(i), "CFG\\RES1", 2, 1);
+                DST_CElement& k = chain.Variable(2 * i + 2, "K" + std::to_string(i));
+                NetworkSketch::In(box, 0, &k, 0);
+                if (previous) {
+                    NetworkSketch::In(box, 1, previous, 0);
+                    NetworkSketch::Out(*previous, 0, &box, 1);
+                }
+                share.m_instances.push_back(&box);
+                previous = &box;
+            }
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = share.Convert(chain.variables); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(share.m_variables.size(), static_cast<size_t>(count));
+            EXPECT_EQ(share.m_wires.size(), static_cast<size_t>(2 * count - 1));
+            return seconds;
+        },
+        2000);
 }
 
 TEST_F(ResourceTest, ProgramTextOfOneBoxAndOfAnEmptyShare) {

@@ -186,6 +186,29 @@ TEST_F(DST_StepTest, AResourceThatLostItsShareGetsTheEmptyProgramAndLosesItsSymb
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 0);
 }
 
+// The resources' folders are named as the project names them (Config1,
+// Config2): the programs go there, and a program compiled there keeps its
+// stale symbol.
+TEST_F(DST_StepTest, TheProgramsGoIntoTheResourcesFoldersWhateverTheirCase) {
+    const auto project = std::filesystem::path(project_);
+    std::filesystem::create_directories(project / "Config1" / "RES1");
+    std::filesystem::create_directories(project / "Config2" / "RES2");
+    Network("NET1", TwoResources("NET1", "5"));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Step(), 0);
+    EXPECT_TRUE(std::filesystem::exists(project / "Config1" / "RES1" / "NET1.stf"));
+    EXPECT_TRUE(std::filesystem::exists(project / "Config2" / "RES2" / "NET1.stf"));
+    EXPECT_FALSE(std::filesystem::exists(project / "CONFIG1"));
+
+    MoveConsToRes1();
+    std::ofstream(project / "Compile.ic", std::ios::binary) << "COMPILED\r\n";
+    std::ofstream(project / "Config1" / "RES1" / "RES1_Pou_NET1.xob") << "object";
+    ASSERT_EQ(Step(), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_CONS_IN'"), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name = 'NET1_PROD_OUT'"), 1);
+    EXPECT_FALSE(std::filesystem::exists(project / "CONFIG2"));
+}
+
 // The empty program of a resource that lost its share cannot be written:
 // message 2, and the network stays to be compiled.
 TEST_F(DST_StepTest, AnEmptyProgramThatCannotBeWrittenIsReported) {

@@ -474,18 +474,19 @@ TEST_F(ArchViewTest, PlugsFollowTheirConfigurationBoxWhenItMovesOrNarrows) {
 }
 
 // A resource removed from the project takes its generation-3 application
-// folder ("VMO3/APL/<name>") along; the other resources keep theirs.
+// folder along, as the generation-3 build names it ("VMO3/Apl/<NAME>"); the
+// other resources keep theirs.
 TEST_F(ArchViewTest, ARemovedResourceTakesItsGeneration3ApplicationAlong) {
     Build();
     Show<Zam_CViewArchiHard>();
-    const std::filesystem::path applications = std::filesystem::path(project_->GetProjectFolder()) / "VMO3" / "APL";
-    for (const char* name : {"Resource2", "Resource3"}) {
+    const std::filesystem::path applications = std::filesystem::path(project_->GetProjectFolder()) / "VMO3" / "Apl";
+    for (const char* name : {"RESOURCE2", "RESOURCE3"}) {
         std::filesystem::create_directories(applications / name);
         std::ofstream(applications / name / "APPLI.PPL") << "application";
     }
     project_->Delete(resource3_);
-    EXPECT_FALSE(std::filesystem::exists(applications / "Resource3"));
-    EXPECT_TRUE(std::filesystem::exists(applications / "Resource2" / "APPLI.PPL"));
+    EXPECT_FALSE(std::filesystem::exists(applications / "RESOURCE3"));
+    EXPECT_TRUE(std::filesystem::exists(applications / "RESOURCE2" / "APPLI.PPL"));
 }
 
 TEST_F(ArchViewTest, AMovedNetworkLineMarksTheDocumentModifiedAndSaveWritesIt) {
