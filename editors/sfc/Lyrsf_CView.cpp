@@ -254,6 +254,8 @@ void Lyrsf_CView::MakeNameEdit() {
         if (Lyrsf_CElt* edited = c.GetEditedElement()) edited->EndEdit(c);
         else CloseNameEdit();
         update();
+        // The rename is a step to undo: the menus and keys show it at once.
+        if (ViewMainFrame()) ViewMainFrame()->UpdateCommandStates();
     });
 }
 

@@ -3217,8 +3217,8 @@ TEST_F(LyrsfcLevel2Test, ThePressedNameOfASelectedStepIsEditedInPlace) {
     EXPECT_FALSE(edit->isVisible());
     ASSERT_NE(Named("Start"), nullptr);
     EXPECT_EQ(Named("S1"), nullptr);
-    Frame()->UpdateCommandStates();
-    ASSERT_TRUE(Frame()->IsCommandEnabled(57643));
+    // Edit > Undo and Ctrl+Z take the rename at once.
+    ASSERT_TRUE(Frame()->GetCommandAction(57643)->isEnabled());
     Frame()->RouteCommand(57643);  // Undo
     EXPECT_NE(Named("S1"), nullptr);
 
