@@ -43,9 +43,11 @@ std::string LiteralType(const std::string& name) {
 // A variable's type, access mode and shape; a member of an SFC child
 // cannot be named from here.
 int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
+    // A literal has no symbol; a contact or coil on one still takes a value
+    // of the type it needs (TRUE, not a number or a time).
     if (LooksLikeLiteral(e->name)) {
         e->typeName = LiteralType(e->name);
-        return 0;
+        return required.empty() ? 0 : CheckVariableType(e, required);
     }
     const std::string upper = ToUpperAscii(e->name);
     // A name the table does not know may be a path to a member or element.

@@ -370,6 +370,10 @@ std::vector<Fault> Faults() {
          15, ":10,5:0015-0007:x:", "BOOLEAN"},
         {"contact on an integer", Diagram(2, rail + El("CTD", 2, 32, 12, 1, 1, "x"), Arc(1, 0, 2, 0)), 15,
          ":2,1:0015-0007:x:", "BOOLEAN"},
+        {"contact on an integer literal", Diagram(3, rail + El("CTI", 2, 32, 12, 1, 1, "1") + El("RLD", 3, 64, 12, 1, 1, "a"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":2,1:0015-0007:1:", "BOOLEAN"},
+        {"contact on a time literal", Diagram(3, rail + El("CTD", 2, 32, 12, 1, 1, "T#1s") + El("RLD", 3, 64, 12, 1, 1, "a"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":2,1:0015-0007:T#1s:", "BOOLEAN"},
         {"parameter without a value, reported at its block",
          Diagram(4,
                  El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1) +
