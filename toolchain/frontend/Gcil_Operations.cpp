@@ -362,7 +362,9 @@ int cls_gcil0ins::il_operation_differee() {
     Mark();
     cls_gcil0opd operand(Ctx(), Il());
     CopyAccumulators(&operand);
-    if (operand.ParseIlOperand(1) != 0) return Report(GCIL_MSG_DEFERRED_OPERAND, TokenText());
+    const int32_t errors = Ctx()->GetErrorCount();
+    if (operand.ParseIlOperand(1) != 0)
+        return Ctx()->GetErrorCount() == errors ? Report(GCIL_MSG_DEFERRED_OPERAND, TokenText()) : 1;
     cls_gclb0smb* x = operand.m_pSymbol;
     if (!Readable(x)) return Report(GCIL_MSG_WRITE_ONLY, TextOf(x));
     if (GCIL_IlCode(Lex()) != GCIL_NEWLINE_CODE && Lex().GetToken() != GCIL_TOKEN_END)

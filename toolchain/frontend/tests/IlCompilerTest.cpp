@@ -437,6 +437,10 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
         {"LD ARR[X\n", {GCIL_MSG_BRACKET_NOT_CLOSED}, "EOL"},
         {"LD TON1.Q\n", {GCIL_MSG_WRITE_ONLY}, "TON1.Q"},
         {"LD POINT\n", {GCIL_MSG_NOT_ELEMENTARY}, "POINT"},
+        // An instance is no value of an accumulator, read or written.
+        {"LD TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
+        {"LD X\nST TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
+        {"LD A\nAND( TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
     };
     Make(pou, OBJ_V, "POINT", STO_L);
     for (const Case& c : cases) {
