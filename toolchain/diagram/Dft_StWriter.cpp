@@ -382,7 +382,15 @@ void Dft_CStWriter::DeclareTemporaries() {
         if (e->memoryOutput) {
             m_declared.insert(upper);
             if (type.empty() && !e->predecessors.empty()) type = e->predecessors.front()->typeName;
-            AddMemoryVariable(e->name, type.empty() ? "BOOLEAN" : type);
+            if (type.empty()) type = "BOOLEAN";
+            // The memory of an array output is no value of the memory lists:
+            // it is a variable of the output's shape.
+            const bool array = !e->valueBlock.empty() && m_symbols.IsArrayOutput(e->valueBlock, e->valuePin);
+            if (array ? !m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin)
+                      : AddMemoryVariable(e->name, type) != 0) {
+                m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
+                ++m_warnings;
+            }
             continue;
         }
         if (type.empty()) {
