@@ -669,6 +669,20 @@ TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A BOOL target takes its value through a cast to uchar, but for TRUE,
+// FALSE and a BOOL read as it stands.
+TEST_F(StCModeTest, ABoolTargetIsCastUnlessItsValueIsAPlainBool) {
+    EXPECT_EQ(Compile("X := TRUE; X := FALSE; X := Y; X := NOT Y; X := A > 2;"),
+              (Strings{
+                  "KBF_BOOL( _SCC_Prog1_X ) = TRUE;",
+                  "KBF_BOOL( _SCC_Prog1_X ) = FALSE;",
+                  "KBF_BOOL( _SCC_Prog1_X ) = KBF_BOOL( _SCC_Prog1_Y );",
+                  "KBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( (  ! KBF_BOOL( _SCC_Prog1_Y ) ) );",
+                  "KBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( ( KBF_DINT( _SCC_Prog1_A ) > 2 ) );",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 // TIME sums and differences stay within the kernel's modulo; as a whole
 // statement the difference of two global TIMEs is written as one line
 // without brackets around the modulo.
