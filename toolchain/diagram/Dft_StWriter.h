@@ -271,6 +271,8 @@ private:
     int CheckConnections();
     int CheckElementLinks();
     int CheckSymbolBlock(Dft_CElement* b);
+    int CheckSymbolBlockInputs(Dft_CElement* b);
+    int CheckSymbolBlockOutputs(Dft_CElement* b);
     int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t, const Dft_CSymbolInfo& q = {});
     int CheckVariableType(Dft_CElement* e, const std::string& required);
     int ApplyOrCheckType(Dft_CElement* e, const std::string& t);

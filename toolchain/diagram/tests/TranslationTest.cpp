@@ -687,6 +687,22 @@ TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
     }
 }
 
+// A called block's links are checked on both sides, its outputs first: a
+// fault at an input hides none at an output.
+TEST(DiagramTranslation, ACallsOutputsAndInputsAreCheckedOutputsFirst) {
+    Translation run;
+    EXPECT_EQ(run.Go(Diagram(4,
+                             El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "t") +
+                                 El("BOX", 3, 48, 0, 2, 1, "MAX") + El("VAR", 4, 96, 0, 1, 1, "a"),
+                             Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0))),
+              2);
+    std::vector<std::string> shown;
+    for (const Tov_OutputLine& line : run.sink.lines) shown.push_back(line.text);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(":0015-0007:a:Type mismatch: DINT expected"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find(":0015-0007:t:Type mismatch: DINT expected"), std::string::npos) << shown[1];
+}
+
 // Warnings do not stop the translation: an operation over literals alone
 // whose result is SINT is computed through ANY_TO_SINT; a function block may
 // be drawn with fewer outputs than its type has.
