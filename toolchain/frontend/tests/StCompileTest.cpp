@@ -6,6 +6,7 @@
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/frontend/Gcst_Messages.h"
 #include "toolchain/frontend/tests/StCompileFixture.h"
+#include "shared/compilestate/CompileState.h"
 
 using namespace gclb;
 
@@ -428,6 +429,28 @@ TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
     const Strings plain = Compile(text);
     EXPECT_EQ(std::count(plain.begin(), plain.end(), "_PUSH_CSTK"), 0);
     EXPECT_EQ(plain.size(), 11u);
+}
+
+// Each call of a project's function or block is recorded as a use of the
+// POU being compiled, a function called as a statement as well: the users
+// of a POU that changed are compiled again.
+TEST_F(StCompileTest, CallsOfProjectPousAreRecordedAsUses) {
+    Block();
+    cls_gclb0smb* block = symbols.FindByName("TMR");
+    block->SetCode(block->GetCode() | ORG_PRJ);
+    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
+    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    cls_gclb0smb* cube = Function("CUBE", T_DINT, {{"X", T_DINT}});
+    cube->SetCode(cube->GetCode() | ORG_LIB);
+    INC_CCompileState state;
+    state.AddIcpKey("PROG1");
+    ctx.SetCompileState(&state);
+    Compile("T1(X, T);\nSQ(B);\nA := CUBE(B);");
+    ctx.SetCompileState(nullptr);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    std::vector<std::string> uses;
+    for (const INC_CIcpItem& item : state.Map().at("PROG1")) uses.push_back(item.kind + " " + item.value);
+    EXPECT_EQ(uses, (std::vector<std::string>{"FB TMR()", "F SQ()", "F CUBE()"}));
 }
 
 TEST_F(StCompileTest, TimerStartAndStop) {
