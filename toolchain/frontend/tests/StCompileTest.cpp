@@ -23,6 +23,16 @@ struct StCompileTest : StCompileFixture {
         return ReadOutput();
     }
 
+    // The block TMR (its instance T1) and the function SQ(X : DINT) as POUs
+    // of the project.
+    void ProjectTimerAndSquare() {
+        Block();
+        cls_gclb0smb* block = symbols.FindByName("TMR");
+        block->SetCode(block->GetCode() | ORG_PRJ);
+        cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
+        sq->SetCode(sq->GetCode() | ORG_PRJ);
+    }
+
     // A statement function of the system, such as GSTART or TSTART.
     void StatementFunction(const char* name) {
         cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
@@ -398,11 +408,7 @@ TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
 // or block by call-stack marks, in a statement or an expression; standard
 // functions are not framed, and nothing is without debug information.
 TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
-    Block();
-    cls_gclb0smb* block = symbols.FindByName("TMR");
-    block->SetCode(block->GetCode() | ORG_PRJ);
-    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
-    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    ProjectTimerAndSquare();
     const std::string text = "T1(X, T);\nA := SQ(B) + F1(1, 2);";
     request.m_lDebugInfo = 1;
     ctx.Init(&request);
@@ -435,11 +441,7 @@ TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
 // POU being compiled, a function called as a statement as well: the users
 // of a POU that changed are compiled again.
 TEST_F(StCompileTest, CallsOfProjectPousAreRecordedAsUses) {
-    Block();
-    cls_gclb0smb* block = symbols.FindByName("TMR");
-    block->SetCode(block->GetCode() | ORG_PRJ);
-    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
-    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    ProjectTimerAndSquare();
     cls_gclb0smb* cube = Function("CUBE", T_DINT, {{"X", T_DINT}});
     cube->SetCode(cube->GetCode() | ORG_LIB);
     INC_CCompileState state;
