@@ -127,8 +127,10 @@ int Dft_CStWriter::FirstCheck() {
         } else if (e->kind == DFT_JMP) {
             e->typeName = "BOOLEAN";
             const auto& pinless = m_diagram.PinlessElements();
-            const bool found = std::any_of(pinless.begin(), pinless.end(), [e](const Dft_CElement* l) {
-                return l->kind == DFT_LAB && l->name == e->name && l->number != e->number;
+            // Names differ in case alone as the compiler's labels do not.
+            const std::string label = ToUpperAscii(e->name);
+            const bool found = std::any_of(pinless.begin(), pinless.end(), [&](const Dft_CElement* l) {
+                return l->kind == DFT_LAB && ToUpperAscii(l->name) == label && l->number != e->number;
             });
             if (!found) {
                 m_reporter.Report(dft_msg::LABEL_MISSING, e->name, e->x, e->y);

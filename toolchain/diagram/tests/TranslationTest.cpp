@@ -242,6 +242,11 @@ std::vector<Case> Cases() {
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0) + Arc(6, 0, 7, 0, true)),
          "if a then __GJ __LG_L1; end_if;\n__GJ __LG_L1;\n__GL __LG_L1;\n"
          "if NOT(b) then __GJ __LG0000; end_if;\n__GL __LG_L2;\n__GL __LG0000;\n"},
+        // A jump finds its label written in another case, as the compiler does.
+        {"jump to a label written in another case",
+         Diagram(3, El("LPR", 1, 0, 0, 0, 1) + El("JMP", 2, 48, 0, 1, 0, "l1") + El("LAB", 3, 0, 24, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0)),
+         "__GJ __LG_l1;\n__GL __LG_L1;\n__GL __LG0000;\n"},
     };
 }
 
