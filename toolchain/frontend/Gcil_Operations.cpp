@@ -326,8 +326,18 @@ int cls_gcil0ins::FunctionCall(cls_gclb0smb* f) {
             if (!accP) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
             generic.type = generic.last = accP->GetType();
         } else {
+            // The current result is the first argument: taken in the
+            // parameter's type when it fits it, never an unloaded register.
+            cls_gclb0smb* acc = Il()->lastUse;
+            cls_gclb0smb* last = Il()->lastSymbol;
+            if (!acc) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
             accP = AccOf(first, refused);
             if (refused) return 1;
+            if (acc != accP) {
+                if (!IsCompatible(last, accP)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(last));
+                Ci().PrintInsP1(CI_P1, acc);
+                Ci().PrintInsA3(CI_A4, accP, Conversion(acc->GetType()));
+            }
         }
         Ci().PrintInsP1(CI_P1, accP);
     }

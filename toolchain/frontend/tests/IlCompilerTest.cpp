@@ -330,6 +330,16 @@ TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {
               "_PUSH_PAR Y \n"
               "_REG_DINT := _CALL LIMIT \n"
               "Y := _REG_DINT \n");
+    // A current result of another type is refused, none is missing: the
+    // call never passes a register that holds no value of its own.
+    for (const char* text : {"LD RV\nLIMIT 0, Y\n", "LD A\nLIMIT 0, Y\n"}) {
+        sink.lines.clear();
+        EXPECT_EQ(Compile(text).find("_CALL LIMIT"), std::string::npos) << text;
+        EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_INCOMPATIBLE}) << text;
+    }
+    sink.lines.clear();
+    Compile("LIMIT 0, Y\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR});
     sink.lines.clear();
     Compile("LD X\nLIMIT 0\n");
     EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TOO_FEW_OPERANDS});
