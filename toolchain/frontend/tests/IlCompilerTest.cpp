@@ -340,6 +340,18 @@ TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {
     sink.lines.clear();
     Compile("LIMIT 0, Y\n");
     EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR});
+    // A number that fits a SINT parameter is taken in its accumulator.
+    cls_gclb0smb* twice = Make(pou, OBJ_F, "TWICE", T_SINT | ORG_STD);
+    twice->SetCount(1);
+    twice->SetPar(0, Make(pou, OBJ_P, "TWICE.P0", T_SINT));
+    sink.lines.clear();
+    EXPECT_EQ(Compile("LD 5\nTWICE\n"),
+              "_REG_DINT := __CDINT00000005 \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_REG_SINT := _CALL ANY_TO_DINT \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_REG_SINT := _CALL TWICE \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
     sink.lines.clear();
     Compile("LD X\nLIMIT 0\n");
     EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TOO_FEW_OPERANDS});
