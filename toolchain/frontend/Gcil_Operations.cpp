@@ -289,16 +289,19 @@ int cls_gcil0ins::Compare(uint32_t code, const std::string& name) {
     cls_gclb0smb* last = Il()->lastSymbol;
     cls_gclb0smb *x = nullptr, *index = nullptr;
     if (!Begin(1, name, x, index)) return 1;
-    if (acc && !IsCompatible(x, acc) && !IsCompatible(x, last)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(x));
+    // A comparison compares the current result: without one there is none.
+    if (!acc) return Report(GCIL_MSG_NO_ACCUMULATOR, name);
+    if (!IsCompatible(x, acc) && !IsCompatible(x, last)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(x));
+    // An operand of a type without accumulator is refused.
     bool refused = false;
-    cls_gclb0smb* accX = AccOf(x, refused);
+    AccOf(x, refused);
     if (refused) return 1;
     // The current result is compared; a constant of another type is taken in
     // the result's type when the table holds it there.
-    cls_gclb0smb* left = acc ? acc : accX;
+    cls_gclb0smb* left = acc;
     cls_gclb0smb* right = x;
     cls_gclb0tsy* table = Ctx()->GetSymbolTable();
-    if (acc && x->GetObject() == OBJ_C && x->GetType() != acc->GetType() && table && x->get_valeur()) {
+    if (x->GetObject() == OBJ_C && x->GetType() != acc->GetType() && table && x->get_valeur()) {
         if (cls_gclb0smb* same = table->GetAt(table->FindConstant(acc->GetType(), *x->get_valeur()))) right = same;
     }
     cls_gclb0smb* accB = GetAccB();

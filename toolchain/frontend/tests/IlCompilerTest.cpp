@@ -442,6 +442,7 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
         {"X: LD A\n", {GCIL_MSG_LINE_NOT_ENDED}, "X"},
         {"LD X Y\n", {GCIL_MSG_LINE_NOT_ENDED}, "Y"},
         {"ST X\n", {GCIL_MSG_NO_ACCUMULATOR}, "ST"},
+        {"GT X\n", {GCIL_MSG_NO_ACCUMULATOR}, "GT"},
         {"LD X\nST 7\n", {GCIL_MSG_READ_ONLY}, "7"},
         {"LD X\nLDN Y\n", {GCIL_MSG_BOOL_FOLLOWS}, "LDN"},
         {"LD A\nADD B\n", {GCIL_MSG_NO_BOOL_OPERAND}, "B"},
