@@ -420,6 +420,11 @@ bool Dft_CCompilerNames::DeclareValueStored(const std::string& name, const std::
     return true;
 }
 
+bool Dft_CCompilerNames::IsArrayOutput(const std::string& upperBlock, uint16_t pin) const {
+    const cls_gclb0smb* value = OutputValue(Callable(Lookup(upperBlock)), pin);
+    return value != nullptr && IsArray(value);
+}
+
 bool Dft_CCompilerNames::IsCBlock(const std::string& upperBlock) const {
     const cls_gclb0smb* s = Callable(Lookup(upperBlock));
     return s != nullptr && s->GetOriginField() == gclb::ORG_C;

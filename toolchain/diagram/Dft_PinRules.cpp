@@ -268,35 +268,45 @@ int Dft_CStWriter::CheckInputPin(Dft_CElement* b, size_t i, const std::string& t
     return 0;
 }
 
-// A function or function block takes as many inputs as its type has, of
-// their types, and uses its outputs as its type allows.
+// A function or function block uses its outputs as its type allows, and
+// takes as many inputs as its type has, of their types: the outputs are
+// checked first, and a fault at one side hides none at the other.
 int Dft_CStWriter::CheckSymbolBlock(Dft_CElement* b) {
+    const int outputs = CheckSymbolBlockOutputs(b);
+    return outputs + CheckSymbolBlockInputs(b);
+}
+
+int Dft_CStWriter::CheckSymbolBlockInputs(Dft_CElement* b) {
+    const std::string upper = UpperClass(b);
+    const int inputs = m_symbols.PinCount(upper, false);
+    if (inputs < 0) return 0;
+    const auto c = static_cast<int>(b->inputs.size());
+    if (c != inputs) {
+        m_reporter.Report(c > inputs ? dft_msg::TOO_MANY_INPUTS : dft_msg::TOO_FEW_INPUTS, b->name, b->x, b->y);
+        return 1;
+    }
+    int faults = 0;
+    for (int i = 0; i < inputs; ++i) {
+        const Dft_CSymbolInfo q = m_symbols.ParameterShape(upper, static_cast<uint16_t>(i), false);
+        std::string t = m_symbols.InputType(upper, static_cast<uint16_t>(i));
+        if (t.empty() && !q.scalar) t = q.typeName;  // a structure
+        if (t.empty()) continue;
+        const auto pin = static_cast<size_t>(i);
+        if (pin < b->inputNegation.size() && b->inputNegation[pin] == 1 && t != "BOOLEAN") {
+            m_reporter.Report(dft_msg::NEGATED_NOT_BOOLEAN, b->name, b->x, b->y);
+            ++faults;
+        }
+        faults += CheckInputPin(b, pin, t, q);
+    }
+    return faults;
+}
+
+int Dft_CStWriter::CheckSymbolBlockOutputs(Dft_CElement* b) {
     const std::string upper = UpperClass(b);
     const bool function = KindOfBlock(b) == Dft_ISymbols::FUNCTION;
-    int faults = 0;
-    const int inputs = m_symbols.PinCount(upper, false);
-    if (inputs >= 0) {
-        const auto c = static_cast<int>(b->inputs.size());
-        if (c != inputs) {
-            m_reporter.Report(c > inputs ? dft_msg::TOO_MANY_INPUTS : dft_msg::TOO_FEW_INPUTS, b->name, b->x, b->y);
-            ++faults;
-        } else {
-            for (int i = 0; i < inputs; ++i) {
-                const Dft_CSymbolInfo q = m_symbols.ParameterShape(upper, static_cast<uint16_t>(i), false);
-                std::string t = m_symbols.InputType(upper, static_cast<uint16_t>(i));
-                if (t.empty() && !q.scalar) t = q.typeName;  // a structure
-                if (t.empty()) continue;
-                const auto pin = static_cast<size_t>(i);
-                if (pin < b->inputNegation.size() && b->inputNegation[pin] == 1 && t != "BOOLEAN") {
-                    m_reporter.Report(dft_msg::NEGATED_NOT_BOOLEAN, b->name, b->x, b->y);
-                    ++faults;
-                }
-                faults += CheckInputPin(b, pin, t, q);
-            }
-        }
-    }
     const int outputs = function ? 1 : m_symbols.PinCount(upper, true);
-    if (outputs < 0) return faults;
+    if (outputs < 0) return 0;
+    int faults = 0;
     const std::set<uint16_t> used(b->outputPins.begin(), b->outputPins.end());
     for (int i = 0; i < outputs && faults == 0; ++i) {
         const std::string t = m_symbols.OutputType(upper, static_cast<uint16_t>(i));

@@ -43,9 +43,11 @@ std::string LiteralType(const std::string& name) {
 // A variable's type, access mode and shape; a member of an SFC child
 // cannot be named from here.
 int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
+    // A literal has no symbol; a contact or coil on one still takes a value
+    // of the type it needs (TRUE, not a number or a time).
     if (LooksLikeLiteral(e->name)) {
         e->typeName = LiteralType(e->name);
-        return 0;
+        return required.empty() ? 0 : CheckVariableType(e, required);
     }
     const std::string upper = ToUpperAscii(e->name);
     // A name the table does not know may be a path to a member or element.
@@ -125,8 +127,10 @@ int Dft_CStWriter::FirstCheck() {
         } else if (e->kind == DFT_JMP) {
             e->typeName = "BOOLEAN";
             const auto& pinless = m_diagram.PinlessElements();
-            const bool found = std::any_of(pinless.begin(), pinless.end(), [e](const Dft_CElement* l) {
-                return l->kind == DFT_LAB && l->name == e->name && l->number != e->number;
+            // Names differ in case alone as the compiler's labels do not.
+            const std::string label = ToUpperAscii(e->name);
+            const bool found = std::any_of(pinless.begin(), pinless.end(), [&](const Dft_CElement* l) {
+                return l->kind == DFT_LAB && ToUpperAscii(l->name) == label && l->number != e->number;
             });
             if (!found) {
                 m_reporter.Report(dft_msg::LABEL_MISSING, e->name, e->x, e->y);
@@ -385,7 +389,15 @@ void Dft_CStWriter::DeclareTemporaries() {
         if (e->memoryOutput) {
             m_declared.insert(upper);
             if (type.empty() && !e->predecessors.empty()) type = e->predecessors.front()->typeName;
-            AddMemoryVariable(e->name, type.empty() ? "BOOLEAN" : type);
+            if (type.empty()) type = "BOOLEAN";
+            // The memory of an array output is no value of the memory lists:
+            // it is a variable of the output's shape.
+            const bool array = !e->valueBlock.empty() && m_symbols.IsArrayOutput(e->valueBlock, e->valuePin);
+            if (array ? !m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin)
+                      : AddMemoryVariable(e->name, type) != 0) {
+                m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
+                ++m_warnings;
+            }
             continue;
         }
         if (type.empty()) {

@@ -101,6 +101,8 @@ public:
     // A block written in C, whose array parameters take arrays of the same
     // elements whatever their bounds (with a warning).
     virtual bool IsCBlock(const std::string& /*upperBlock*/) const { return false; }
+    // Output pin of a function (its result) or function block is an array.
+    virtual bool IsArrayOutput(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return false; }
 
     // The function block being compiled (nothing without one). In a block
     // DeclareVariable and DeclareInstance add members to its instance data.
@@ -295,6 +297,8 @@ private:
     int CheckConnections();
     int CheckElementLinks();
     int CheckSymbolBlock(Dft_CElement* b);
+    int CheckSymbolBlockInputs(Dft_CElement* b);
+    int CheckSymbolBlockOutputs(Dft_CElement* b);
     int CheckInputPin(Dft_CElement* b, size_t pin, const std::string& t, const Dft_CSymbolInfo& q = {});
     int CheckVariableType(Dft_CElement* e, const std::string& required);
     int ApplyOrCheckType(Dft_CElement* e, const std::string& t);

@@ -197,6 +197,8 @@ int cls_gcil0opd::ParseIlOperand(int read) {
         Lex().Next();
         return 0;
     }
+    // An instance names no value an accumulator holds.
+    if (x && x->GetObject() == OBJ_O) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
     if (!x || (!IsOperandKind(x) && x->GetObject() != OBJ_A)) return 1;
     if (IEC_IsInstanceArray(*Ctx(), *x)) return ParseElementMemberOperand(*x, read);
     if (!HasElementaryType(x)) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));

@@ -289,16 +289,19 @@ int cls_gcil0ins::Compare(uint32_t code, const std::string& name) {
     cls_gclb0smb* last = Il()->lastSymbol;
     cls_gclb0smb *x = nullptr, *index = nullptr;
     if (!Begin(1, name, x, index)) return 1;
-    if (acc && !IsCompatible(x, acc) && !IsCompatible(x, last)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(x));
+    // A comparison compares the current result: without one there is none.
+    if (!acc) return Report(GCIL_MSG_NO_ACCUMULATOR, name);
+    if (!IsCompatible(x, acc) && !IsCompatible(x, last)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(x));
+    // An operand of a type without accumulator is refused.
     bool refused = false;
-    cls_gclb0smb* accX = AccOf(x, refused);
+    AccOf(x, refused);
     if (refused) return 1;
     // The current result is compared; a constant of another type is taken in
     // the result's type when the table holds it there.
-    cls_gclb0smb* left = acc ? acc : accX;
+    cls_gclb0smb* left = acc;
     cls_gclb0smb* right = x;
     cls_gclb0tsy* table = Ctx()->GetSymbolTable();
-    if (acc && x->GetObject() == OBJ_C && x->GetType() != acc->GetType() && table && x->get_valeur()) {
+    if (x->GetObject() == OBJ_C && x->GetType() != acc->GetType() && table && x->get_valeur()) {
         if (cls_gclb0smb* same = table->GetAt(table->FindConstant(acc->GetType(), *x->get_valeur()))) right = same;
     }
     cls_gclb0smb* accB = GetAccB();
@@ -326,8 +329,18 @@ int cls_gcil0ins::FunctionCall(cls_gclb0smb* f) {
             if (!accP) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
             generic.type = generic.last = accP->GetType();
         } else {
+            // The current result is the first argument: taken in the
+            // parameter's type when it fits it, never an unloaded register.
+            cls_gclb0smb* acc = Il()->lastUse;
+            cls_gclb0smb* last = Il()->lastSymbol;
+            if (!acc) return Report(GCIL_MSG_NO_ACCUMULATOR, f->GetName());
             accP = AccOf(first, refused);
             if (refused) return 1;
+            if (acc != accP) {
+                if (!IsCompatible(last, accP)) return Report(GCIL_MSG_INCOMPATIBLE, TextOf(last));
+                Ci().PrintInsP1(CI_P1, acc);
+                Ci().PrintInsA3(CI_A4, accP, Conversion(acc->GetType()));
+            }
         }
         Ci().PrintInsP1(CI_P1, accP);
     }
@@ -362,7 +375,9 @@ int cls_gcil0ins::il_operation_differee() {
     Mark();
     cls_gcil0opd operand(Ctx(), Il());
     CopyAccumulators(&operand);
-    if (operand.ParseIlOperand(1) != 0) return Report(GCIL_MSG_DEFERRED_OPERAND, TokenText());
+    const int32_t errors = Ctx()->GetErrorCount();
+    if (operand.ParseIlOperand(1) != 0)
+        return Ctx()->GetErrorCount() == errors ? Report(GCIL_MSG_DEFERRED_OPERAND, TokenText()) : 1;
     cls_gclb0smb* x = operand.m_pSymbol;
     if (!Readable(x)) return Report(GCIL_MSG_WRITE_ONLY, TextOf(x));
     if (GCIL_IlCode(Lex()) != GCIL_NEWLINE_CODE && Lex().GetToken() != GCIL_TOKEN_END)

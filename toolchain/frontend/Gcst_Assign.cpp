@@ -253,7 +253,11 @@ void PushCAssignedValue(uint32_t type, const Pieces& value, bool literal) {
     const bool narrow = literal && value.size() > 1 &&
                         (type == T_SINT || type == T_USINT || type == T_INT || type == T_UINT || type == T_DINT ||
                          type == T_UDINT || type == T_LINT || type == T_ULINT);
-    if (type == T_BOOL) g.PushExpression("( uchar ) ( ");
+    // TRUE, FALSE and a BOOL read as it stands need no cast.
+    const std::string& head = value.empty() ? std::string() : value.front();
+    const bool cast = type == T_BOOL && head.rfind("TRUE", 0) != 0 && head.rfind("FALS", 0) != 0 &&
+                      head.rfind("KBF_B", 0) != 0;
+    if (cast) g.PushExpression("( uchar ) ( ");
     if (narrow) {
         g.PushExpression("( " + gcsc0scc_CScc::CTypeName(type) + " )");
         g.PushExpression("( ");
@@ -262,7 +266,7 @@ void PushCAssignedValue(uint32_t type, const Pieces& value, bool literal) {
         PushPieces(Pieces(value.begin() + 1, value.end() - 1));
     else
         PushPieces(value);
-    if (type == T_BOOL || narrow) g.PushExpression(" )");
+    if (cast || narrow) g.PushExpression(" )");
 }
 
 }  // namespace

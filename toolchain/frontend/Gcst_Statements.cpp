@@ -670,10 +670,10 @@ int cls_gcst0cal::Compile() {
         gcst::Err(gcst_msg::PAREN_EXPECTED, called->GetName());
         return 1;
     }
-    // A call only once its "(" is there.
-    if (kind == OBJ_O && block &&
-        (block->GetOriginField() == ORG_LIB || block->GetOriginField() == ORG_PRJ))
-        RecordCall("FB", *block);
+    // A call only once its "(" is there; a function called as a statement
+    // is used as one called in an expression is.
+    if (block && (block->GetOriginField() == ORG_LIB || block->GetOriginField() == ORG_PRJ))
+        RecordCall(kind == OBJ_O ? "FB" : "F", *block);
     StatementMark();
     gcst::NextQuiet();
     if (!GCST_ParseCallArguments(called)) return 1;

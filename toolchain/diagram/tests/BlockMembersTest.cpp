@@ -162,6 +162,27 @@ TEST_F(DiagramInBlock, ArrayTemporaryIsAnArrayMember) {
     EXPECT_EQ(layoutType->GetSize(), before + 40);
 }
 
+// With parameter memory every block output is kept in a "__MO_" variable;
+// one of an array has no list of memories and is a member of the output's
+// shape, as a fan-out temporary is, not a single value of its elements'
+// type.
+TEST_F(DiagramInBlock, AParameterMemoryOfAnArrayOutputIsAnArrayMember) {
+    ArrayOutputBlock();
+    const std::string diagram =
+        Diagram(3, El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FA1") + El("VAR", 3, 96, 0, 1, 1, "ARR"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    Dft_CCompileSettings settings;
+    settings.parameterMemory = settings.reserve = true;
+    ASSERT_EQ(Translate(diagram, settings), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    EXPECT_EQ(st, "FA1(A);\n__MO_2 := FA1.OUT;\nARR := __MO_2;\n__GL __LG0000;\n");
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const cls_gclb0smb* memory = Member("__MO_2");
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->GetObject(), OBJ_A);
+    EXPECT_EQ(memory->GetHighBound(0), 10);
+    EXPECT_EQ(memory->GetTypeSymbol(), types.FindByName("DINT"));
+}
+
 // Built-in functions typed like operators are operators of the table, all
 // but SUB_DATE_DATE; an instance member of the block is an instance.
 TEST_F(DiagramInBlock, BuiltInFunctionsAndTheBlocksOwnInstances) {

@@ -243,6 +243,11 @@ std::vector<Case> Cases() {
                  Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(1, 0, 4, 0) + Arc(6, 0, 7, 0, true)),
          "if a then __GJ __LG_L1; end_if;\n__GJ __LG_L1;\n__GL __LG_L1;\n"
          "if NOT(b) then __GJ __LG0000; end_if;\n__GL __LG_L2;\n__GL __LG0000;\n"},
+        // A jump finds its label written in another case, as the compiler does.
+        {"jump to a label written in another case",
+         Diagram(3, El("LPR", 1, 0, 0, 0, 1) + El("JMP", 2, 48, 0, 1, 0, "l1") + El("LAB", 3, 0, 24, 0, 0, "L1"),
+                 Arc(1, 0, 2, 0)),
+         "__GJ __LG_l1;\n__GL __LG_L1;\n__GL __LG0000;\n"},
     };
 }
 
@@ -402,6 +407,10 @@ std::vector<Fault> Faults() {
          15, ":10,5:0015-0007:x:", "BOOLEAN"},
         {"contact on an integer", Diagram(2, rail + El("CTD", 2, 32, 12, 1, 1, "x"), Arc(1, 0, 2, 0)), 15,
          ":2,1:0015-0007:x:", "BOOLEAN"},
+        {"contact on an integer literal", Diagram(3, rail + El("CTI", 2, 32, 12, 1, 1, "1") + El("RLD", 3, 64, 12, 1, 1, "a"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":2,1:0015-0007:1:", "BOOLEAN"},
+        {"contact on a time literal", Diagram(3, rail + El("CTD", 2, 32, 12, 1, 1, "T#1s") + El("RLD", 3, 64, 12, 1, 1, "a"),
+                     Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)), 15, ":2,1:0015-0007:T#1s:", "BOOLEAN"},
         {"parameter without a value, reported at its block",
          Diagram(4,
                  El("VAR", 1, 0, 0, 0, 1, "x") + El("BOX", 3, 48, 24, 2, 1, "max") + El("PAR", 4, 40, 36, 3, 1) +
@@ -713,6 +722,22 @@ TEST(DiagramTranslation, ParameterMemoriesAreDeclaredAndListed) {
             EXPECT_FALSE(std::filesystem::exists(run.out + ".fmo"));
         }
     }
+}
+
+// A called block's links are checked on both sides, its outputs first: a
+// fault at an input hides none at an output.
+TEST(DiagramTranslation, ACallsOutputsAndInputsAreCheckedOutputsFirst) {
+    Translation run;
+    EXPECT_EQ(run.Go(Diagram(4,
+                             El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 0, 24, 0, 1, "t") +
+                                 El("BOX", 3, 48, 0, 2, 1, "MAX") + El("VAR", 4, 96, 0, 1, 1, "a"),
+                             Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0))),
+              2);
+    std::vector<std::string> shown;
+    for (const Tov_OutputLine& line : run.sink.lines) shown.push_back(line.text);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(":0015-0007:a:Type mismatch: DINT expected"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find(":0015-0007:t:Type mismatch: DINT expected"), std::string::npos) << shown[1];
 }
 
 // Warnings do not stop the translation: an operation over literals alone

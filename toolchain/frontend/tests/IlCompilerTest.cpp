@@ -330,6 +330,28 @@ TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {
               "_PUSH_PAR Y \n"
               "_REG_DINT := _CALL LIMIT \n"
               "Y := _REG_DINT \n");
+    // A current result of another type is refused, none is missing: the
+    // call never passes a register that holds no value of its own.
+    for (const char* text : {"LD RV\nLIMIT 0, Y\n", "LD A\nLIMIT 0, Y\n"}) {
+        sink.lines.clear();
+        EXPECT_EQ(Compile(text).find("_CALL LIMIT"), std::string::npos) << text;
+        EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_INCOMPATIBLE}) << text;
+    }
+    sink.lines.clear();
+    Compile("LIMIT 0, Y\n");
+    EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_NO_ACCUMULATOR});
+    // A number that fits a SINT parameter is taken in its accumulator.
+    cls_gclb0smb* twice = Make(pou, OBJ_F, "TWICE", T_SINT | ORG_STD);
+    twice->SetCount(1);
+    twice->SetPar(0, Make(pou, OBJ_P, "TWICE.P0", T_SINT));
+    sink.lines.clear();
+    EXPECT_EQ(Compile("LD 5\nTWICE\n"),
+              "_REG_DINT := __CDINT00000005 \n"
+              "_PUSH_PAR _REG_DINT \n"
+              "_REG_SINT := _CALL ANY_TO_DINT \n"
+              "_PUSH_PAR _REG_SINT \n"
+              "_REG_SINT := _CALL TWICE \n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
     sink.lines.clear();
     Compile("LD X\nLIMIT 0\n");
     EXPECT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TOO_FEW_OPERANDS});
@@ -420,6 +442,7 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
         {"X: LD A\n", {GCIL_MSG_LINE_NOT_ENDED}, "X"},
         {"LD X Y\n", {GCIL_MSG_LINE_NOT_ENDED}, "Y"},
         {"ST X\n", {GCIL_MSG_NO_ACCUMULATOR}, "ST"},
+        {"GT X\n", {GCIL_MSG_NO_ACCUMULATOR}, "GT"},
         {"LD X\nST 7\n", {GCIL_MSG_READ_ONLY}, "7"},
         {"LD X\nLDN Y\n", {GCIL_MSG_BOOL_FOLLOWS}, "LDN"},
         {"LD A\nADD B\n", {GCIL_MSG_NO_BOOL_OPERAND}, "B"},
@@ -437,6 +460,10 @@ TEST_F(IlCompilerTest, MessagesOfFailingLines) {
         {"LD ARR[X\n", {GCIL_MSG_BRACKET_NOT_CLOSED}, "EOL"},
         {"LD TON1.Q\n", {GCIL_MSG_WRITE_ONLY}, "TON1.Q"},
         {"LD POINT\n", {GCIL_MSG_NOT_ELEMENTARY}, "POINT"},
+        // An instance is no value of an accumulator, read or written.
+        {"LD TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
+        {"LD X\nST TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
+        {"LD A\nAND( TON1\n", {GCIL_MSG_NOT_ELEMENTARY}, "TON1"},
     };
     Make(pou, OBJ_V, "POINT", STO_L);
     for (const Case& c : cases) {

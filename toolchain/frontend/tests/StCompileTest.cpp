@@ -6,6 +6,7 @@
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/frontend/Gcst_Messages.h"
 #include "toolchain/frontend/tests/StCompileFixture.h"
+#include "shared/compilestate/CompileState.h"
 
 using namespace gclb;
 
@@ -20,6 +21,16 @@ struct StCompileTest : StCompileFixture {
         result = gcst0stl_ParseStatementList(&list);
         if (ended) *ended = gcst0lex_GetToken() == GCST_TOKEN_END;
         return ReadOutput();
+    }
+
+    // The block TMR (its instance T1) and the function SQ(X : DINT) as POUs
+    // of the project.
+    void ProjectTimerAndSquare() {
+        Block();
+        cls_gclb0smb* block = symbols.FindByName("TMR");
+        block->SetCode(block->GetCode() | ORG_PRJ);
+        cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
+        sq->SetCode(sq->GetCode() | ORG_PRJ);
     }
 
     // A statement function of the system, such as GSTART or TSTART.
@@ -397,11 +408,7 @@ TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
 // or block by call-stack marks, in a statement or an expression; standard
 // functions are not framed, and nothing is without debug information.
 TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
-    Block();
-    cls_gclb0smb* block = symbols.FindByName("TMR");
-    block->SetCode(block->GetCode() | ORG_PRJ);
-    cls_gclb0smb* sq = Function("SQ", T_DINT, {{"X", T_DINT}});
-    sq->SetCode(sq->GetCode() | ORG_PRJ);
+    ProjectTimerAndSquare();
     const std::string text = "T1(X, T);\nA := SQ(B) + F1(1, 2);";
     request.m_lDebugInfo = 1;
     ctx.Init(&request);
@@ -428,6 +435,24 @@ TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
     const Strings plain = Compile(text);
     EXPECT_EQ(std::count(plain.begin(), plain.end(), "_PUSH_CSTK"), 0);
     EXPECT_EQ(plain.size(), 11u);
+}
+
+// Each call of a project's function or block is recorded as a use of the
+// POU being compiled, a function called as a statement as well: the users
+// of a POU that changed are compiled again.
+TEST_F(StCompileTest, CallsOfProjectPousAreRecordedAsUses) {
+    ProjectTimerAndSquare();
+    cls_gclb0smb* cube = Function("CUBE", T_DINT, {{"X", T_DINT}});
+    cube->SetCode(cube->GetCode() | ORG_LIB);
+    INC_CCompileState state;
+    state.AddIcpKey("PROG1");
+    ctx.SetCompileState(&state);
+    Compile("T1(X, T);\nSQ(B);\nA := CUBE(B);");
+    ctx.SetCompileState(nullptr);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    std::vector<std::string> uses;
+    for (const INC_CIcpItem& item : state.Map().at("PROG1")) uses.push_back(item.kind + " " + item.value);
+    EXPECT_EQ(uses, (std::vector<std::string>{"FB TMR()", "F SQ()", "F CUBE()"}));
 }
 
 TEST_F(StCompileTest, TimerStartAndStop) {
@@ -665,6 +690,20 @@ TEST_F(StCModeTest, AnIfChainClosesEveryBranchAtEndIf) {
                   "\t\tKBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( ( KBF_DINT( _SCC_Prog1_A ) > 2 ) );",
                   "\t}",
                   "}",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+// A BOOL target takes its value through a cast to uchar, but for TRUE,
+// FALSE and a BOOL read as it stands.
+TEST_F(StCModeTest, ABoolTargetIsCastUnlessItsValueIsAPlainBool) {
+    EXPECT_EQ(Compile("X := TRUE; X := FALSE; X := Y; X := NOT Y; X := A > 2;"),
+              (Strings{
+                  "KBF_BOOL( _SCC_Prog1_X ) = TRUE;",
+                  "KBF_BOOL( _SCC_Prog1_X ) = FALSE;",
+                  "KBF_BOOL( _SCC_Prog1_X ) = KBF_BOOL( _SCC_Prog1_Y );",
+                  "KBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( (  ! KBF_BOOL( _SCC_Prog1_Y ) ) );",
+                  "KBF_BOOL( _SCC_Prog1_X ) = ( uchar ) ( ( KBF_DINT( _SCC_Prog1_A ) > 2 ) );",
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
