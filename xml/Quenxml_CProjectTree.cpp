@@ -417,13 +417,17 @@ int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, 
     SetProgress(1);
     Quenxml_CElement* list = root->GetElement(2u, 1, nullptr, nullptr, 0, 0);
     if (!list) return 1;
-    int result = 1;
+    // The list succeeds when it brought a configuration: one written or one
+    // kept. A list whose every document failed to load brought nothing, and
+    // a replacing import must not then delete the configurations it has.
+    int result = list->GetChildList().empty() ? 1 : 0;
     for (Quenxml_CElement* element : list->GetChildList()) {
         if (element->GetTag() != "configuration") continue;
         const std::string name = element->GetAttribute(2u);
         const int32_t existing = FindRefConfig(name, projectRef);
         if (!replace && existing) {
             DeclareImportedElement(existing, 0, IMP_TMPTABLE_ROWT_CONFIG);
+            result = 1;
             continue;
         }
         Quenxml_CConfigTree document(GetProjectPath(), GetTargetPath(), GetBinPath(), GetOutput(), GetDataServer(),
@@ -435,6 +439,7 @@ int Quenxml_CProjectTree::WriteConfigurationsToDatabase(Quenxml_CElement* root, 
             result = 0;
             break;
         }
+        result = 1;
         TakePendingOf(document);
     }
     // What waited for a configuration written later.

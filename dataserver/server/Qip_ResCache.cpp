@@ -95,6 +95,7 @@ Qip_ResCache::~Qip_ResCache() {
     Trace(QIP_TRACE_LOW_LEVEL, "~Qip_ResCache %d\n", m_resourceNumber);
     StopSurvey();
     Close();
+    CloseSymbolTable();
 }
 
 uint16_t Qip_ResCache::TargetNumber() const {

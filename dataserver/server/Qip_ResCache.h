@@ -451,6 +451,9 @@ private:
         void Close();
     };
     int32_t LoadGeneration3Table(const std::string& path);
+    // The cache goes: its symbol table is unloaded and closed, and the
+    // trace tells which.
+    void CloseSymbolTable();
     // Looks a name up in the open generation-3 table, a "%PHY" name in the
     // application's physical I/O list (the exchange lock held).
     int32_t Generation3Symbol(strTgxSymInfo& record, uint32_t* generation3Reference);

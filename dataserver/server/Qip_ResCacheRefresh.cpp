@@ -6,6 +6,7 @@
 // read cycle when one is due, times outstanding reads out, resets the
 // values of a disconnected cache and closes a cache whose reply failed.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <unistd.h>
@@ -51,10 +52,14 @@ uint32_t DataSize(const strTgxSymInfo& r) {
 
 bool WriteAll(const void* data, size_t size) {
     const int fd = g_notifyFd.load();
-    if (fd < 0) return false;
+    if (fd < 0) {
+        errno = EBADF;  // no pipe: told as a descriptor that is not open
+        return false;
+    }
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         bytes += n;
         size -= static_cast<size_t>(n);
@@ -122,7 +127,7 @@ void Qip_ResCache::AdviseRecord(int32_t kind, uint32_t handle) {
 void Qip_ResCache::FlushAdvice() {
     if (m_adviceOut.empty()) return;
     if (!WriteAll(m_adviceOut.data(), m_adviceOut.size()))
-        Trace(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(1) failed.\n");
+        TraceLastError(QIP_TRACE_EVENTS, "Qip_ResCache::AdviseClients(), WriteFile(1) failed.");
     m_adviceOut.clear();
 }
 
@@ -209,23 +214,23 @@ int32_t Qip_ResCache::AdviseClientsLockVarList(const std::vector<std::string>& l
     const char* failure = nullptr;
     std::string summary;
     if (!WriteValue<int32_t>(kLockList))
-        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(Qip_EVT_LOCK_VAR_LIST) failed.\n";
+        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(Qip_EVT_LOCK_VAR_LIST) failed.";
     else if (!WriteValue<uint32_t>(m_handleBase))
-        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(HANDLE) failed.\n";
+        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(HANDLE) failed.";
     else if (!WriteValue<int32_t>(static_cast<int32_t>(list.size())))
-        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(length of LIST) failed.\n";
-    if (failure) Trace(QIP_TRACE_EVENTS, "%s", failure);
+        failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(length of LIST) failed.";
+    if (failure) TraceLastError(QIP_TRACE_EVENTS, failure);
     for (size_t i = 0; !failure && i < list.size(); ++i) {
         const std::string& text = list[i];
         if (!summary.empty()) summary += ", ";
         summary += text;
         if (!WriteValue<uint16_t>(static_cast<uint16_t>(text.size() + 1))) {
-            failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(length of variable) failed.\n";
+            failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(length of variable) failed.";
         } else if (!WriteAll(text.c_str(), text.size() + 1)) {
-            failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(variable) failed.\n";
+            failure = "Qip_ResCache::AdviseClientsLockVarList(), WriteFile(variable) failed.";
             summary += "!ERROR!";
         }
-        if (failure) Trace(QIP_TRACE_EVENTS, "%s", failure);
+        if (failure) TraceLastError(QIP_TRACE_EVENTS, failure);
     }
     Trace(QIP_TRACE_EVENTS, "E(%x), R(%s), S(%d), L(%s)\n", kLockList, resourceName.c_str(),
           static_cast<int>(list.size()), summary.c_str());

@@ -721,6 +721,18 @@ void Qip_ResCache::SymbolSlot::Close() {
     cnx = nullptr;
 }
 
+void Qip_ResCache::CloseSymbolTable() {
+    if (!m_symbols.Loaded()) return;
+    ConnectAndExchange locks;
+    if (m_symbols.cnx)
+        Trace(QIP_TRACE_TGX_CALLS, "~Qip_ResCache:TGX Disconnect Symbolic Debug table, CnxId=%x\n",
+              Qip_CnxId(m_symbols.cnx));
+    if (m_symbols.generation3)
+        Trace(QIP_TRACE_TGX_CALLS, "~Qip_ResCache:hplcClose Velmora 3 symbol table, Hdl=%x\n",
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_symbols.generation3)));
+    m_symbols.Close();
+}
+
 Qip_ResCache::SymbolSlot::~SymbolSlot() {
     if (!Loaded()) return;
     ConnectAndExchange locks;

@@ -170,8 +170,10 @@ void Commands::OpenSubscriber(ClientSession& client, FrameReader& in, std::vecto
 }
 
 void Commands::Release(ClientSession& client) {
+    ForgetGoneRecorder(client);
     if (client.openRecorder != 0 && m_recorders) m_recorders->ReadEnd(client.openRecorder);
     client.openRecorder = 0;
+    client.openSerial = 0;
     DropSubscriber(client);
 }
 

@@ -55,6 +55,7 @@ public:
 struct ClientSession {
     uint16_t subscriber = 0;  // 0: none
     uint16_t openRecorder = 0;  // opened for reading by code 14; 0: none
+    uint64_t openSerial = 0;    // which recorder of that number it was
     // Set once the client gave the password that grants changes (the user
     // password, or the owner's secret without one): its connection is the
     // owner's and keeps its slot.
@@ -143,6 +144,9 @@ private:
     void RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     void CreateRecorder(FrameReader& in, std::vector<FrameWriter>& replies);
     void OpenRecorder(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    // A recorder the client had open and another client deleted (code 24)
+    // is no longer open: its number may be another recorder's by now.
+    void ForgetGoneRecorder(ClientSession& client);
     void ReadSamples(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     // The administrator's commands: the scratch file (25-28), the resource

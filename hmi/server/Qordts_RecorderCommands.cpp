@@ -54,6 +54,7 @@ void WriteClock(FrameWriter& out, uint64_t ms) { out.U32(static_cast<uint32_t>(m
 
 void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in,
                                std::vector<FrameWriter>& replies) {
+    ForgetGoneRecorder(client);
     if (code == kOpen) return OpenRecorder(client, in, replies);
     const uint32_t password = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(code, kStatusMalformed));
@@ -77,6 +78,7 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
             const uint32_t status = client.openRecorder ? m_recorders->ReadEnd(client.openRecorder) : kRecNoLock;
             if (status != 0) return replies.push_back(ReplyStatus(code, status | kStatusError));
             client.openRecorder = 0;
+            client.openSerial = 0;
             FrameWriter reply(code);
             reply.U32(0).U32(tag);
             return replies.push_back(std::move(reply));
@@ -131,6 +133,13 @@ void Commands::CreateRecorder(FrameReader& in, std::vector<FrameWriter>& replies
     replies.push_back(ReplyStatus(kCreate, status == 0 ? 0 : status | kStatusError));
 }
 
+void Commands::ForgetGoneRecorder(ClientSession& client) {
+    if (client.openRecorder == 0) return;
+    if (m_recorders && m_recorders->SerialOf(client.openRecorder) == client.openSerial) return;
+    client.openRecorder = 0;
+    client.openSerial = 0;
+}
+
 void Commands::OpenRecorder(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies) {
     const uint32_t password = in.U32();
     std::string name;
@@ -145,6 +154,7 @@ void Commands::OpenRecorder(ClientSession& client, FrameReader& in, std::vector<
     if (const uint32_t status = m_recorders->ReadBegin(name, number); status != 0)
         return replies.push_back(std::move(reply.U32(status | kStatusSomeFailed).U32(tag)));
     client.openRecorder = number;
+    client.openSerial = m_recorders->SerialOf(number);
     RecorderSettings settings;
     ResourceKey key;
     Descriptor d;

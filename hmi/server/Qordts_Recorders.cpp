@@ -325,6 +325,7 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
     PoolPtr<Recorder> r = PoolNew<Recorder>();
     if (!r) return kRecNoMemory;
     r->number = number;
+    r->serial = m_nextSerial++;
     r->name = name;
     r->settings = settings;
     r->key = key;
@@ -531,6 +532,11 @@ uint32_t Recorders::ReadBegin(const std::string& name, uint16_t& number) {
     r->snapshotCount = r->filled;
     number = r->number;
     return 0;
+}
+
+uint64_t Recorders::SerialOf(uint16_t number) const {
+    const Recorder* r = Find(number);
+    return r ? r->serial : 0;
 }
 
 uint32_t Recorders::ReadEnd(uint16_t number) {

@@ -153,6 +153,9 @@ public:
     // snapshot of the samples.
     uint32_t ReadBegin(const std::string& name, uint16_t& number);
     uint32_t ReadEnd(uint16_t number);
+    // What tells the recorder of a number from one that took the number
+    // after it went: 0 when no recorder has it.
+    uint64_t SerialOf(uint16_t number) const;
     uint16_t SampleCount(uint16_t number) const;
     // Sample i of the snapshot, 0 the newest.
     uint32_t SampleGet(uint16_t number, uint16_t i, Sample& sample) const;
@@ -185,6 +188,7 @@ public:
 private:
     struct Recorder {
         uint16_t number = 0;
+        uint64_t serial = 0;  // never given twice
         std::string name;
         RecorderSettings settings;
         uint16_t subscriber = 0;
@@ -248,6 +252,7 @@ private:
     uint64_t m_lastStepMs = 0;
     std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
     size_t m_samplesAsked = 0;  // the counts of every recorder
+    uint64_t m_nextSerial = 1;
 };
 
 // A recorder name the files can hold: not empty, without "]", CR, LF or

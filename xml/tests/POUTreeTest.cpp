@@ -1253,6 +1253,31 @@ TEST_F(POUTreeTest, ProjectImportDropsTheNetworksNoKeptConfigurationUses) {
     }
 }
 
+// A configuration document that cannot be read brings nothing: an import
+// that replaces the project fails and leaves the configuration the
+// database has, rather than deleting it as one the document did not bring.
+TEST_F(POUTreeTest, AReplacingImportWhoseConfigurationFileIsMissingKeepsTheConfiguration) {
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    ASSERT_TRUE(fs::remove(first + "/Config1.xml"));
+    const std::string target = install_.MakeProject("Projects/Missing");
+    fs::create_directories(target + "/Config1/Resource1");
+    auto server = Server(0);
+    ASSERT_EQ(server->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+    const std::string configurations = "SELECT Name FROM Configurations ORDER BY Name";
+    const auto before = pou_test::Rows(*server->GetDatabase(), configurations);
+    ASSERT_EQ(before, std::vector<std::string>{"Config1"});
+    {
+        Quenxml_CProjectTree doc(target, first, QUENXML_SCHEMA_DIR, &lines_, server.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        EXPECT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 0);
+    }
+    // A failed import restores the database file: it is read anew.
+    auto reread = Server(0);
+    ASSERT_EQ(reread->DsConnect(target, 1, 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(pou_test::Rows(*reread->GetDatabase(), configurations), before);
+}
+
 namespace pou_test {
 // The bindings of the project and its binding error symbols, by the names
 // of their resources and variables.

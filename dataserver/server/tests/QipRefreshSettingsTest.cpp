@@ -1,8 +1,13 @@
 // The refresh settings of "Qip.INI" and the size of a read's batch.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <unistd.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -68,6 +73,34 @@ TEST(QipRefreshSettingsTest, Generation3BatchesFitOneFrame) {
         {"nothing left", records(1, 3, 1), 0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Vmo3BatchSize(c.list.data(), c.left), c.expected) << c.what;
+}
+
+// A write to the notification pipe that fails is traced with the system's
+// own text of the failure, so that the operator sees why no client heard.
+TEST(QipRefreshSettingsTest, AFailedAdviceWriteTellsTheSystemsReason) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::vector<std::string> lines;
+    qip_trace::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    const struct {
+        int fd;
+        const char* what;
+    } cases[] = {{ends[0], "the read end"}, {-1, "no pipe"}};
+    for (const auto& c : cases) {
+        lines.clear();
+        ResCacheSetNotifyFd(c.fd);
+        Qip_ResCache cache;
+        EXPECT_EQ(cache.AdviseClientsLockVarList({"R.V"}, "R"), 1);
+        bool told = false;
+        for (const auto& line : lines)
+            told = told || line.find("WriteFile(Qip_EVT_LOCK_VAR_LIST) failed. - Bad file descriptor") !=
+                               std::string::npos;
+        EXPECT_TRUE(told) << c.what;
+    }
+    ResCacheSetNotifyFd(-1);
+    qip_trace::SetSink({});
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 }  // namespace qip_refresh_settings_test

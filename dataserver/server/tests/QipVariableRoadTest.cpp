@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
 #include "simulator/kernel/Sim_ImageCode.h"
@@ -148,6 +149,27 @@ TEST_F(QipVariableRoadTest, LinksShareOneEntryAndRefuseWhatCannotBeRead) {
     EXPECT_EQ(cache->ValidateVariable(periods), QIP_ERR_NOT_FOUND);
     EXPECT_EQ(Add("LABEL@CLOCK"), periods);
     EXPECT_EQ(cache->CacheGetSharedPlacement(0x7FFF | (1 << 15), placement), QIP_ERR_NOT_FOUND);
+}
+
+// The last link of a cache closes its symbol table too, and says so.
+TEST_F(QipVariableRoadTest, TheLastLinkClosesTheSymbolTableAndTellsIt) {
+    const int32_t periods = Add("PERIODS@CLOCK");
+    ASSERT_GT(periods, 0);
+    std::vector<std::string> lines;
+    qip_trace::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(ResCacheRemoveVariable(periods), 0);
+    EXPECT_EQ(ResCacheRelease(1), 0);
+    qip_trace::SetSink({});
+    EXPECT_EQ(ResCacheFind(1), nullptr);
+    cache = nullptr;
+    size_t gone = lines.size(), symbols = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("~Qip_ResCache 1") != std::string::npos) gone = i;
+        if (lines[i].find("~Qip_ResCache:TGX Disconnect Symbolic Debug table, CnxId=") != std::string::npos)
+            symbols = i;
+    }
+    ASSERT_LT(symbols, lines.size());
+    EXPECT_LT(gone, symbols);
 }
 
 TEST_F(QipVariableRoadTest, TheRefreshReadsValuesAndAdvisesEachChangeOnce) {

@@ -736,6 +736,36 @@ TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
 
 // A recorder name is its file's "[name]" line: a bracket or line end in it
 // would shape what the next load reads.
+// A client whose open recorder was deleted by another client (code 24)
+// holds no read any more: closing it, or going away, leaves alone the read
+// of the recorder that took the same number since, and it may open another.
+TEST(QordtsRecorders, AReadOfADeletedRecorderLetsGoOfNoOtherRead) {
+    for (const bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect ? "the reader goes away" : "the reader closes its read");
+        RecorderFixture f;
+        ASSERT_EQ(f.Create("level"), 0u);
+        ASSERT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(1)), 0u);
+        ASSERT_EQ(f.Status(FrameWriter(24).U32(3)), 0u);
+        // Another recorder takes the freed number; a second client reads it.
+        ASSERT_EQ(f.Create("other"), 0u);
+        ClientSession second;
+        ASSERT_EQ(qordts_test::FirstStatus(qordts_test::RunCommand(
+                      f.commands, second, FrameWriter(14).U32(3).String("other").U32(2))),
+                  0u);
+        if (disconnect)
+            f.commands.Release(f.session);
+        else
+            EXPECT_NE(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
+        // The second client's read holds: the recorder cannot be deleted.
+        EXPECT_EQ(f.Status(FrameWriter(13).U32(3).String("other")), 0x20040009u);
+        // The first client is not left with a read it cannot end.
+        if (!disconnect) {
+            ASSERT_EQ(f.Create("third"), 0u);
+            EXPECT_EQ(f.Status(FrameWriter(14).U32(3).String("third").U32(3)), 0u);
+        }
+    }
+}
+
 TEST(QordtsRecorders, NamesThatWouldBreakTheirFileAreRefused) {
     RecorderFixture f;
     for (const char* name : {"a]b", "a\rb", "a\nb", "]"})
