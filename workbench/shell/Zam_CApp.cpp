@@ -1048,7 +1048,10 @@ bool CZamApp::EnterProjectPassword(int& result) {
 void CZamApp::ShowOpenedProject(bool mayShow) {
     Zam_CProject* project = GetOpenProject();
     CloseBrowsers();
-    if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
+    if (m_pMainFrame) {
+        m_pMainFrame->ShowProjectContentBar(false);
+        m_pMainFrame->SpyListProjectGone();
+    }
     if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
     if (mayShow)
         AfterDocumentShown();
@@ -1110,6 +1113,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure->NewProject(m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment,
                                          m_strNewProjectTemplate, useTexts))
         return 1;
+    if (m_pMainFrame) m_pMainFrame->SpyListProjectGone();
     if (m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true)) {
         AfterDocumentShown();
         plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, GetProjectDatabasePath());

@@ -40,6 +40,8 @@
 
 #include "toolchain/controller/Tov_Exports.h"
 #include "browser/Yul_CBrowserWindow.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -57,6 +59,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
@@ -1404,6 +1407,56 @@ TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.ProjectsFolder() + "/Fresh");
     EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
+}
+
+// The spy list shows the variables of the open project only: opening
+// another project, or making one, empties it; what it held stays in the
+// folder of its project and comes back with that project's debugging.
+TEST_F(ShellTest, AnotherProjectLeavesTheSpyListEmptyAndKeepsItsVariablesInTheirProject) {
+    Start(install_.SampleDatabase());
+    const std::string other = install_.ProjectsFolder() + "/Other";
+    fs::copy(install_.SampleProject(), other, fs::copy_options::recursive);
+    Yim_CTextDebugList* list = frame_->GetSpyList();
+    ASSERT_NE(list, nullptr);
+    const auto spy = [&](const std::string& folder) {
+        Zam_SSpyRequest request;
+        request.strText2 = folder;
+        request.strText3 = "Config1";
+        request.strText4 = "Res1";
+        request.lNumber1 = 1;
+        request.lNumber3 = 1;
+        request.strVariable1 = "Increment";
+        request.strVariable2 = "DINT";
+        frame_->OnSpyVariable(&request);
+        ASSERT_EQ(list->GetCount(), 1u);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> change;
+        std::string folderBefore;
+    } cases[] = {
+        {"opened", [&] { app_->OpenDocumentFile(other + "/PrjLibrary.mdb"); }, install_.SampleProject()},
+        {"made",
+         [&] {
+             app_->m_strNewProjectName = "Fresh";
+             app_->m_strNewProjectParent = install_.ProjectsFolder();
+             app_->m_strNewProjectComment.clear();
+             app_->m_strNewProjectTemplate = "prjmonoresource";
+             app_->NewProject(1, 0);
+         },
+         other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(app_->GetOpenProject()->GetProjectFolder(), c.folderBefore);
+        spy(c.folderBefore);
+        c.change();
+        ASSERT_NE(app_->GetOpenProject()->GetProjectFolder(), c.folderBefore);
+        EXPECT_EQ(list->GetCount(), 0u);
+        const auto kept = yim::ReadSpyFile(c.folderBefore);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].name, "Increment");
+    }
 }
 
 // A template that carries an HMI project gives the new project that HMI
