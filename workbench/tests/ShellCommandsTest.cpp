@@ -179,6 +179,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {765, false, true, true},     // Project Properties: also read-only
         {863, false, false, false},   // Save: the document's, never when read-only
         {57607, false, true, true},   // Print: while a project is open, also read-only
+        {7136, true, true, false},    // Import Velmora 3: not while the workbench is locked
     };
     const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};
     for (int state = 0; state < 3; ++state) {
