@@ -572,7 +572,7 @@ void Zam_ImportVmo3Command(CZamApp& app) {
     if (!Zam_CanImportVmo3(app)) return;
     if (!app.CloseEditorsToChangeProject("import a Velmora 3 project")) return;
     if (app.GetOpenProject()) {
-        if (app.SaveAllModified(nullptr, 1, 0) == 0) return;
+        if (app.SaveBeforeImport() == 0) return;
         app.CloseAllDocuments();
     }
     Zam_CDlgImportVmo3 dialog(Zam_CDlgImportVmo3::WorkbenchFolders());

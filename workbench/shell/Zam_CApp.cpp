@@ -658,6 +658,16 @@ int CZamApp::SaveAllModified(int* notSaved, int warn, int okCancelForm) {
     return result;
 }
 
+int CZamApp::SaveBeforeImport() {
+    SaveGraphicInfoOfUnmodifiedProject();
+    if (m_WorkbenchSettings.m_bConfirmSave) return SaveAllModified(nullptr, 1, 0);
+    if (IsWorkbenchLocked()) return 1;
+    int canSave = 1;
+    if (HasModifiedDocuments(1, &canSave) && (!canSave || !SaveAllDocuments())) return 0;
+    ZAM_QESH(QeshSaveFiles, 1);
+    return 1;
+}
+
 int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
     if (!ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
     // The editors edit the open project's programs: they close before it does.

@@ -1195,6 +1195,55 @@ TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
     EXPECT_FALSE(Zam_CDlgImportVmo3::WorkbenchFolders().projects.empty());
 }
 
+// Before the import closes a modified project, "Save current
+// modifications?" is asked when the settings ask to confirm saving (Cancel
+// keeps the project and opens nothing); without that setting the project is
+// saved without a question.
+TEST_F(ShellTest, ImportVmo3SavesAModifiedProjectAsTheConfirmSaveSettingSays) {
+    const struct {
+        int confirm;
+        int answer;
+        bool asked, dialog;
+        std::string numbers;
+    } cases[] = {
+        {1, plat::usermsg::IDCANCEL, true, false, ""},
+        {1, plat::usermsg::IDNO, true, true, "Res1=1 Res2=2 "},
+        {0, plat::usermsg::IDCANCEL, false, true, "Res1=1 Res2=9 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm * 10 + c.answer);
+        Start(install_.SampleDatabase());
+        app_->GetWorkbenchSettings().m_bConfirmSave = c.confirm;
+        app_->FindResourceByNumber(2)->ModifyResNb(9);
+        Document()->SetModifiedFlag(1);
+        frame_->UpdateCommandStates();
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        const std::string seen = WithModal([&] { frame_->GetCommandAction(7136)->trigger(); },
+                                           [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        bool asked = false;
+        for (const auto& entry : messages_.Entries()) asked = asked || entry.text == "Save current modifications?";
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seen, c.dialog ? "Zam_CDlgImportVmo3" : "");
+        if (!c.dialog) {
+            ASSERT_NE(Document(), nullptr) << "Cancel keeps the project";
+            EXPECT_TRUE(Document()->IsModified());
+        } else {
+            EXPECT_EQ(Document(), nullptr);
+            app_->OpenDocumentFile(install_.SampleDatabase());
+            ASSERT_NE(app_->GetOpenProject(), nullptr);
+            Ruk_CObList rows;
+            app_->GetOpenProject()->GetDataServer()->DsGetAllResourcesOfProject(rows);
+            std::string numbers;
+            for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
+                numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
+            EXPECT_EQ(numbers, c.numbers);
+        }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
     ruk_test::ServerTestInstall::Execute(
         install_.SampleDatabase(),
