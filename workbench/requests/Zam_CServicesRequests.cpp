@@ -112,6 +112,11 @@ public:
         return found && !stored.empty();
     }
     void SetEditMode(int32_t mode) override { ZAM_QESH(QeshSetEditMode, mode); }
+    void LeaveTestMode() override {
+        int32_t modes = 0, test = 0, simulate = 0;
+        ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
+        ZAM_QESH(QeshTestMode, 0, simulate);
+    }
 
 private:
     static std::string Text(const char* name) {
@@ -547,6 +552,8 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
                 document->EndProperties(1);
                 if (document->IsModified()) document->SaveProjectDocument(0);
             }
+            // The project debugged or simulated goes: its test mode ends.
+            if (m_app.GetDebugState() != 0) m_port.LeaveTestMode();
             // The project's edits are kept here without asking; so are the dictionary's.
             Zam_CloseDictionary(1);
             m_app.CloseAllDocuments();

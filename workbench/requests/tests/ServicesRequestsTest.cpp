@@ -3,6 +3,8 @@
 // requests, document state, target replacement, version-control marks,
 // workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -97,6 +99,7 @@ public:
     void SetEditMode(int32_t mode) override {
         calls.push_back("edit mode " + std::to_string(mode));
     }
+    void LeaveTestMode() override { calls.push_back("leave test mode"); }
 
     std::string fileName, param, param2, enteredPassword;
     int completed = 0;
@@ -256,6 +259,23 @@ TEST_F(ServicesRequestsTest, OpenRequestsForTheOpenProjectInItsModeChangeNothing
     EXPECT_EQ(Serve(ZAM_MSG_OPEN_PROJECT, 1, 0), 0);
     EXPECT_EQ(port_.completed, 2);
     info.m_bReadOnly = 0;
+}
+
+// A request that opens the project again while it is debugged or simulated
+// ends the test mode first; in editing there is none to end.
+TEST_F(ServicesRequestsTest, AReopenWhileDebuggingLeavesTheTestModeFirst) {
+    for (const int debugState : {1, 0}) {
+        SCOPED_TRACE(debugState);
+        app_->SetDebugState(debugState);
+        port_.calls.clear();
+        const int completed = port_.completed;
+        port_.fileName = folder_;
+        EXPECT_EQ(Serve(ZAM_MSG_OPEN_PROJECT, 0, 0), 1);
+        QTRY_COMPARE(port_.completed, completed + 1);
+        app_->SetDebugState(0);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(std::count(port_.calls.begin(), port_.calls.end(), "leave test mode"), debugState);
+    }
 }
 
 TEST_F(ServicesRequestsTest, ProjectPropertiesOpensTheProjectsSheetOutsideSingleResourceMode) {
