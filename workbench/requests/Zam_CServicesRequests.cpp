@@ -17,6 +17,7 @@
 #include "database/server/Ruk_CConnection.h"
 #include "controls/Zoph/Zoph.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "dictionary/data/Kejdata_CTree.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -699,6 +700,14 @@ int32_t Zam_CServicesRequests::OnRefreshFromDatabase(int64_t what) {
         return LastRowNamed<Ruk_CTConfiguration>(rows, configurationName);
     };
     switch (what) {
+        case 1:
+            // The windows that show the database's rows read them again: the
+            // dictionary, unless it holds edits of its own not saved yet
+            // (a new read would throw them away).
+            if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(m_app);
+                dictionary && !dictionary->GetDocument().IsModified())
+                dictionary->GetDocument().GetTree().RefreshFromDataBase();
+            break;
         case 2: {
             auto* resource = configuration
                                  ? dynamic_cast<Zam_CResource*>(

@@ -680,6 +680,49 @@ TEST_F(ServicesRequestsTest, ADictionaryRequestOpensTheWindowOnItsScopeAndRefuse
     EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
 }
 
+// Another program changed the project's rows (User 29 with 1): the open
+// dictionary shows them again; a dictionary with edits of its own keeps
+// them.
+TEST_F(ServicesRequestsTest, ARefreshOfTheRowsReadsTheOpenDictionaryAgainUnlessItHoldsEdits) {
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
+    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
+    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000));
+    const int comment = list.GetColumns().comment;
+    ASSERT_GE(comment, 0);
+    const auto shownComment = [&]() -> std::string {
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == "Count") return row->GetCellText(comment);
+        return "(no row)";
+    };
+    const std::string before = shownComment();
+    const std::string database = app_->GetProjectDatabasePath();
+    const struct {
+        bool modified;
+        std::string comment, shown;
+    } cases[] = {
+        {true, "changed while edited", before},
+        {false, "changed elsewhere", "changed elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        dic->GetDocument().SetModifiedFlag(c.modified);
+        ASSERT_EQ(std::system(("sqlite3 \"" + database + "\" \"UPDATE Symbols SET SingleTextLine = '" + c.comment +
+                               "' WHERE Name = 'Count'\"")
+                                  .c_str()),
+                  0);
+        port_.fileName = folder_ + "\\Config1\\Res1";
+        EXPECT_EQ(Serve(ZAM_MSG_REFRESH_FROM_DATABASE, 1), 1);
+        QTest::qWait(50);
+        EXPECT_EQ(shownComment(), c.shown);
+    }
+    dic->GetDocument().SetModifiedFlag(false);
+}
+
 // An editor's Yes to "turn debug information on" (1767, 1): the POU named
 // by its source path gets the flag as the Code Generation page's OK gives
 // it, with its resource, and the saved project keeps it. POUs that are not
