@@ -147,6 +147,15 @@ protected:
         ::waitpid(editor, nullptr, 0);
         return zam_standin::RecordLines(record);
     }
+    // The dictionary that an editor's request opens on the program Counter
+    // of Res1; null when it does not open.
+    DIC_CChildFrame* OpenDictionaryOnCounter() {
+        auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+        if (!res1) return nullptr;
+        port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
+        if (Serve(ZAM_MSG_OPEN_DICTIONARY, 1) != 1) return nullptr;
+        return Zam_GetDictionaryFrame(*app_);
+    }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
@@ -684,11 +693,7 @@ TEST_F(ServicesRequestsTest, ADictionaryRequestOpensTheWindowOnItsScopeAndRefuse
 // dictionary shows them again; a dictionary with edits of its own keeps
 // them.
 TEST_F(ServicesRequestsTest, ARefreshOfTheRowsReadsTheOpenDictionaryAgainUnlessItHoldsEdits) {
-    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
-    ASSERT_NE(res1, nullptr);
-    port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
-    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
-    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    DIC_CChildFrame* dic = OpenDictionaryOnCounter();
     ASSERT_NE(dic, nullptr);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000));
@@ -855,11 +860,7 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItF
     EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
     EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 0);
 
-    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
-    ASSERT_NE(res1, nullptr);
-    port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
-    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
-    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    DIC_CChildFrame* dic = OpenDictionaryOnCounter();
     ASSERT_NE(dic, nullptr);
     // Version control asks to close it as it asks to close the editors.
     EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 1);
