@@ -914,6 +914,13 @@ void CZamApp::ForgetProject() {
 
 void CZamApp::AfterDocumentShown() {
     Zam_CProject* project = GetOpenProject();
+    // Version control is looked at again (its tools may have come or gone
+    // since the last project); the project's states show under it.
+    const bool versionControl = Zam_IsVersionControlEnabled(true);
+    if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) {
+        document->SetVersionControlEnabled(versionControl);
+        document->ResetTitle();
+    }
     if (m_pMainFrame) {
         m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
         m_pMainFrame->LoadBarLayout(false);

@@ -1459,6 +1459,32 @@ TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
     EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
 }
 
+// Version control is looked at again when a project is opened: tools that
+// came since the last project put the new one under version control (its
+// commands enabled, its states shown).
+TEST_F(ShellTest, OpeningAProjectLooksAgainWhetherVersionControlIsThere) {
+    const std::string tools = install_.Env().Path("rcs");
+    fs::create_directories(tools);
+    install_.Env().Set("VELMORA_RCS_DIR", tools);
+    Start(install_.SampleDatabase());
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_FALSE(Document()->IsVersionControlEnabled());
+    EXPECT_FALSE(Enabled(990));
+    for (const char* tool : {"ci", "co", "rlog", "rcs"}) {
+        zamtest::WriteText(tools + "/" + tool, "#!/bin/sh\nexit 0\n");
+        fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+    }
+    const std::string other = install_.ProjectsFolder() + "/Other";
+    fs::copy(install_.SampleProject(), other, fs::copy_options::recursive);
+    app_->OpenDocumentFile(other + "/PrjLibrary.mdb");
+    ASSERT_EQ(app_->GetOpenProject()->GetProjectFolder(), other);
+    EXPECT_TRUE(Document()->IsVersionControlEnabled());
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(990));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-version-control-after-open.png"));
+}
+
 // The spy list shows the variables of the open project only: opening
 // another project, or making one, empties it; what it held stays in the
 // folder of its project and comes back with that project's debugging.
