@@ -1207,6 +1207,8 @@ void Zam_CMainFrame::StartBrowserCheck() {
 }
 
 void Zam_CMainFrame::OnSaving() {
+    // Over a message left on the status bar (it would hide the pane).
+    statusBar()->clearMessage();
     SetStatusText(0, "Saving...");
     // The current controller saves its I/O configuration with the project.
     if (m_pProjectContent) m_pProjectContent->SaveCurrentController();
