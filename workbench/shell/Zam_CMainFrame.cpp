@@ -590,8 +590,8 @@ void Zam_CMainFrame::RecalcLayout() { CSpawnMDIFrameWnd::RecalcLayout(); }
 
 void Zam_CMainFrame::OnLayout() {
     const bool zoomView = m_pClient->HasZoomView();
-    // This installation has no version control: its bar cannot be chosen.
-    Zam_CDlgLayout dialog(zoomView ? 0 : 1, 0, this);
+    // The version-control bar can be chosen where version control is there.
+    Zam_CDlgLayout dialog(zoomView ? 0 : 1, Zam_IsVersionControlEnabled(false) ? 1 : 0, this);
     dialog.m_standardBar = m_pMainToolBar->isHidden() ? 0 : 1;
     dialog.m_optionsBar = m_pOptionBar->isHidden() ? 0 : 1;
     dialog.m_debugBar = m_pDebugBar->isHidden() ? 0 : 1;

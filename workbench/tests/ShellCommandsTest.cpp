@@ -1648,6 +1648,45 @@ TEST(LayoutCommand, ShowsTheBarsAndTheViewsZoomAndAppliesTheChoice) {
     }
 }
 
+// The layout offers the version-control bar where version control is there
+// (its tools found) and shows it when the user ticks it; without the tools
+// the box is greyed.
+TEST(LayoutCommand, TheVersionControlBarCanBeChosenWhereVersionControlIsThere) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    const std::string tools = env.Path("rcs");
+    fs::create_directories(tools);
+    env.Set("VELMORA_RCS_DIR", tools);
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        if (present)
+            for (const char* tool : {"ci", "co", "rlog", "rcs"}) {
+                zamtest::WriteText(tools + "/" + tool, "#!/bin/sh\nexit 0\n");
+                fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+            }
+        ASSERT_EQ(Zam_IsVersionControlEnabled(true), present);
+        LayoutClient client;
+        Zam_CMainFrame frame;
+        frame.SetClient(&client);
+        ASSERT_TRUE(frame.LoadFrame(env.Path("Zam.ini")));
+        frame.show();
+        bool offered = false;
+        WithModal([&] { frame.RouteCommand(958); }, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            auto* bar = dialog->findChild<QCheckBox*>("ZamLayoutVsc");
+            offered = bar->isEnabled();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2));
+            if (present) zamsheet::Screenshot(*dialog, "dialog-layout-version-control");
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_EQ(offered, present);
+        EXPECT_EQ(frame.GetVersionControlBar()->isHidden(), !present);
+    }
+    // The other tests find version control as the host has it.
+    env.Set("VELMORA_RCS_DIR", std::nullopt);
+    Zam_IsVersionControlEnabled(true);
+}
+
 TEST(OptionBar, ZoomBoxStepsEntriesAndLayouts) {
     zamtest::EnsureApplication();
     plat::testsupport::TestEnv env;
