@@ -1483,6 +1483,9 @@ TEST_F(ShellTest, OpeningAProjectLooksAgainWhetherVersionControlIsThere) {
     EXPECT_TRUE(Enabled(990));
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-version-control-after-open.png"));
+    // The other tests find version control as the host has it.
+    install_.Env().Set("VELMORA_RCS_DIR", std::nullopt);
+    Zam_IsVersionControlEnabled(true);
 }
 
 // The spy list shows the variables of the open project only: opening
