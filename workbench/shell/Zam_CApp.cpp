@@ -774,9 +774,15 @@ int CZamApp::LockResourceForUser(int32_t number) {
     Zam_CResource* resource = FindResourceByNumber(number);
     if (!resource) return 0;
     if (!resource->IsLockedByUser()) return 2;
-    resource->UnlockFromUser(1);
-    resource->LockToUser();
-    document->SetModifiedFlag(1);
+    // The document's re-lock redraws the views and the project content
+    // window, which shows the resource as this workbench's now.
+    if (auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(document)) {
+        architecture->UnlockResource(resource, 0);
+    } else {
+        resource->UnlockFromUser(1);
+        resource->LockToUser();
+        document->SetModifiedFlag(1);
+    }
     if (m_pMainFrame) m_pMainFrame->GetClient().RefreshAllViews();
     return 1;
 }

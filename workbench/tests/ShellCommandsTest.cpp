@@ -1322,6 +1322,36 @@ TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsThe
     EXPECT_FALSE(Enabled(764));
 }
 
+// The services module asks to take over the lock of a resource another
+// workbench holds (User 733): the resource becomes this workbench's, and the
+// Project Tree shows it so at once.
+TEST_F(ShellTest, TakingOverAResourcesLockShowsItInTheProjectTree) {
+    ASSERT_EQ(std::system(("sqlite3 \"" + install_.SampleDatabase() +
+                           "\" \"UPDATE Resources SET UserName = 'pc9.bob' WHERE RefResource = 2\"")
+                              .c_str()),
+              0);
+    Start(install_.SampleDatabase());
+    auto* res2 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindResourceNb(2));
+    ASSERT_NE(res2, nullptr);
+    ASSERT_EQ(res2->IsLockedByUser(), 1);
+    CZamIOConfigView* content = frame_->GetProjectContent();
+    ASSERT_NE(content, nullptr);
+    QTreeWidgetItem* item = content->FindItem(res2);
+    ASSERT_NE(item, nullptr);
+    const auto shown = [&] { return item->icon(0).cacheKey(); };
+    const auto image = [&] {
+        return CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(res2, false, false)).cacheKey();
+    };
+    ASSERT_EQ(shown(), image());
+    const qint64 before = shown();
+    int32_t result = 0;
+    ASSERT_TRUE(frame_->OnServicesRequest(1757, 0, 2, result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(res2->IsLockedByUser(), 0);
+    EXPECT_NE(image(), before);
+    EXPECT_EQ(shown(), image());
+}
+
 // On-line Change : Download (969) while debugging waits while the editors
 // are shown a step of the resource, as On-line Change : Update does: it
 // follows the last stepping state the frame showed (none since the last
