@@ -689,6 +689,8 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
             for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
                 if (qobject_cast<Zam_CArchiFrame*>(child) && !qobject_cast<Zam_CFrameIOConfig*>(child)) frames = true;
             if (qobject_cast<Zam_CFrameIOConfig*>(GetMdiArea()->activeSubWindow())) frames = false;
+            // [Settings] Disable1499Layer "1" turns the IEC 61499 layer off.
+            if (CZamApp* app = Zam_GetApp(); app && !app->IsIec61499LayerOn()) frames = false;
             if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar))
                 if (layerBar->GetCombo()) layerBar->GetCombo()->setEnabled(frames);
             return frames ? 1 : 0;

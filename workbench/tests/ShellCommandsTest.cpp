@@ -1322,6 +1322,27 @@ TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsThe
     EXPECT_FALSE(Enabled(764));
 }
 
+// [Settings] Disable1499Layer "1" turns the IEC 61499 layer off: Swap
+// Layers and the layer box are greyed; "0", "yes" or nothing leave it on.
+TEST_F(ShellTest, TheIec61499LayerIsOffOnlyWhenTheSettingsSayExactlyOne) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"1", false}, {"0", true}, {"yes", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Disable1499Layer", c.value);
+        Start(install_.SampleDatabase());
+        EXPECT_EQ(app_->IsIec61499LayerOn(), c.on ? 1 : 0);
+        EXPECT_EQ(Enabled(7101), c.on);
+        auto* layers = qobject_cast<Zam_CArchiLayerBar*>(frame_->GetLayerBar());
+        ASSERT_NE(layers, nullptr);
+        EXPECT_EQ(layers->GetCombo()->isEnabled(), c.on);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
 // The services module asks to take over the lock of a resource another
 // workbench holds (User 733): the resource becomes this workbench's, and the
 // Project Tree shows it so at once.
