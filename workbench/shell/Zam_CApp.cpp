@@ -1430,7 +1430,9 @@ int CZamApp::QueryCommand(int id) {
             const bool simulating = m_pMainFrame && m_pMainFrame->IsSimulating();
             // (The services module is asked last: the states are refreshed
             // while the workbench is idle.)
-            const bool debugOk = projectOpen && Tov_IsThreadRunning() == 0 && !IsScreenBuildRunning() &&
+            // A build running or an HMI screen build pending (its event
+            // exists until the screen builder has ended) holds them.
+            const bool debugOk = projectOpen && !Zam_IsBuildBusy() && !IsScreenBuildRunning() &&
                                  ZAM_QESH(QeshGetIsValidatePassword) == 0;
             if (m_pMainFrame && id == ZAM_CMD_DEBUG_TARGET) {
                 std::string text = m_nDebugState == 1 && !simulating ? "Stop De&bug Target" : "De&bug Target";

@@ -56,6 +56,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
@@ -1320,6 +1321,23 @@ TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsThe
 
     // No build runs: Stop Build is disabled.
     EXPECT_FALSE(Enabled(764));
+}
+
+// While an HMI screen build is pending (its event exists, from the build
+// that asked for it until the screen builder has ended) Debug Target and
+// Simulation are not offered.
+TEST_F(ShellTest, DebugTargetAndSimulationWaitForAPendingScreenBuild) {
+    Start(install_.SampleDatabase());
+    ASSERT_TRUE(Enabled(968));
+    ASSERT_TRUE(Enabled(736));
+    zam_build::CreateEventIfNone(Zam_EBuildEvent::ScreenBuildDone);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(Enabled(968));
+    EXPECT_FALSE(Enabled(736));
+    zam_build::CloseEvent(Zam_EBuildEvent::ScreenBuildDone);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(968));
+    EXPECT_TRUE(Enabled(736));
 }
 
 // [Settings] Disable1499Layer "1" turns the IEC 61499 layer off: Swap
