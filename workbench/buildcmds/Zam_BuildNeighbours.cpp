@@ -24,11 +24,6 @@ Zam_CProjectElement* ActiveElement() {
     return frame ? frame->GetActiveElement() : nullptr;
 }
 
-int LastSteppingState(const Zam_CResource* resource) {
-    Zam_CMainFrame* frame = Frame();
-    return frame ? frame->GetLastSteppingState(resource) : -1;
-}
-
 void ApplyResourceBreakpoints(const std::string& configuration, const std::string& resource) {
     if (Zam_CMainFrame* frame = Frame()) frame->ApplyBreakpointsOnTarget(0, &configuration, &resource);
 }

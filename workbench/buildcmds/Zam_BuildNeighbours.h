@@ -5,7 +5,6 @@
 
 class Wib_CDebug;
 class Zam_CProjectElement;
-class Zam_CResource;
 
 namespace zam_buildcmds {
 
@@ -13,8 +12,6 @@ namespace zam_buildcmds {
 Wib_CDebug* FrameDebugger();
 // The element of the active document (a resource), null when none.
 Zam_CProjectElement* ActiveElement();
-// The last stepping state the main frame showed of the resource (-1 none).
-int LastSteppingState(const Zam_CResource* resource);
 // Starts the target data server unless it runs; stops it.
 void StartTargetDataServer();
 void StopTargetDataServer();

@@ -519,8 +519,7 @@ std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
         case ZAM_CMD_ONLINE_CHANGE: {
             auto* active = dynamic_cast<Zam_CResource*>(zam_buildcmds::ActiveElement());
             if (!m_pProject || !active || Tov_IsThreadRunning()) return false;
-            // Not while the editors show a step of the resource.
-            return !debugging || !IsStepping(zam_buildcmds::LastSteppingState(active));
+            return !debugging || !IsStepping(active->GetDebugState());
         }
         case ZAM_CMD_CLEAN_RESOURCE_STORED_CODE:
             if (ZAM_QESH(QeshIsFennrickMode) || !zam_buildcmds::FrameDebugger() ||

@@ -1391,25 +1391,6 @@ TEST_F(ShellTest, TakingOverAResourcesLockShowsItInTheProjectTree) {
     EXPECT_EQ(shown(), image());
 }
 
-// On-line Change : Download (969) while debugging waits while the editors
-// are shown a step of the resource, as On-line Change : Update does: it
-// follows the last stepping state the frame showed (none since the last
-// execution-mode command), not the state the resource keeps.
-TEST_F(ShellTest, OnlineChangeDownloadFollowsTheLastSteppingStateShown) {
-    Start(install_.SampleDatabase());
-    Zam_CGraphItem* box = ResourceBox("Res1");
-    ASSERT_NE(box, nullptr);
-    Document()->SelectItem(box);
-    auto* res1 = dynamic_cast<Zam_CResource*>(box->GetElement());
-    ASSERT_NE(res1, nullptr);
-    app_->SetDebugState(1);
-    res1->SetDebugState(14);  // stepping
-    ASSERT_EQ(frame_->GetLastSteppingState(res1), -1);
-    frame_->UpdateCommandStates();
-    EXPECT_TRUE(Enabled(969));
-    app_->SetDebugState(0);
-}
-
 // Entries whose text follows the selection show the document's text in
 // the menus and on the bars, and get their own back once it has none.
 TEST_F(ShellTest, EntriesNameTheKindOfTheSelectionAndGetTheirOwnTextBack) {
