@@ -69,6 +69,12 @@ void Zam_CMainFrame::SpyListDebuggerGone() {
     if (m_pSpyList) m_pSpyList->EmptySpyList();
 }
 
+void Zam_CMainFrame::SpyListProjectGone() {
+    if (!m_pSpyList) return;
+    m_pSpyList->AutoSaveSpy();
+    m_pSpyList->EmptySpyList();
+}
+
 int Zam_CMainFrame::OnSpyVariable(const Zam_SSpyRequest* request) {
     if (!request || !m_pSpyList) return 0;
     if (m_pSpyList->isHidden()) ShowSpyList(true);

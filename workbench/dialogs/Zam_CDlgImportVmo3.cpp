@@ -563,14 +563,16 @@ void Zam_CDlgImportVmo3::OnOk() {
 }
 
 bool Zam_CanImportVmo3(CZamApp& app) {
-    return app.GetDebugState() == 0 && Tov_IsThreadRunning() == 0 && !zam_import::IsConversionRunning();
+    // A locked workbench (a project only read) makes no new project.
+    return app.GetDebugState() == 0 && Tov_IsThreadRunning() == 0 && !zam_import::IsConversionRunning() &&
+           !app.IsWorkbenchLocked();
 }
 
 void Zam_ImportVmo3Command(CZamApp& app) {
-    if (!Zam_CanImportVmo3(app) || app.IsWorkbenchLocked()) return;
+    if (!Zam_CanImportVmo3(app)) return;
     if (!app.CloseEditorsToChangeProject("import a Velmora 3 project")) return;
     if (app.GetOpenProject()) {
-        if (app.SaveAllModified(nullptr, 1, 0) == 0) return;
+        if (app.SaveBeforeImport() == 0) return;
         app.CloseAllDocuments();
     }
     Zam_CDlgImportVmo3 dialog(Zam_CDlgImportVmo3::WorkbenchFolders());

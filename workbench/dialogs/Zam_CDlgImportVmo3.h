@@ -126,7 +126,8 @@ private:
 class CZamApp;
 
 // The application's import command of a generation-3 project: possible
-// while nothing builds, nothing debugs and no conversion runs. It closes the
-// editors and the open project (asking to save it) and runs the dialog.
+// while nothing builds, nothing debugs, no conversion runs and the workbench
+// is not locked. It closes the editors and the open project (asking to save
+// it) and runs the dialog.
 bool Zam_CanImportVmo3(CZamApp& app);
 void Zam_ImportVmo3Command(CZamApp& app);

@@ -156,6 +156,13 @@ public:
     Ruk_CDataServer* GetDataServer() override { return m_pApp ? m_pApp->GetDataServer() : nullptr; }
     void UpdateGlobals(int cancelDrop) override { Kejlist_CListCtrl::m_bCancelDrop = cancelDrop; }
     void Beep() override { QApplication::beep(); }
+    // The tree's save says so on the main window's status bar.
+    bool SendToMainWindow(uint32_t message) override {
+        Zam_CMainFrame* frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+        if (!frame) return false;
+        if (message == KEJDATA_MSG_MAIN_SAVING) frame->OnSaving();
+        return true;
+    }
     // The tree is read for one resource while the window shows one.
     bool IsSingleResource() override { return m_bSingleResource; }
     CZamApp* m_pApp = nullptr;

@@ -91,6 +91,8 @@ void Zam_CHookMenu::AppendItems(QMenu* menu) {
         QAction* action = menu->addAction(QString::fromStdString(entry.strText));
         action->setData(entry.lCommandId);
         const int32_t id = entry.lCommandId;
+        // The prompt the status bar shows while the entry is pointed at.
+        if (std::string prompt; GetEntryPrompt(id, prompt)) action->setStatusTip(QString::fromStdString(prompt));
         QObject::connect(action, &QAction::triggered, [this, id] { OnCmdMsg(id, 0, nullptr); });
         bool enabled = true;
         OnCmdMsg(id, -1, &enabled);

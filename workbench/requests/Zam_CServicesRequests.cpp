@@ -17,6 +17,7 @@
 #include "database/server/Ruk_CConnection.h"
 #include "controls/Zoph/Zoph.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "dictionary/data/Kejdata_CTree.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -112,6 +113,11 @@ public:
         return found && !stored.empty();
     }
     void SetEditMode(int32_t mode) override { ZAM_QESH(QeshSetEditMode, mode); }
+    void LeaveTestMode() override {
+        int32_t modes = 0, test = 0, simulate = 0;
+        ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
+        ZAM_QESH(QeshTestMode, 0, simulate);
+    }
 
 private:
     static std::string Text(const char* name) {
@@ -547,6 +553,8 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
                 document->EndProperties(1);
                 if (document->IsModified()) document->SaveProjectDocument(0);
             }
+            // The project debugged or simulated goes: its test mode ends.
+            if (m_app.GetDebugState() != 0) m_port.LeaveTestMode();
             // The project's edits are kept here without asking; so are the dictionary's.
             Zam_CloseDictionary(1);
             m_app.CloseAllDocuments();
@@ -692,6 +700,14 @@ int32_t Zam_CServicesRequests::OnRefreshFromDatabase(int64_t what) {
         return LastRowNamed<Ruk_CTConfiguration>(rows, configurationName);
     };
     switch (what) {
+        case 1:
+            // The windows that show the database's rows read them again: the
+            // dictionary, unless it holds edits of its own not saved yet
+            // (a new read would throw them away).
+            if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(m_app);
+                dictionary && !dictionary->GetDocument().IsModified())
+                dictionary->GetDocument().GetTree().RefreshFromDataBase();
+            break;
         case 2: {
             auto* resource = configuration
                                  ? dynamic_cast<Zam_CResource*>(

@@ -84,6 +84,9 @@ public:
     // The project's entered password in stored form; false when none.
     virtual bool GetProjectEnteredAttributes(std::string& stored) = 0;
     virtual void SetEditMode(int32_t mode) = 0;
+    // Ends the test mode in effect, on the targets or the simulator it was
+    // entered for.
+    virtual void LeaveTestMode() = 0;
 };
 
 // The 132-byte block of a database password change: a value, then the

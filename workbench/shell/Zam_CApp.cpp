@@ -658,6 +658,16 @@ int CZamApp::SaveAllModified(int* notSaved, int warn, int okCancelForm) {
     return result;
 }
 
+int CZamApp::SaveBeforeImport() {
+    SaveGraphicInfoOfUnmodifiedProject();
+    if (m_WorkbenchSettings.m_bConfirmSave) return SaveAllModified(nullptr, 1, 0);
+    if (IsWorkbenchLocked()) return 1;
+    int canSave = 1;
+    if (HasModifiedDocuments(1, &canSave) && (!canSave || !SaveAllDocuments())) return 0;
+    ZAM_QESH(QeshSaveFiles, 1);
+    return 1;
+}
+
 int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
     if (!ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
     // The editors edit the open project's programs: they close before it does.
@@ -764,9 +774,15 @@ int CZamApp::LockResourceForUser(int32_t number) {
     Zam_CResource* resource = FindResourceByNumber(number);
     if (!resource) return 0;
     if (!resource->IsLockedByUser()) return 2;
-    resource->UnlockFromUser(1);
-    resource->LockToUser();
-    document->SetModifiedFlag(1);
+    // The document's re-lock redraws the views and the project content
+    // window, which shows the resource as this workbench's now.
+    if (auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(document)) {
+        architecture->UnlockResource(resource, 0);
+    } else {
+        resource->UnlockFromUser(1);
+        resource->LockToUser();
+        document->SetModifiedFlag(1);
+    }
     if (m_pMainFrame) m_pMainFrame->GetClient().RefreshAllViews();
     return 1;
 }
@@ -904,6 +920,13 @@ void CZamApp::ForgetProject() {
 
 void CZamApp::AfterDocumentShown() {
     Zam_CProject* project = GetOpenProject();
+    // Version control is looked at again (its tools may have come or gone
+    // since the last project); the project's states show under it.
+    const bool versionControl = Zam_IsVersionControlEnabled(true);
+    if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) {
+        document->SetVersionControlEnabled(versionControl);
+        document->ResetTitle();
+    }
     if (m_pMainFrame) {
         m_pMainFrame->ShowWorkbenchBars(false, true, false, false, false, !m_CommandLine.m_bSingleResource, false);
         m_pMainFrame->LoadBarLayout(false);
@@ -1048,7 +1071,10 @@ bool CZamApp::EnterProjectPassword(int& result) {
 void CZamApp::ShowOpenedProject(bool mayShow) {
     Zam_CProject* project = GetOpenProject();
     CloseBrowsers();
-    if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
+    if (m_pMainFrame) {
+        m_pMainFrame->ShowProjectContentBar(false);
+        m_pMainFrame->SpyListProjectGone();
+    }
     if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
     if (mayShow)
         AfterDocumentShown();
@@ -1110,6 +1136,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure->NewProject(m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment,
                                          m_strNewProjectTemplate, useTexts))
         return 1;
+    if (m_pMainFrame) m_pMainFrame->SpyListProjectGone();
     if (m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true)) {
         AfterDocumentShown();
         plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, GetProjectDatabasePath());
@@ -1403,7 +1430,9 @@ int CZamApp::QueryCommand(int id) {
             const bool simulating = m_pMainFrame && m_pMainFrame->IsSimulating();
             // (The services module is asked last: the states are refreshed
             // while the workbench is idle.)
-            const bool debugOk = projectOpen && Tov_IsThreadRunning() == 0 && !IsScreenBuildRunning() &&
+            // A build running or an HMI screen build pending (its event
+            // exists until the screen builder has ended) holds them.
+            const bool debugOk = projectOpen && !Zam_IsBuildBusy() && !IsScreenBuildRunning() &&
                                  ZAM_QESH(QeshGetIsValidatePassword) == 0;
             if (m_pMainFrame && id == ZAM_CMD_DEBUG_TARGET) {
                 std::string text = m_nDebugState == 1 && !simulating ? "Stop De&bug Target" : "De&bug Target";

@@ -95,6 +95,11 @@ public:
     std::string GetUserName() const { return m_strUserName; }
     int HasModifiedDocuments(int warn, int* canSave);
     int SaveAllDocuments();
+    // Before the generation-3 import closes the project: the layout of an
+    // unmodified project is kept; what is modified is saved, after the
+    // question "Save current modifications?" only when the settings ask to
+    // confirm saving. 0 stops the import.
+    int SaveBeforeImport();
     // The about box of the module "Cebabout", told which program asks
     // (the workbench's registration name, or "DIC" for the dictionary).
     void OnAbout(const char* caller = kRegistrationName);

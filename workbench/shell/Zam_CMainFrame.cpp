@@ -590,8 +590,8 @@ void Zam_CMainFrame::RecalcLayout() { CSpawnMDIFrameWnd::RecalcLayout(); }
 
 void Zam_CMainFrame::OnLayout() {
     const bool zoomView = m_pClient->HasZoomView();
-    // This installation has no version control: its bar cannot be chosen.
-    Zam_CDlgLayout dialog(zoomView ? 0 : 1, 0, this);
+    // The version-control bar can be chosen where version control is there.
+    Zam_CDlgLayout dialog(zoomView ? 0 : 1, Zam_IsVersionControlEnabled(false) ? 1 : 0, this);
     dialog.m_standardBar = m_pMainToolBar->isHidden() ? 0 : 1;
     dialog.m_optionsBar = m_pOptionBar->isHidden() ? 0 : 1;
     dialog.m_debugBar = m_pDebugBar->isHidden() ? 0 : 1;
@@ -689,6 +689,8 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
             for (QMdiSubWindow* child : GetMdiArea()->subWindowList())
                 if (qobject_cast<Zam_CArchiFrame*>(child) && !qobject_cast<Zam_CFrameIOConfig*>(child)) frames = true;
             if (qobject_cast<Zam_CFrameIOConfig*>(GetMdiArea()->activeSubWindow())) frames = false;
+            // [Settings] Disable1499Layer "1" turns the IEC 61499 layer off.
+            if (CZamApp* app = Zam_GetApp(); app && !app->IsIec61499LayerOn()) frames = false;
             if (auto* layerBar = qobject_cast<Zam_CArchiLayerBar*>(m_pLayerBar))
                 if (layerBar->GetCombo()) layerBar->GetCombo()->setEnabled(frames);
             return frames ? 1 : 0;
@@ -1207,6 +1209,8 @@ void Zam_CMainFrame::StartBrowserCheck() {
 }
 
 void Zam_CMainFrame::OnSaving() {
+    // Over a message left on the status bar (it would hide the pane).
+    statusBar()->clearMessage();
     SetStatusText(0, "Saving...");
     // The current controller saves its I/O configuration with the project.
     if (m_pProjectContent) m_pProjectContent->SaveCurrentController();

@@ -400,6 +400,9 @@ public:
     int OnSpyVariable(const Zam_SSpyRequest* request);
     void SpyListDebugModeChanged(bool debugging);
     void SpyListDebuggerGone();
+    // Another project is opened or made: the variables of the one before
+    // are kept in its folder and leave the list.
+    void SpyListProjectGone();
     // The debugger object (null outside debugging) and the programs that
     // debugging starts (not owned; null: none).
     Wib_CDebug* GetDebugger();

@@ -40,6 +40,8 @@
 
 #include "toolchain/controller/Tov_Exports.h"
 #include "browser/Yul_CBrowserWindow.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
@@ -54,9 +56,11 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
@@ -176,6 +180,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {765, false, true, true},     // Project Properties: also read-only
         {863, false, false, false},   // Save: the document's, never when read-only
         {57607, false, true, true},   // Print: while a project is open, also read-only
+        {7136, true, true, false},    // Import Velmora 3: not while the workbench is locked
     };
     const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};
     for (int state = 0; state < 3; ++state) {
@@ -1191,6 +1196,55 @@ TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
     EXPECT_FALSE(Zam_CDlgImportVmo3::WorkbenchFolders().projects.empty());
 }
 
+// Before the import closes a modified project, "Save current
+// modifications?" is asked when the settings ask to confirm saving (Cancel
+// keeps the project and opens nothing); without that setting the project is
+// saved without a question.
+TEST_F(ShellTest, ImportVmo3SavesAModifiedProjectAsTheConfirmSaveSettingSays) {
+    const struct {
+        int confirm;
+        int answer;
+        bool asked, dialog;
+        std::string numbers;
+    } cases[] = {
+        {1, plat::usermsg::IDCANCEL, true, false, ""},
+        {1, plat::usermsg::IDNO, true, true, "Res1=1 Res2=2 "},
+        {0, plat::usermsg::IDCANCEL, false, true, "Res1=1 Res2=9 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm * 10 + c.answer);
+        Start(install_.SampleDatabase());
+        app_->GetWorkbenchSettings().m_bConfirmSave = c.confirm;
+        app_->FindResourceByNumber(2)->ModifyResNb(9);
+        Document()->SetModifiedFlag(1);
+        frame_->UpdateCommandStates();
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        const std::string seen = WithModal([&] { frame_->GetCommandAction(7136)->trigger(); },
+                                           [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        bool asked = false;
+        for (const auto& entry : messages_.Entries()) asked = asked || entry.text == "Save current modifications?";
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seen, c.dialog ? "Zam_CDlgImportVmo3" : "");
+        if (!c.dialog) {
+            ASSERT_NE(Document(), nullptr) << "Cancel keeps the project";
+            EXPECT_TRUE(Document()->IsModified());
+        } else {
+            EXPECT_EQ(Document(), nullptr);
+            app_->OpenDocumentFile(install_.SampleDatabase());
+            ASSERT_NE(app_->GetOpenProject(), nullptr);
+            Ruk_CObList rows;
+            app_->GetOpenProject()->GetDataServer()->DsGetAllResourcesOfProject(rows);
+            std::string numbers;
+            for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
+                numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
+            EXPECT_EQ(numbers, c.numbers);
+        }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
     ruk_test::ServerTestInstall::Execute(
         install_.SampleDatabase(),
@@ -1267,6 +1321,74 @@ TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsThe
 
     // No build runs: Stop Build is disabled.
     EXPECT_FALSE(Enabled(764));
+}
+
+// While an HMI screen build is pending (its event exists, from the build
+// that asked for it until the screen builder has ended) Debug Target and
+// Simulation are not offered.
+TEST_F(ShellTest, DebugTargetAndSimulationWaitForAPendingScreenBuild) {
+    Start(install_.SampleDatabase());
+    ASSERT_TRUE(Enabled(968));
+    ASSERT_TRUE(Enabled(736));
+    zam_build::CreateEventIfNone(Zam_EBuildEvent::ScreenBuildDone);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(Enabled(968));
+    EXPECT_FALSE(Enabled(736));
+    zam_build::CloseEvent(Zam_EBuildEvent::ScreenBuildDone);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(968));
+    EXPECT_TRUE(Enabled(736));
+}
+
+// [Settings] Disable1499Layer "1" turns the IEC 61499 layer off: Swap
+// Layers and the layer box are greyed; "0", "yes" or nothing leave it on.
+TEST_F(ShellTest, TheIec61499LayerIsOffOnlyWhenTheSettingsSayExactlyOne) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"1", false}, {"0", true}, {"yes", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "Disable1499Layer", c.value);
+        Start(install_.SampleDatabase());
+        EXPECT_EQ(app_->IsIec61499LayerOn(), c.on ? 1 : 0);
+        EXPECT_EQ(Enabled(7101), c.on);
+        auto* layers = qobject_cast<Zam_CArchiLayerBar*>(frame_->GetLayerBar());
+        ASSERT_NE(layers, nullptr);
+        EXPECT_EQ(layers->GetCombo()->isEnabled(), c.on);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+// The services module asks to take over the lock of a resource another
+// workbench holds (User 733): the resource becomes this workbench's, and the
+// Project Tree shows it so at once.
+TEST_F(ShellTest, TakingOverAResourcesLockShowsItInTheProjectTree) {
+    ASSERT_EQ(std::system(("sqlite3 \"" + install_.SampleDatabase() +
+                           "\" \"UPDATE Resources SET UserName = 'pc9.bob' WHERE RefResource = 2\"")
+                              .c_str()),
+              0);
+    Start(install_.SampleDatabase());
+    auto* res2 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindResourceNb(2));
+    ASSERT_NE(res2, nullptr);
+    ASSERT_EQ(res2->IsLockedByUser(), 1);
+    CZamIOConfigView* content = frame_->GetProjectContent();
+    ASSERT_NE(content, nullptr);
+    QTreeWidgetItem* item = content->FindItem(res2);
+    ASSERT_NE(item, nullptr);
+    const auto shown = [&] { return item->icon(0).cacheKey(); };
+    const auto image = [&] {
+        return CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(res2, false, false)).cacheKey();
+    };
+    ASSERT_EQ(shown(), image());
+    const qint64 before = shown();
+    int32_t result = 0;
+    ASSERT_TRUE(frame_->OnServicesRequest(1757, 0, 2, result));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(res2->IsLockedByUser(), 0);
+    EXPECT_NE(image(), before);
+    EXPECT_EQ(shown(), image());
 }
 
 // Entries whose text follows the selection show the document's text in
@@ -1406,6 +1528,85 @@ TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
     EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
 }
 
+// Version control is looked at again when a project is opened: tools that
+// came since the last project put the new one under version control (its
+// commands enabled, its states shown).
+TEST_F(ShellTest, OpeningAProjectLooksAgainWhetherVersionControlIsThere) {
+    const std::string tools = install_.Env().Path("rcs");
+    fs::create_directories(tools);
+    install_.Env().Set("VELMORA_RCS_DIR", tools);
+    Start(install_.SampleDatabase());
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_FALSE(Document()->IsVersionControlEnabled());
+    EXPECT_FALSE(Enabled(990));
+    for (const char* tool : {"ci", "co", "rlog", "rcs"}) {
+        zamtest::WriteText(tools + "/" + tool, "#!/bin/sh\nexit 0\n");
+        fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+    }
+    const std::string other = install_.ProjectsFolder() + "/Other";
+    fs::copy(install_.SampleProject(), other, fs::copy_options::recursive);
+    app_->OpenDocumentFile(other + "/PrjLibrary.mdb");
+    ASSERT_EQ(app_->GetOpenProject()->GetProjectFolder(), other);
+    EXPECT_TRUE(Document()->IsVersionControlEnabled());
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(990));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-version-control-after-open.png"));
+    // The other tests find version control as the host has it.
+    install_.Env().Set("VELMORA_RCS_DIR", std::nullopt);
+    Zam_IsVersionControlEnabled(true);
+}
+
+// The spy list shows the variables of the open project only: opening
+// another project, or making one, empties it; what it held stays in the
+// folder of its project and comes back with that project's debugging.
+TEST_F(ShellTest, AnotherProjectLeavesTheSpyListEmptyAndKeepsItsVariablesInTheirProject) {
+    Start(install_.SampleDatabase());
+    const std::string other = install_.ProjectsFolder() + "/Other";
+    fs::copy(install_.SampleProject(), other, fs::copy_options::recursive);
+    Yim_CTextDebugList* list = frame_->GetSpyList();
+    ASSERT_NE(list, nullptr);
+    const auto spy = [&](const std::string& folder) {
+        Zam_SSpyRequest request;
+        request.strText2 = folder;
+        request.strText3 = "Config1";
+        request.strText4 = "Res1";
+        request.lNumber1 = 1;
+        request.lNumber3 = 1;
+        request.strVariable1 = "Increment";
+        request.strVariable2 = "DINT";
+        frame_->OnSpyVariable(&request);
+        ASSERT_EQ(list->GetCount(), 1u);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> change;
+        std::string folderBefore;
+    } cases[] = {
+        {"opened", [&] { app_->OpenDocumentFile(other + "/PrjLibrary.mdb"); }, install_.SampleProject()},
+        {"made",
+         [&] {
+             app_->m_strNewProjectName = "Fresh";
+             app_->m_strNewProjectParent = install_.ProjectsFolder();
+             app_->m_strNewProjectComment.clear();
+             app_->m_strNewProjectTemplate = "prjmonoresource";
+             app_->NewProject(1, 0);
+         },
+         other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(app_->GetOpenProject()->GetProjectFolder(), c.folderBefore);
+        spy(c.folderBefore);
+        c.change();
+        ASSERT_NE(app_->GetOpenProject()->GetProjectFolder(), c.folderBefore);
+        EXPECT_EQ(list->GetCount(), 0u);
+        const auto kept = yim::ReadSpyFile(c.folderBefore);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].name, "Increment");
+    }
+}
+
 // A template that carries an HMI project gives the new project that HMI
 // project, and the screen builder is asked to update it (here, where none
 // is installed, the user is told that it is not updated).
@@ -1517,6 +1718,45 @@ TEST(LayoutCommand, ShowsTheBarsAndTheViewsZoomAndAppliesTheChoice) {
         EXPECT_EQ(client.zooms, c.zooms);
         EXPECT_EQ(frame.GetOptionBar()->GetZoomBox()->currentText().toStdString(), c.zoomText);
     }
+}
+
+// The layout offers the version-control bar where version control is there
+// (its tools found) and shows it when the user ticks it; without the tools
+// the box is greyed.
+TEST(LayoutCommand, TheVersionControlBarCanBeChosenWhereVersionControlIsThere) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    const std::string tools = env.Path("rcs");
+    fs::create_directories(tools);
+    env.Set("VELMORA_RCS_DIR", tools);
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        if (present)
+            for (const char* tool : {"ci", "co", "rlog", "rcs"}) {
+                zamtest::WriteText(tools + "/" + tool, "#!/bin/sh\nexit 0\n");
+                fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+            }
+        ASSERT_EQ(Zam_IsVersionControlEnabled(true), present);
+        LayoutClient client;
+        Zam_CMainFrame frame;
+        frame.SetClient(&client);
+        ASSERT_TRUE(frame.LoadFrame(env.Path("Zam.ini")));
+        frame.show();
+        bool offered = false;
+        WithModal([&] { frame.RouteCommand(958); }, [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            auto* bar = dialog->findChild<QCheckBox*>("ZamLayoutVsc");
+            offered = bar->isEnabled();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2));
+            if (present) zamsheet::Screenshot(*dialog, "dialog-layout-version-control");
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_EQ(offered, present);
+        EXPECT_EQ(frame.GetVersionControlBar()->isHidden(), !present);
+    }
+    // The other tests find version control as the host has it.
+    env.Set("VELMORA_RCS_DIR", std::nullopt);
+    Zam_IsVersionControlEnabled(true);
 }
 
 TEST(OptionBar, ZoomBoxStepsEntriesAndLayouts) {

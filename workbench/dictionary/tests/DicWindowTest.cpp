@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -180,6 +181,18 @@ protected:
         list.DeselectAll();
         list.SelectItem(Shown(list, "Count"));
         return dic;
+    }
+    // Types `text` over the cell of `row` in `column` as a person does (F2,
+    // all selected, the keys); the cell's editor, not yet closed, or null.
+    static QWidget* TypeIntoCell(Kejlist_CListCtrl& list, const std::string& row, int column, const QString& text) {
+        list.setCurrentIndex(list.IndexOf(Shown(list, row), column));
+        QTest::keyClick(&list, Qt::Key_F2);
+        if (!list.IsEditing()) return nullptr;
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor) return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::TypeText(editor, text);
+        return editor;
     }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
         for (CDicRowObj* row : list.GetDataRows())
@@ -571,13 +584,8 @@ TEST_F(DicWindowTest, ACommentTypedIntoACellIsSavedInTheCodePage) {
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
     const int column = list.GetColumns().comment;
     ASSERT_GE(column, 0);
-    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), column));
-    QTest::keyClick(&list, Qt::Key_F2);
-    ASSERT_TRUE(list.IsEditing());
-    QWidget* editor = QApplication::focusWidget();
+    QWidget* editor = TypeIntoCell(list, "Count", column, QString::fromUtf8("(* café € Ω*)"));
     ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    testsupport::TypeText(editor, QString::fromUtf8("(* café € Ω*)"));
     EXPECT_EQ(frame_->GetStatusText(0), plat::codepage::RefusalMessage(U'Ω'));
     Screenshot("dictionary-window-refused.png");
     QTest::keyClick(editor, Qt::Key_Return);
@@ -595,6 +603,29 @@ TEST_F(DicWindowTest, ACommentTypedIntoACellIsSavedInTheCodePage) {
     Kejlist_CListCtrl& again = dic->GetListView().GetList();
     EXPECT_EQ(again.model()->data(again.IndexOf(Shown(again, "Count"), column)).toString(),
               QString::fromUtf8("(* café € *)"));
+}
+
+// Saving the dictionary's own changes (Ctrl+S, the project itself not
+// modified) says "Saving..." on the status bar, as the project's save does.
+TEST_F(DicWindowTest, SavingTheDictionarysChangesSaysSoOnTheStatusBar) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    QWidget* editor = TypeIntoCell(list, "Count", list.GetColumns().comment, QStringLiteral("saved here"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    ASSERT_FALSE(app_->GetArchitectureDocument()->IsModified());
+    frame_->SetStatusText(0, "Ready");
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    EXPECT_EQ(frame_->GetStatusText(0), "Saving...");
+    // Not hidden under the message the start left on the status bar.
+    EXPECT_EQ(frame_->statusBar()->currentMessage(), QString());
+    Screenshot("dictionary-window-saving.png");
 }
 
 // The title shows the project's comment, a database text, as it reads:

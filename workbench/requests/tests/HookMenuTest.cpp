@@ -137,6 +137,8 @@ TEST_F(HookMenuTest, EachMenuAppendsTheEntriesOfItsSelectionModesOnce) {
         c.menu->AppendItems(&menu);
         EXPECT_TRUE(c.menu->IsAppended());
         EXPECT_EQ(Texts(menu), c.texts);
+        // Pointed at, an entry says its text on the status bar.
+        for (QAction* action : menu.actions().mid(2)) EXPECT_EQ(action->statusTip(), action->text());
         if (!c.menu->GetEntries().empty()) {
             EXPECT_EQ(c.menu->GetEntries()[0].lCommandId, c.firstId);
             EXPECT_EQ(c.menu->GetEntries()[2].bFlag, 1);  // the module flags hook 30

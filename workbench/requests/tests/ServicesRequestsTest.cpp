@@ -3,6 +3,8 @@
 // requests, document state, target replacement, version-control marks,
 // workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -97,6 +99,7 @@ public:
     void SetEditMode(int32_t mode) override {
         calls.push_back("edit mode " + std::to_string(mode));
     }
+    void LeaveTestMode() override { calls.push_back("leave test mode"); }
 
     std::string fileName, param, param2, enteredPassword;
     int completed = 0;
@@ -143,6 +146,15 @@ protected:
             15000));
         ::waitpid(editor, nullptr, 0);
         return zam_standin::RecordLines(record);
+    }
+    // The dictionary that an editor's request opens on the program Counter
+    // of Res1; null when it does not open.
+    DIC_CChildFrame* OpenDictionaryOnCounter() {
+        auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+        if (!res1) return nullptr;
+        port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
+        if (Serve(ZAM_MSG_OPEN_DICTIONARY, 1) != 1) return nullptr;
+        return Zam_GetDictionaryFrame(*app_);
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
@@ -256,6 +268,23 @@ TEST_F(ServicesRequestsTest, OpenRequestsForTheOpenProjectInItsModeChangeNothing
     EXPECT_EQ(Serve(ZAM_MSG_OPEN_PROJECT, 1, 0), 0);
     EXPECT_EQ(port_.completed, 2);
     info.m_bReadOnly = 0;
+}
+
+// A request that opens the project again while it is debugged or simulated
+// ends the test mode first; in editing there is none to end.
+TEST_F(ServicesRequestsTest, AReopenWhileDebuggingLeavesTheTestModeFirst) {
+    for (const int debugState : {1, 0}) {
+        SCOPED_TRACE(debugState);
+        app_->SetDebugState(debugState);
+        port_.calls.clear();
+        const int completed = port_.completed;
+        port_.fileName = folder_;
+        EXPECT_EQ(Serve(ZAM_MSG_OPEN_PROJECT, 0, 0), 1);
+        QTRY_COMPARE(port_.completed, completed + 1);
+        app_->SetDebugState(0);
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(std::count(port_.calls.begin(), port_.calls.end(), "leave test mode"), debugState);
+    }
 }
 
 TEST_F(ServicesRequestsTest, ProjectPropertiesOpensTheProjectsSheetOutsideSingleResourceMode) {
@@ -660,6 +689,45 @@ TEST_F(ServicesRequestsTest, ADictionaryRequestOpensTheWindowOnItsScopeAndRefuse
     EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
 }
 
+// Another program changed the project's rows (User 29 with 1): the open
+// dictionary shows them again; a dictionary with edits of its own keeps
+// them.
+TEST_F(ServicesRequestsTest, ARefreshOfTheRowsReadsTheOpenDictionaryAgainUnlessItHoldsEdits) {
+    DIC_CChildFrame* dic = OpenDictionaryOnCounter();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000));
+    const int comment = list.GetColumns().comment;
+    ASSERT_GE(comment, 0);
+    const auto shownComment = [&]() -> std::string {
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == "Count") return row->GetCellText(comment);
+        return "(no row)";
+    };
+    const std::string before = shownComment();
+    const std::string database = app_->GetProjectDatabasePath();
+    const struct {
+        bool modified;
+        std::string comment, shown;
+    } cases[] = {
+        {true, "changed while edited", before},
+        {false, "changed elsewhere", "changed elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        dic->GetDocument().SetModifiedFlag(c.modified);
+        ASSERT_EQ(std::system(("sqlite3 \"" + database + "\" \"UPDATE Symbols SET SingleTextLine = '" + c.comment +
+                               "' WHERE Name = 'Count'\"")
+                                  .c_str()),
+                  0);
+        port_.fileName = folder_ + "\\Config1\\Res1";
+        EXPECT_EQ(Serve(ZAM_MSG_REFRESH_FROM_DATABASE, 1), 1);
+        QTest::qWait(50);
+        EXPECT_EQ(shownComment(), c.shown);
+    }
+    dic->GetDocument().SetModifiedFlag(false);
+}
+
 // An editor's Yes to "turn debug information on" (1767, 1): the POU named
 // by its source path gets the flag as the Code Generation page's OK gives
 // it, with its resource, and the saved project keeps it. POUs that are not
@@ -792,11 +860,7 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItF
     EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
     EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 0);
 
-    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
-    ASSERT_NE(res1, nullptr);
-    port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
-    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
-    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    DIC_CChildFrame* dic = OpenDictionaryOnCounter();
     ASSERT_NE(dic, nullptr);
     // Version control asks to close it as it asks to close the editors.
     EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 1);
