@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CConnection.h"
+#include "database/server/Ruk_ReferenceMap.h"
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "database/recordsets/base/Ruk_Object.h"
@@ -1268,7 +1269,7 @@ private:
 
     // Block instance maps of a target change or a copy: per library, old
     // block reference -> new one.
-    std::vector<std::vector<int32_t>> m_arrInstances;
+    std::unordered_map<int32_t, Ruk_ReferenceMap> m_arrInstances;
     OutputLineSink m_pfnOutputLineSink = nullptr;
     void* m_pOutputLineContext = nullptr;
     // While a move or a target change writes, its output lines wait here:
@@ -1276,9 +1277,9 @@ private:
     int32_t m_bHoldOutputLines = 0;
     std::vector<std::string> m_aHeldOutputLines;
 
-    // Old-to-new maps of the resource copy (index: old reference; 0: none).
-    std::vector<int32_t> m_arrCopiedGroups;
-    std::vector<int32_t> m_arrCopiedDeviceInstances;
+    // Old-to-new maps of the resource copy (0: none).
+    Ruk_ReferenceMap m_arrCopiedGroups;
+    Ruk_ReferenceMap m_arrCopiedDeviceInstances;
     // Set by a copy step whose write or read failed: the copy is undone.
     int32_t m_bCopyFailed = 0;
 

@@ -204,7 +204,7 @@ public:
     // --- target-dependent data (also used by the resource copy) --------------
     // Instance maps: per library reference, old block reference -> new one.
     void _InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget);
-    std::vector<int32_t>& _GetArrInstances(int32_t library);
+    Ruk_ReferenceMap& _GetArrInstances(int32_t library);
     // The mapped reference, 0 when there is none.
     int32_t _GetMappedInstance(int32_t library, int32_t reference);
     void _ResetArrInstances();
