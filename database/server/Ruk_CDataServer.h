@@ -15,6 +15,7 @@
 // section of their area only, and each area keeps its definitions in .cpp
 // files of its own (Ruk_Ds<Area>*.cpp).
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -1221,6 +1222,16 @@ public:
     // Flags.
     int32_t m_bAddLibrariesObjectsInLists = 0;
     int32_t m_bLinkingLibraries = 0;  // set while checksums are refreshed after linking
+    // While a checksum rebuild writes, the recompile marks its writes ask
+    // for wait here (level, configuration, resource, POU); each is made once
+    // when the rebuild has written everything.
+    struct Ruk_SIncCompileMark {
+        int32_t level = 0;
+        std::string configuration, resource, pou;
+        auto operator<=>(const Ruk_SIncCompileMark&) const = default;
+    };
+    int32_t m_bHoldIncCompileMarks = 0;
+    std::vector<Ruk_SIncCompileMark> m_aHeldIncCompileMarks;
     int32_t m_bAllowErrorMessage = 1;
     int32_t m_bAllowDeleteBindings = 1;
     int32_t m_bDeletingResource = 0;

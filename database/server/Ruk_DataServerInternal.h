@@ -72,6 +72,8 @@ public:
     // linked, nor without a project folder. A caller that must look names up
     // to mark asks first.
     bool _MarksIncCompile() const;
+    // Makes the marks held while `m_bHoldIncCompileMarks` was set, each once.
+    void _MakeHeldIncCompileMarks();
     // --- notifications and status -------------------------------------------
     // 1 when the configuration name is not empty.
     int _GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
