@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
@@ -62,8 +63,14 @@ public:
     void LoadPOU1499(Zam_CResource* resource, Ruk_CTPOU* row, int notify);
     void LoadPlacePrograms(Zam_CResource* resource);
     void LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElement* title);
-    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program);
-    void LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place);
+    // The programs of a resource by reference (the first in tree order);
+    // with one, the placing steps find a father there instead of walking
+    // the resource.
+    using ProgramsByReference = std::unordered_map<int32_t, Zam_CProjectElement*>;
+    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program,
+                          const ProgramsByReference* programs = nullptr);
+    void LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place,
+                                const ProgramsByReference* programs = nullptr);
     void LoadNetworks();
     void LoadConnections(Zam_CNetwork* network);
     void LoadResourceLinks();
