@@ -488,7 +488,7 @@ namespace {
 
 // Adds the programs under `node` to `out` by reference, in tree order (a
 // reference already there keeps its first program).
-void IndexPrograms(const Zam_CNode& node, Zam_CProject::ProgramsByReference& out) {
+void IndexPrograms(const Zam_CNode& node, std::unordered_map<int32_t, Zam_CProjectElement*>& out) {
     for (Zam_CNode* child : node.GetChildren()) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(child);
         if (element && element->GetType() == ZAM_TYPE_PROGRAM) out.emplace(element->GetReference(), element);
@@ -504,18 +504,19 @@ void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElemen
     const std::vector<Zam_CProgram*> programs = Zam_ChildrenOfType<Zam_CProgram>(*title, ZAM_TYPE_PROGRAM);
     // Every father is a program of the resource: they are looked up in an
     // index made once, the tree keeping all of them while they are placed.
-    ProgramsByReference byReference;
-    IndexPrograms(*resource, byReference);
+    ProgramPlacing placing;
+    IndexPrograms(*resource, placing.byReference);
     std::vector<Zam_CProgram*> nested;
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) {
         Zam_CProgram* program = *it;
         const bool wasNested = program->GetOrderingNumber() == 0;
         if (wasNested) nested.push_back(program);
         if (section == ZAM_SECTION_PROGRAMS && wasNested)
-            LoadPlaceProgram(resource, program, &byReference);
+            LoadPlaceProgram(resource, program, &placing);
         else if (section == ZAM_SECTION_FUNCTION_BLOCKS)
-            LoadPlaceFunctionBlock(resource, program, wasNested ? 1 : 0, &byReference);
+            LoadPlaceFunctionBlock(resource, program, wasNested ? 1 : 0, &placing);
     }
+    for (Zam_CProjectElement* father : placing.fathers) father->AddChildrenSort(placing.children[father]);
     title->RemoveChildren(std::unordered_set<const Zam_CNode*>(nested.begin(), nested.end()));
     for (Zam_CProgram* program : nested) {
         // A nested program whose father was not found belongs nowhere: it
@@ -529,11 +530,11 @@ namespace {
 // Puts `program` under the program `father` of `resource` (looked up in
 // `programs` when given); false when the father is not there.
 bool PlaceUnderFather(Zam_CResource* resource, Zam_CProgram* program, int32_t father,
-                      const Zam_CProject::ProgramsByReference* programs) {
+                      Zam_CProject::ProgramPlacing* placing) {
     Zam_CProjectElement* parent = nullptr;
-    if (programs) {
-        const auto found = programs->find(father);
-        if (found != programs->end()) parent = found->second;
+    if (placing) {
+        const auto found = placing->byReference.find(father);
+        if (found != placing->byReference.end()) parent = found->second;
     } else {
         parent = resource->FindElement(father, ZAM_TYPE_PROGRAM);
     }
@@ -547,26 +548,32 @@ bool PlaceUnderFather(Zam_CResource* resource, Zam_CProgram* program, int32_t fa
             ShowMissingParent(father, program->GetName());
             return false;
         }
-    parent->AddChildSort(program);
+    if (placing) {
+        // Put among the father's children with the others, once all are placed.
+        auto& children = placing->children[parent];
+        if (children.empty()) placing->fathers.push_back(parent);
+        children.push_back(program);
+    } else {
+        parent->AddChildSort(program);
+    }
     program->SetParent(parent);
     return true;
 }
 
 }  // namespace
 
-void Zam_CProject::LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program,
-                                    const ProgramsByReference* programs) {
+void Zam_CProject::LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program, ProgramPlacing* placing) {
     if (!resource || !program || !m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetPrograms(rows, program->GetReference());
     if (auto* row = rows.GetAt<Ruk_CTPrograms>(0)) {
         program->SetOrderingNumber(row->m_Order);
-        PlaceUnderFather(resource, program, row->m_RefFather, programs);
+        PlaceUnderFather(resource, program, row->m_RefFather, placing);
     }
 }
 
 void Zam_CProject::LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place,
-                                          const ProgramsByReference* programs) {
+                                          ProgramPlacing* placing) {
     if (!resource || !program || !m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetFunctionBlocks(rows, program->GetReference());
@@ -576,7 +583,7 @@ void Zam_CProject::LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram*
         program->SetSymbMonExtraBytes(row->m_SymbMonExtraBytes);
         if (place) {
             program->SetOrderingNumber(row->m_Order);
-            PlaceUnderFather(resource, program, row->m_RefFather, programs);
+            PlaceUnderFather(resource, program, row->m_RefFather, placing);
         }
     }
 }

@@ -63,14 +63,18 @@ public:
     void LoadPOU1499(Zam_CResource* resource, Ruk_CTPOU* row, int notify);
     void LoadPlacePrograms(Zam_CResource* resource);
     void LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElement* title);
-    // The programs of a resource by reference (the first in tree order);
-    // with one, the placing steps find a father there instead of walking
-    // the resource.
-    using ProgramsByReference = std::unordered_map<int32_t, Zam_CProjectElement*>;
-    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program,
-                          const ProgramsByReference* programs = nullptr);
+    // What the placing of a section's nested programs shares: the programs
+    // of the resource by reference (the first in tree order), where a father
+    // is found without walking the resource, and the programs each father
+    // takes, put among its children in one go once all are placed.
+    struct ProgramPlacing {
+        std::unordered_map<int32_t, Zam_CProjectElement*> byReference;
+        std::unordered_map<Zam_CProjectElement*, std::vector<Zam_CProjectElement*>> children;
+        std::vector<Zam_CProjectElement*> fathers;  // in the order of their first child
+    };
+    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program, ProgramPlacing* placing = nullptr);
     void LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place,
-                                const ProgramsByReference* programs = nullptr);
+                                ProgramPlacing* placing = nullptr);
     void LoadNetworks();
     void LoadConnections(Zam_CNetwork* network);
     void LoadResourceLinks();
