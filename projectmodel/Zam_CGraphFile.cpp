@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "projectmodel/Zam_CLinks.h"
@@ -297,6 +298,54 @@ void Zam_CGraphFile::SaveGraph() {
     if (std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
 }
 
+namespace {
+
+// The elements the lines of the file name, found in one walk of the model;
+// each key keeps the element that the finders above find first.
+struct GraphTargets {
+    std::unordered_map<std::string, Zam_CProjectElement*> configurations;
+    std::unordered_map<int32_t, Zam_CProjectElement*> resources, networks, connections;
+    Zam_CProjectElement* firstNetworkConnection = nullptr;
+};
+
+// The connections under `children`, in the order FindElement walks them.
+void IndexConnections(const std::vector<Zam_CNode*>& children,
+                      std::unordered_map<int32_t, Zam_CProjectElement*>& out) {
+    for (Zam_CNode* child : children) {
+        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
+        if (element && element->GetType() == ZAM_TYPE_CONNECTION) out.emplace(element->GetReference(), element);
+        IndexConnections(child->GetChildren(), out);
+    }
+}
+
+GraphTargets IndexTargets(Zam_CProjectElement& project) {
+    GraphTargets targets;
+    Zam_ForEachElement(project.GetChildren(), [&](Zam_CProjectElement* parent) {
+        if (parent->GetType() == ZAM_TYPE_CONFIGURATION) targets.configurations.emplace(parent->GetName(), parent);
+        if (parent->GetType() == ZAM_TYPE_NETWORK) targets.networks.emplace(parent->GetReference(), parent);
+        Zam_ForEachElement(parent->GetChildren(), [&](Zam_CProjectElement* child) {
+            if (child->GetType() != ZAM_TYPE_RESOURCE) return;
+            if (auto* holder = dynamic_cast<Zam_IGraphResource*>(child))
+                targets.resources.emplace(holder->GetResourceNumber(), child);
+        });
+    });
+    IndexConnections(project.GetChildren(), targets.connections);
+    const std::vector<Zam_CProjectElement*> networks = Zam_ChildrenOfType(project, ZAM_TYPE_NETWORK);
+    if (!networks.empty()) {
+        const std::vector<Zam_CProjectElement*> first = Zam_ChildrenOfType(*networks.front(), ZAM_TYPE_CONNECTION);
+        if (!first.empty()) targets.firstNetworkConnection = first.front();
+    }
+    return targets;
+}
+
+template <typename Key>
+Zam_CProjectElement* Lookup(const std::unordered_map<Key, Zam_CProjectElement*>& map, const Key& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
 void Zam_CGraphFile::LoadGraph() {
     std::string path = GetPath();
     if (path.empty()) return;
@@ -310,24 +359,29 @@ void Zam_CGraphFile::LoadGraph() {
     }
     in.close();
 
+    if (!m_pProject) return;
+    const GraphTargets targets = IndexTargets(*m_pProject);
     std::set<Zam_CProjectElement*> placed;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const bool hasNext = i + 1 < lines.size();
         if (StartsWith(line, "Resource", 8)) {
-            Zam_CProjectElement* resource = LoadRes(ReadInt(After(line, 9)));
+            Zam_CProjectElement* resource = Lookup(targets.resources, ReadInt(After(line, 9)));
             if (!resource) continue;
             placed.insert(resource);
             if (hasNext) DecodeGraphRes(resource, lines[++i]);
             if (i + 1 < lines.size()) DecodeTreeExpand(resource, lines[++i]);
         } else if (StartsWith(line, "Configur", 8)) {
-            Zam_CProjectElement* configuration = LoadConfig(After(line, 14));
+            Zam_CProjectElement* configuration = Lookup(targets.configurations, After(line, 14));
             if (configuration && hasNext) DecodeGraphConf(configuration, lines[++i]);
         } else if (StartsWith(line, "Network:", 8)) {
-            Zam_CProjectElement* network = LoadNetwork(ReadInt(After(line, 8)));
+            Zam_CProjectElement* network = Lookup(targets.networks, ReadInt(After(line, 8)));
             if (network && hasNext) DecodeGraphNetwork(network, lines[++i]);
         } else if (StartsWith(line, "Connect:", 8)) {
-            Zam_CProjectElement* connection = LoadConnect(ReadInt(After(line, 8)));
+            Zam_CProjectElement* connection = Lookup(targets.connections, ReadInt(After(line, 8)));
+            // A reference the model no longer knows falls back to the first
+            // connection of the first network (as LoadConnect does).
+            if (!connection) connection = targets.firstNetworkConnection;
             if (!connection || !hasNext) continue;
             float position = ReadFloat(lines[++i]);
             if (auto* holder = dynamic_cast<Zam_IGraphConnection*>(connection)) holder->GetGraphPosition() = position;

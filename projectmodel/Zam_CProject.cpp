@@ -484,22 +484,41 @@ void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource) {
         LoadPlacePrograms(resource, blocks);
 }
 
+namespace {
+
+// Adds the programs under `node` to `out` by reference, in tree order (a
+// reference already there keeps its first program).
+void IndexPrograms(const Zam_CNode& node, std::unordered_map<int32_t, Zam_CProjectElement*>& out) {
+    for (Zam_CNode* child : node.GetChildren()) {
+        auto* element = dynamic_cast<Zam_CProjectElement*>(child);
+        if (element && element->GetType() == ZAM_TYPE_PROGRAM) out.emplace(element->GetReference(), element);
+        IndexPrograms(*child, out);
+    }
+}
+
+}  // namespace
+
 void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElement* title) {
     if (!resource || !title) return;
     const int section = title->GetSectionNumber();
     const std::vector<Zam_CProgram*> programs = Zam_ChildrenOfType<Zam_CProgram>(*title, ZAM_TYPE_PROGRAM);
+    // Every father is a program of the resource: they are looked up in an
+    // index made once, the tree keeping all of them while they are placed.
+    ProgramPlacing placing;
+    IndexPrograms(*resource, placing.byReference);
     std::vector<Zam_CProgram*> nested;
     for (auto it = programs.rbegin(); it != programs.rend(); ++it) {
         Zam_CProgram* program = *it;
         const bool wasNested = program->GetOrderingNumber() == 0;
         if (wasNested) nested.push_back(program);
         if (section == ZAM_SECTION_PROGRAMS && wasNested)
-            LoadPlaceProgram(resource, program);
+            LoadPlaceProgram(resource, program, &placing);
         else if (section == ZAM_SECTION_FUNCTION_BLOCKS)
-            LoadPlaceFunctionBlock(resource, program, wasNested ? 1 : 0);
+            LoadPlaceFunctionBlock(resource, program, wasNested ? 1 : 0, &placing);
     }
+    for (Zam_CProjectElement* father : placing.fathers) father->AddChildrenSort(placing.children[father]);
+    title->RemoveChildren(std::unordered_set<const Zam_CNode*>(nested.begin(), nested.end()));
     for (Zam_CProgram* program : nested) {
-        title->RemoveChildren(program);
         // A nested program whose father was not found belongs nowhere: it
         // is dropped from the model (the database keeps it).
         if (program->GetParent() == title) delete program;
@@ -508,10 +527,17 @@ void Zam_CProject::LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElemen
 
 namespace {
 
-// Puts `program` under the program `father` of `resource`; false when the
-// father is not there.
-bool PlaceUnderFather(Zam_CResource* resource, Zam_CProgram* program, int32_t father) {
-    Zam_CProjectElement* parent = resource->FindElement(father, ZAM_TYPE_PROGRAM);
+// Puts `program` under the program `father` of `resource` (looked up in
+// `programs` when given); false when the father is not there.
+bool PlaceUnderFather(Zam_CResource* resource, Zam_CProgram* program, int32_t father,
+                      Zam_CProject::ProgramPlacing* placing) {
+    Zam_CProjectElement* parent = nullptr;
+    if (placing) {
+        const auto found = placing->byReference.find(father);
+        if (found != placing->byReference.end()) parent = found->second;
+    } else {
+        parent = resource->FindElement(father, ZAM_TYPE_PROGRAM);
+    }
     if (!parent || parent == program) {
         ShowMissingParent(father, program->GetName());
         return false;
@@ -522,24 +548,32 @@ bool PlaceUnderFather(Zam_CResource* resource, Zam_CProgram* program, int32_t fa
             ShowMissingParent(father, program->GetName());
             return false;
         }
-    parent->AddChildSort(program);
+    if (placing) {
+        // Put among the father's children with the others, once all are placed.
+        auto& children = placing->children[parent];
+        if (children.empty()) placing->fathers.push_back(parent);
+        children.push_back(program);
+    } else {
+        parent->AddChildSort(program);
+    }
     program->SetParent(parent);
     return true;
 }
 
 }  // namespace
 
-void Zam_CProject::LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program) {
+void Zam_CProject::LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program, ProgramPlacing* placing) {
     if (!resource || !program || !m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetPrograms(rows, program->GetReference());
     if (auto* row = rows.GetAt<Ruk_CTPrograms>(0)) {
         program->SetOrderingNumber(row->m_Order);
-        PlaceUnderFather(resource, program, row->m_RefFather);
+        PlaceUnderFather(resource, program, row->m_RefFather, placing);
     }
 }
 
-void Zam_CProject::LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place) {
+void Zam_CProject::LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place,
+                                          ProgramPlacing* placing) {
     if (!resource || !program || !m_pDataServer) return;
     Ruk_CObList rows;
     m_pDataServer->DsGetFunctionBlocks(rows, program->GetReference());
@@ -549,7 +583,7 @@ void Zam_CProject::LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram*
         program->SetSymbMonExtraBytes(row->m_SymbMonExtraBytes);
         if (place) {
             program->SetOrderingNumber(row->m_Order);
-            PlaceUnderFather(resource, program, row->m_RefFather);
+            PlaceUnderFather(resource, program, row->m_RefFather, placing);
         }
     }
 }

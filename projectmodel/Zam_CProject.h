@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
@@ -62,8 +63,18 @@ public:
     void LoadPOU1499(Zam_CResource* resource, Ruk_CTPOU* row, int notify);
     void LoadPlacePrograms(Zam_CResource* resource);
     void LoadPlacePrograms(Zam_CResource* resource, Zam_CProjectElement* title);
-    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program);
-    void LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place);
+    // What the placing of a section's nested programs shares: the programs
+    // of the resource by reference (the first in tree order), where a father
+    // is found without walking the resource, and the programs each father
+    // takes, put among its children in one go once all are placed.
+    struct ProgramPlacing {
+        std::unordered_map<int32_t, Zam_CProjectElement*> byReference;
+        std::unordered_map<Zam_CProjectElement*, std::vector<Zam_CProjectElement*>> children;
+        std::vector<Zam_CProjectElement*> fathers;  // in the order of their first child
+    };
+    void LoadPlaceProgram(Zam_CResource* resource, Zam_CProgram* program, ProgramPlacing* placing = nullptr);
+    void LoadPlaceFunctionBlock(Zam_CResource* resource, Zam_CProgram* program, int place,
+                                ProgramPlacing* placing = nullptr);
     void LoadNetworks();
     void LoadConnections(Zam_CNetwork* network);
     void LoadResourceLinks();

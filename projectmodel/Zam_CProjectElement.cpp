@@ -1,5 +1,6 @@
 #include "projectmodel/Zam_CProjectElement.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -542,6 +543,31 @@ void Zam_CProjectElement::AddChildSort(Zam_CProjectElement* program) {
         insertAt = it;
     }
     m_children.insert(insertAt, program);
+}
+
+void Zam_CProjectElement::AddChildrenSort(const std::vector<Zam_CProjectElement*>& programs) {
+    // Children that are elements in order already take the programs as one
+    // after the other would: a program of order 0 in front of those before
+    // it, any other after the last child of an order not above its own.
+    const Zam_CProjectElement* previous = nullptr;
+    for (Zam_CNode* child : m_children) {
+        const auto* element = dynamic_cast<const Zam_CProjectElement*>(child);
+        if (!element || (previous && previous->GetOrderingNumber() > element->GetOrderingNumber())) {
+            for (Zam_CProjectElement* program : programs) AddChildSort(program);
+            return;
+        }
+        previous = element;
+    }
+    std::vector<Zam_CNode*> first;
+    for (auto it = programs.rbegin(); it != programs.rend(); ++it)
+        if (*it && (*it)->GetOrderingNumber() == 0) first.push_back(*it);
+    for (Zam_CProjectElement* program : programs)
+        if (program && program->GetOrderingNumber() != 0) m_children.push_back(program);
+    std::stable_sort(m_children.begin(), m_children.end(), [](const Zam_CNode* a, const Zam_CNode* b) {
+        return static_cast<const Zam_CProjectElement*>(a)->GetOrderingNumber() <
+               static_cast<const Zam_CProjectElement*>(b)->GetOrderingNumber();
+    });
+    m_children.insert(m_children.begin(), first.begin(), first.end());
 }
 
 int Zam_CProjectElement::GetNameControlCode(int withDatabase) {

@@ -167,6 +167,9 @@ public:
     void RemoveDeleteItem();
     int GetChild();
     void AddChildSort(Zam_CProjectElement* program);
+    // The same for `programs` one after the other, in one sort when the
+    // children are elements in ordering order already.
+    void AddChildrenSort(const std::vector<Zam_CProjectElement*>& programs);
 
     int GetNameControlCode(int withDatabase);
     bool IsValidName(const std::string& name, int withDatabase, Ruk_CDataServer* server);

@@ -15,6 +15,7 @@
 // section of their area only, and each area keeps its definitions in .cpp
 // files of its own (Ruk_Ds<Area>*.cpp).
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "database/server/Ruk_CConnection.h"
+#include "database/server/Ruk_ReferenceMap.h"
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "database/recordsets/base/Ruk_Object.h"
@@ -1220,6 +1222,16 @@ public:
     // Flags.
     int32_t m_bAddLibrariesObjectsInLists = 0;
     int32_t m_bLinkingLibraries = 0;  // set while checksums are refreshed after linking
+    // While a checksum rebuild writes, the recompile marks its writes ask
+    // for wait here (level, configuration, resource, POU); each is made once
+    // when the rebuild has written everything.
+    struct Ruk_SIncCompileMark {
+        int32_t level = 0;
+        std::string configuration, resource, pou;
+        auto operator<=>(const Ruk_SIncCompileMark&) const = default;
+    };
+    int32_t m_bHoldIncCompileMarks = 0;
+    std::vector<Ruk_SIncCompileMark> m_aHeldIncCompileMarks;
     int32_t m_bAllowErrorMessage = 1;
     int32_t m_bAllowDeleteBindings = 1;
     int32_t m_bDeletingResource = 0;
@@ -1268,7 +1280,7 @@ private:
 
     // Block instance maps of a target change or a copy: per library, old
     // block reference -> new one.
-    std::vector<std::vector<int32_t>> m_arrInstances;
+    std::unordered_map<int32_t, Ruk_ReferenceMap> m_arrInstances;
     OutputLineSink m_pfnOutputLineSink = nullptr;
     void* m_pOutputLineContext = nullptr;
     // While a move or a target change writes, its output lines wait here:
@@ -1276,9 +1288,9 @@ private:
     int32_t m_bHoldOutputLines = 0;
     std::vector<std::string> m_aHeldOutputLines;
 
-    // Old-to-new maps of the resource copy (index: old reference; 0: none).
-    std::vector<int32_t> m_arrCopiedGroups;
-    std::vector<int32_t> m_arrCopiedDeviceInstances;
+    // Old-to-new maps of the resource copy (0: none).
+    Ruk_ReferenceMap m_arrCopiedGroups;
+    Ruk_ReferenceMap m_arrCopiedDeviceInstances;
     // Set by a copy step whose write or read failed: the copy is undone.
     int32_t m_bCopyFailed = 0;
 

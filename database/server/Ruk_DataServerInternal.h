@@ -72,6 +72,8 @@ public:
     // linked, nor without a project folder. A caller that must look names up
     // to mark asks first.
     bool _MarksIncCompile() const;
+    // Makes the marks held while `m_bHoldIncCompileMarks` was set, each once.
+    void _MakeHeldIncCompileMarks();
     // --- notifications and status -------------------------------------------
     // 1 when the configuration name is not empty.
     int _GetConfigAndResNames(int32_t resourceReference, std::string& configuration,
@@ -204,7 +206,7 @@ public:
     // --- target-dependent data (also used by the resource copy) --------------
     // Instance maps: per library reference, old block reference -> new one.
     void _InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget);
-    std::vector<int32_t>& _GetArrInstances(int32_t library);
+    Ruk_ReferenceMap& _GetArrInstances(int32_t library);
     // The mapped reference, 0 when there is none.
     int32_t _GetMappedInstance(int32_t library, int32_t reference);
     void _ResetArrInstances();

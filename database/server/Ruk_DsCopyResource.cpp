@@ -33,23 +33,6 @@ namespace {
 // "Caution: resource I/O wiring will be deleted. Continue?"
 constexpr int32_t kWiringWillBeDeleted = 1036;
 
-// Old-to-new map entry (the map grows; holes hold 0).
-void SetAtGrow(std::vector<int32_t>& map, int32_t index, int32_t value) {
-    if (index < 0) return;
-    if (static_cast<size_t>(index) >= map.size()) map.resize(static_cast<size_t>(index) + 1, 0);
-    map[static_cast<size_t>(index)] = value;
-}
-
-// The entry of an old reference; 0 beyond the end of the map.
-int32_t Lookup(const std::vector<int32_t>& map, int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= map.size()) return 0;
-    return map[static_cast<size_t>(index)];
-}
-
-bool Inside(const std::vector<int32_t>& map, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < map.size();
-}
-
 }  // namespace
 
 void Ruk_CDataServer::CallHookAfterCopyOfResource(int32_t source, int32_t destination, std::string& text) {
@@ -195,7 +178,7 @@ int Ruk_CDataServerInternal::_CopyGroupOfResource(int32_t source, int32_t destin
             ds.m_bCopyFailed = 1;
             row.m_RefGroup = 0;
         }
-        SetAtGrow(ds.m_arrCopiedGroups, from->m_RefGroup, row.m_RefGroup);
+        ds.m_arrCopiedGroups.Set(from->m_RefGroup, row.m_RefGroup);
     }
     return 1;
 }
@@ -222,7 +205,7 @@ int Ruk_CDataServerInternal::_CopyInstancesOfDeviceForResource(int32_t source, i
             ds.m_bCopyFailed = 1;
             instance.m_RefInstance = 0;
         }
-        SetAtGrow(ds.m_arrCopiedDeviceInstances, from->m_RefInstance, instance.m_RefInstance);
+        ds.m_arrCopiedDeviceInstances.Set(from->m_RefInstance, instance.m_RefInstance);
     }
     return 1;
 }
@@ -235,8 +218,8 @@ int Ruk_CDataServerInternal::_CopyComplexInstList(int32_t source) {
     }
     for (auto* from : rows.OfType<Ruk_CTComplexInstList>()) {
         Ruk_CTComplexInstList row;
-        row.m_RefCpxInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefCpxInstance);
-        row.m_RefSpleInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefSpleInstance);
+        row.m_RefCpxInstance = ds.m_arrCopiedDeviceInstances.Lookup(from->m_RefCpxInstance);
+        row.m_RefSpleInstance = ds.m_arrCopiedDeviceInstances.Lookup(from->m_RefSpleInstance);
         row.m_Order = from->m_Order;
         if (!ds.DsAddComplexInstanceList(row)) {
             _ShowMessage("Ruk_CDataServer::_CopyComplexInstList, DsAddComplexInstanceList not OK");
@@ -254,7 +237,7 @@ int Ruk_CDataServerInternal::_CopyPOUsOfResource(int32_t source, int32_t destina
     } else {
         for (auto* from : rows.OfType<Ruk_CTPOU>()) {
             const int32_t copy = _CopyPOU(from, destination);
-            SetAtGrow(_GetArrInstances(0), from->m_RefPOUs, copy);
+            _GetArrInstances(0).Set(from->m_RefPOUs, copy);
         }
     }
     // The library maps were built by DsCopyResource before its transaction.
@@ -356,7 +339,7 @@ int Ruk_CDataServerInternal::_GetPOUDescription(int32_t pou, int32_t pouType, st
 int Ruk_CDataServerInternal::_UpdateNewPrograms(int32_t destination) {
     Ruk_CObList pous;
     if (!ds.DsGetPOUs(pous, destination)) return 0;
-    const std::vector<int32_t>& map = _GetArrInstances(0);
+    const Ruk_ReferenceMap& map = _GetArrInstances(0);
     int result = 1;
     for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != RUK_POU_PROGRAM) continue;
@@ -367,8 +350,8 @@ int Ruk_CDataServerInternal::_UpdateNewPrograms(int32_t destination) {
             result = 0;
             continue;
         }
-        if (program->m_RefFather == 0 || !Inside(map, program->m_RefFather)) continue;
-        program->m_RefFather = Lookup(map, program->m_RefFather);
+        if (program->m_RefFather == 0 || !map.Inside(program->m_RefFather)) continue;
+        program->m_RefFather = map.Lookup(program->m_RefFather);
         if (!ds.DsPutPrograms(*program, destination)) result = 0;
     }
     return result;
@@ -377,7 +360,7 @@ int Ruk_CDataServerInternal::_UpdateNewPrograms(int32_t destination) {
 int Ruk_CDataServerInternal::_UpdateNewFBs(int32_t destination) {
     Ruk_CObList pous;
     if (!ds.DsGetPOUs(pous, destination)) return 0;
-    const std::vector<int32_t>& map = _GetArrInstances(0);
+    const Ruk_ReferenceMap& map = _GetArrInstances(0);
     int result = 1;
     for (auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != RUK_POU_FUNCTION_BLOCK) continue;
@@ -388,8 +371,8 @@ int Ruk_CDataServerInternal::_UpdateNewFBs(int32_t destination) {
             result = 0;
             continue;
         }
-        if (block->m_RefFather == 0 || !Inside(map, block->m_RefFather)) continue;
-        block->m_RefFather = Lookup(map, block->m_RefFather);
+        if (block->m_RefFather == 0 || !map.Inside(block->m_RefFather)) continue;
+        block->m_RefFather = map.Lookup(block->m_RefFather);
         if (!ds.DsUpdateFunctionBlocksWithCRC(*block)) result = 0;
     }
     return result;
@@ -442,7 +425,7 @@ int Ruk_CDataServerInternal::_CopyVariables(int copyWiring, Ruk_CSymbolsAndDimen
     } else {
         variable.m_RefResourcePOU = destination;
     }
-    if (row->m_RefGroup != 0) variable.m_RefGroup = Lookup(ds.m_arrCopiedGroups, row->m_RefGroup);
+    if (row->m_RefGroup != 0) variable.m_RefGroup = ds.m_arrCopiedGroups.Lookup(row->m_RefGroup);
     if (row->m_RefVarInstance == RUK_VAR_FB_INSTANCE) {
         const int32_t mapped = _GetMappedInstance(row->m_RefLibrary, row->m_RefDefType);
         if (mapped != 0) variable.m_RefDefType = mapped;
@@ -476,7 +459,7 @@ int Ruk_CDataServerInternal::_CopyIOSymbols(int32_t oldVariable, int32_t newVari
         const int32_t mapped = _GetMappedInstance(0, from->m_RefConvFunction);
         if (mapped != 0) row.m_RefConvFunction = mapped;
     }
-    if (from->m_RefInstance != 0) row.m_RefInstance = Lookup(ds.m_arrCopiedDeviceInstances, from->m_RefInstance);
+    if (from->m_RefInstance != 0) row.m_RefInstance = ds.m_arrCopiedDeviceInstances.Lookup(from->m_RefInstance);
     if (!ds.DsAddIOSymbols(row)) {
         _ShowMessage("Ruk_CDataServer::_CopyVariables, DsAddIOSymbols not OK");
         ds.m_bCopyFailed = 1;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -57,6 +58,10 @@ bool Ruk_CDataServerInternal::_MarksIncCompile() const {
 void Ruk_CDataServerInternal::_ManageIncCompile(int level, const char* configuration, const char* resource,
                                         const char* pou) {
     if (!_MarksIncCompile()) return;
+    if (ds.m_bHoldIncCompileMarks && configuration && resource && pou) {
+        ds.m_aHeldIncCompileMarks.push_back({level, configuration, resource, pou});
+        return;
+    }
     INC_CCompileState state;
     state.SetProjectPath(ds.m_strOpenedPrjFile);
 
@@ -102,6 +107,22 @@ void Ruk_CDataServerInternal::_ManageIncCompile(int level, const char* configura
             return;
     }
     if (!ok) ShowIncCompileCorrupted(ds);
+}
+
+void Ruk_CDataServerInternal::_MakeHeldIncCompileMarks() {
+    ds.m_bHoldIncCompileMarks = 0;
+    std::vector<Ruk_CDataServer::Ruk_SIncCompileMark> held;
+    held.swap(ds.m_aHeldIncCompileMarks);
+    // A mark only writes states, whatever they were before: a mark asked
+    // again later takes the place of its earlier requests, the order of the
+    // last requests kept.
+    std::set<Ruk_CDataServer::Ruk_SIncCompileMark> later;
+    std::vector<const Ruk_CDataServer::Ruk_SIncCompileMark*> marks;
+    for (auto mark = held.rbegin(); mark != held.rend(); ++mark)
+        if (later.insert(*mark).second) marks.push_back(&*mark);
+    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+        _ManageIncCompile((*mark)->level, (*mark)->configuration.c_str(), (*mark)->resource.c_str(),
+                          (*mark)->pou.c_str());
 }
 
 int Ruk_CDataServerInternal::_GetConfigAndResNames(int32_t resourceReference, std::string& configuration,

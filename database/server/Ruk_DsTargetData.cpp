@@ -77,19 +77,21 @@ void Ruk_CDataServerInternal::_SendOutputLine(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Instance maps
 
-std::vector<int32_t>& Ruk_CDataServerInternal::_GetArrInstances(int32_t library) {
+Ruk_ReferenceMap& Ruk_CDataServerInternal::_GetArrInstances(int32_t library) {
     if (library < 0) library = 0;
-    if (ds.m_arrInstances.size() <= static_cast<size_t>(library)) ds.m_arrInstances.resize(static_cast<size_t>(library) + 1);
-    return ds.m_arrInstances[static_cast<size_t>(library)];
+    return ds.m_arrInstances[library];
 }
 
 int32_t Ruk_CDataServerInternal::_GetMappedInstance(int32_t library, int32_t reference) {
-    if (library < 0 || reference < 0 || static_cast<size_t>(library) >= ds.m_arrInstances.size()) return 0;
-    const std::vector<int32_t>& map = ds.m_arrInstances[static_cast<size_t>(library)];
-    return static_cast<size_t>(reference) < map.size() ? map[static_cast<size_t>(reference)] : 0;
+    const auto found = ds.m_arrInstances.find(library);
+    return library < 0 || found == ds.m_arrInstances.end() ? 0 : found->second.Lookup(reference);
 }
 
-void Ruk_CDataServerInternal::_ResetArrInstances() { ds.m_arrInstances.clear(); }
+void Ruk_CDataServerInternal::_ResetArrInstances() {
+    ds.m_arrInstances.clear();
+    ds.m_arrCopiedGroups.Clear();
+    ds.m_arrCopiedDeviceInstances.Clear();
+}
 
 void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t newTarget) {
     if (oldTarget == newTarget) return;
@@ -125,9 +127,7 @@ void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t
             if (!NamesEqualNoCase(q->m_strTargetName, oldName) || q->m_lRefPOU < 0) continue;
             const auto found = onNewTarget.find({q->m_lRefLibrary, NameKeyNoCase(q->m_strPOUName)});
             if (found == onNewTarget.end()) continue;
-            std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
-            if (map.size() <= static_cast<size_t>(q->m_lRefPOU)) map.resize(static_cast<size_t>(q->m_lRefPOU) + 1, 0);
-            map[static_cast<size_t>(q->m_lRefPOU)] = found->second;
+            _GetArrInstances(q->m_lRefLibrary).Set(q->m_lRefPOU, found->second);
         }
     }
 }

@@ -284,8 +284,14 @@ void Ruk_CDataServer::GetTypesAndFBsCRCLists(int full) {
             Remember(m_KnownFBsCRC, {row->m_RefPOUs, library, row->m_CRC, row->m_strCRC});
     }
 
-    // The values computed now are written together.
+    // The values computed now are written together; the recompile marks
+    // they ask for are made once each, after them.
     {
+        struct HeldMarks {
+            Ruk_CDataServerInternal server;
+            ~HeldMarks() { server._MakeHeldIncCompileMarks(); }
+        } held{Internal()};
+        m_bHoldIncCompileMarks = 1;
         dao::Transaction transaction(*GetDatabase());
         // Nothing written since the types were read: the pass takes them
         // as they are (a failed read is tried again, and shown, by the pass).

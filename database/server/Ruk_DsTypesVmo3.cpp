@@ -2,6 +2,7 @@
 // sets of standard functions, standard function blocks and operators.
 // Names are looked up in upper case; no database is needed.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -70,15 +71,13 @@ const std::string* RowName(Ruk_CObject* row) {
     return nullptr;
 }
 
+// Deletes the named rows that `accepts` refuses, in one pass; the others
+// keep their order.
 void Filter(Ruk_CObList& list, int (*accepts)(const std::string&)) {
-    auto& items = list.Items();
-    for (size_t i = 0; i < items.size();) {
-        const std::string* name = RowName(items[i].get());
-        if (name && !accepts(*name))
-            list.RemoveAt(i);
-        else
-            ++i;
-    }
+    std::erase_if(list.Items(), [accepts](const Ruk_CObList::Item& item) {
+        const std::string* name = RowName(item.get());
+        return name && !accepts(*name);
+    });
 }
 
 }  // namespace

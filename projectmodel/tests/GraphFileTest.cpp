@@ -5,6 +5,7 @@
 #include "projectmodel/Zam_CGraphFile.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace {
@@ -262,6 +263,49 @@ TEST(GraphFile, UnknownConnectionFallsBackToTheFirstNetworkConnection) {
     Zam_CGraphFile(&m.project).LoadGraph();
     EXPECT_FLOAT_EQ(onNetwork->position, 2.25f);
     EXPECT_FLOAT_EQ(m.connection->position, 1.5f);
+}
+
+// Each line of the file finds its element without walking the model:
+// reading grows with the elements, not with lines times elements.
+TEST(GraphFile, ReadingGrowsWithTheElements) {
+    struct Large {
+        Large(const std::string& folder, int configurations) : project(nullptr, ZAM_TYPE_PROJECT, "Prj") {
+            project.SetFolderName(folder);
+            for (int c = 0; c < configurations; ++c) {
+                auto* conf = new Configuration(&project, "Conf" + std::to_string(c));
+                last = new Resource(conf, 2 * c + 1);
+                last = new Resource(conf, 2 * c + 2);
+                connection = new Connection(conf, 100000 + c);
+            }
+            for (int n = 0; n < configurations; ++n) network = new Network(&project, n + 1);
+        }
+        Element project;
+        Resource* last = nullptr;
+        Connection* connection = nullptr;
+        Network* network = nullptr;
+    };
+    int round = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int configurations) {
+            plat::testsupport::TestEnv env;
+            {
+                Large written(env.Root(), configurations);
+                written.last->record.Save(0, 7.0f, 9.0f + static_cast<float>(round), 230.0f, 220.0f, 230.0f, 220.0f, 0);
+                written.connection->position = 0.5f;
+                written.network->layout = {4.5f, 2};
+                Zam_CGraphFile(&written.project).SaveGraph();
+            }
+            Large read(env.Root(), configurations);
+            const double seconds = plat::testsupport::SecondsOf([&] { Zam_CGraphFile(&read.project).LoadGraph(); });
+            int display;
+            float v[6];
+            read.last->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+            EXPECT_FLOAT_EQ(v[1], 9.0f + static_cast<float>(round++));
+            EXPECT_FLOAT_EQ(read.connection->position, 0.5f);
+            EXPECT_FLOAT_EQ(read.network->layout.position, 4.5f);
+            return seconds;
+        },
+        1000);
 }
 
 TEST(GraphFile, MissingFileOrFolderChangesNothing) {

@@ -389,6 +389,47 @@ TEST_F(ProjectTreeTest, AddChildSortByOrderingNumber) {
     EXPECT_EQ(names, (std::vector<std::string>{"Zero", "Step", "Two", "Five", "FiveToo", "Nine", "Twelve"}));
 }
 
+// Programs put among a father's children together land where one after the
+// other would: children already in order and children out of order alike.
+TEST(ProjectElementChildren, AddChildrenSortPlacesAsOneAfterTheOther) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> existing, added;
+    };
+    const Case cases[] = {
+        {"empty father", {}, {5, 2, 0, 9, 2, 0, 7}},
+        {"children in order", {0, 3, 3, 8}, {3, 1, 0, 8, 12, 0, 3}},
+        {"children out of order", {4, 0, 9, 2}, {3, 0, 9, 1, 10}},
+        {"falling", {}, {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    const auto names = [](const Zam_CNode& father) {
+        std::vector<std::string> out;
+        for (const Zam_CNode* child : father.GetChildren())
+            out.push_back(static_cast<const Zam_CProjectElement*>(child)->GetName());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestElement oneByOne(nullptr, ZAM_TYPE_PROGRAM, "F1"), together(nullptr, ZAM_TYPE_PROGRAM, "F2");
+        std::vector<Zam_CProjectElement*> added;
+        for (TestElement* father : {&oneByOne, &together})
+            for (size_t i = 0; i < c.existing.size(); ++i)
+                (new TestElement(father, ZAM_TYPE_PROGRAM, "e" + std::to_string(i)))->ordering = c.existing[i];
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            auto* first = new TestElement(nullptr, ZAM_TYPE_PROGRAM, "a" + std::to_string(i));
+            first->ordering = c.added[i];
+            first->SetParent(&oneByOne);
+            oneByOne.AddChildSort(first);
+            auto* second = new TestElement(nullptr, ZAM_TYPE_PROGRAM, "a" + std::to_string(i));
+            second->ordering = c.added[i];
+            second->SetParent(&together);
+            added.push_back(second);
+        }
+        together.AddChildrenSort(added);
+        EXPECT_EQ(names(together), names(oneByOne));
+    }
+}
+
 TEST_F(ProjectTreeTest, AccessibilityAndLocks) {
     EXPECT_EQ(main->GetAccessibilityStatus(0), ZAM_ACCESS_FREE);
     root.readOnlyProcess = 3;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/LinearGrowth.h"
 #include "projectmodel/tests/ModelFixture.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -380,6 +381,54 @@ TEST_F(ProjectLoadTest, LinksFindTheirEndsWithoutWalkingThePrograms) {
     Zam_CResource* last = Resource("R59");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(ChildrenOfType(last, ZAM_TYPE_RESOURCE_LINK).size(), static_cast<size_t>(kResources - 1));
+}
+
+// Nested charts find their father, leave the section and take their place
+// among the father's charts in time of the programs: here every chart hangs
+// under the one program that the section lists last, their orders rising or
+// falling against the order they are read in.
+TEST_F(ProjectLoadTest, NestedChartsArePlacedInTimeOfThePrograms) {
+    int round = 0;
+    for (const bool falling : {false, true}) {
+        SCOPED_TRACE(falling ? "falling" : "rising");
+        plat::testsupport::ExpectLinearGrowth(
+            [&](int nested) {
+                const std::string folder = MakeProject("Nested" + std::to_string(round++));
+                constexpr int kMain = 100000;
+                std::string pous =
+                    "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [SingleTextLine], [Comment],"
+                    " [RefLanguage], [RefLocalization], [Order], [GenerateDebugInfo], [GenerateSymbMon], [Password],"
+                    " [Encrypted], [UseResPassword], [VSCStatus], [Is1499], [GroupName], [RefPOUGroup]) VALUES"
+                    " (" + std::to_string(kMain) + ", 'Main', 1, 1, '', '', 1, 0, 1, 0, 0, '', 0, 0, 'N', 0, '', 0)";
+                std::string programs = "INSERT INTO [Programs] ([RefPOUs], [Order], [RefFather]) VALUES (" +
+                                       std::to_string(kMain) + ", 1, 0)";
+                for (int i = 1; i <= nested; ++i) {
+                    const std::string ref = std::to_string(kMain + i);
+                    pous += ", (" + ref + ", 'C" + std::to_string(i) +
+                            "', 1, 1, '', '', 1, 0, 0, 0, 0, '', 0, 0, 'N', 0, '', 0)";
+                    programs += ", (" + ref + ", " + std::to_string(falling ? nested + 1 - i : i) + ", " +
+                                std::to_string(kMain) + ")";
+                }
+                Sql(folder, pous + ";" + programs + ";");
+                Zam_CProject* project = nullptr;
+                const double seconds = plat::testsupport::SecondsOf([&] { project = Open(folder); });
+                EXPECT_NE(project, nullptr);
+                if (!project) return seconds;
+                Zam_CResource* resource = Resource("Resource1");
+                Zam_CProjectElement* main = resource->FindElement("Main", ZAM_TYPE_PROGRAM);
+                EXPECT_EQ(Names(ChildrenOfType(resource->FindTitleType(ZAM_SECTION_PROGRAMS), ZAM_TYPE_PROGRAM)),
+                          (std::vector<std::string>{"Main"}));
+                const auto children = Names(ChildrenOfType(main, ZAM_TYPE_PROGRAM));
+                EXPECT_EQ(children.size(), static_cast<size_t>(nested));
+                if (!children.empty()) {
+                    const std::string first = "C1", last = "C" + std::to_string(nested);
+                    EXPECT_EQ(children.front(), falling ? last : first);
+                    EXPECT_EQ(children.back(), falling ? first : last);
+                }
+                return seconds;
+            },
+            2000);
+    }
 }
 
 TEST(ProjectWithoutStructure, HoldsItsTitlesAndAnswersAlone) {

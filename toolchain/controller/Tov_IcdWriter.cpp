@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -285,6 +286,10 @@ bool Tov_CIcdWriter::_ReadHeader(const std::string& path) {
 }
 
 bool Tov_CIcdWriter::_IsIEC61850InstanceSetKept() const {
+    // A saved variable can only be an instance of its own address.
+    std::unordered_multimap<uint32_t, const Tov_CIecInstance*> byAddress;
+    byAddress.reserve(m_Instances.size());
+    for (const Tov_CIecInstance& instance : m_Instances) byAddress.emplace(instance.m_ulVA, &instance);
     for (const Tov_CIcdResource& resource : m_Resources) {
         const std::string folder = plat::paths::Join(m_strConfigFolder, resource.m_strName);
         const std::string path =
@@ -295,11 +300,10 @@ bool Tov_CIcdWriter::_IsIEC61850InstanceSetKept() const {
         for (const Tov_CIcdVariable& variable : table->m_Variables) {
             if (!IsIecVariable(variable)) continue;
             bool found = false;
-            for (const Tov_CIecInstance& instance : m_Instances)
-                if (instance.m_ulVA == variable.m_ulVA &&
-                    plat::text::EqualsNoCase(instance.m_strName, variable.m_strName) &&
-                    plat::text::EqualsNoCase(instance.m_strType, variable.m_pType->m_strName))
-                    found = true;
+            const auto [first, last] = byAddress.equal_range(variable.m_ulVA);
+            for (auto it = first; it != last && !found; ++it)
+                found = plat::text::EqualsNoCase(it->second->m_strName, variable.m_strName) &&
+                        plat::text::EqualsNoCase(it->second->m_strType, variable.m_pType->m_strName);
             if (!found) return false;
         }
     }

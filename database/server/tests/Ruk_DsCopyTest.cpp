@@ -228,6 +228,38 @@ TEST_F(Ruk_DsCopyTest, APOUCopyFailingHalfWayLeavesNothing) {
     EXPECT_FALSE(messages_.Entries().empty());
 }
 
+// References are the keys of stored rows; one near 2^31 is mapped like any
+// other, without room for every smaller reference.
+TEST_F(Ruk_DsCopyTest, ACopyMapsReferencesNearTheTopOfTheKeyRange) {
+    constexpr int64_t kHigh = 2'000'000'000;
+    Sql("INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefDirection, NbMinChannel, NbMaxChannel, IsSimple, "
+        "RefTarget) VALUES (" + N(kHigh) + ", 'DI1', 1, 1, 1, 1, 1, 1)");
+    Sql("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels) VALUES (" +
+        N(kHigh) + ", " + N(kHigh) + ", 1, 1, 1)");
+    Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, [Order]) VALUES (" + N(kHigh) + ", 1, 'Inputs', 1)");
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, [Order]) VALUES (" + N(kHigh) +
+        ", 'Main', 1, 1, 2, 1)");
+    Sql("INSERT INTO Programs (RefPOUs, [Order], RefFather) VALUES (" + N(kHigh) + ", 1, 0)");
+    AddPOU("Child", kProgram, 1, static_cast<int32_t>(kHigh));
+    const int32_t wired = AddVariable(1, 1, "Start", 1, 1, 1, static_cast<int32_t>(kHigh), "%IX1.0");
+    Sql("INSERT INTO [I/O Symbols] (RefSymbols, RefInstance, [Order], RefDevice) VALUES (" + N(wired) + ", " +
+        N(kHigh) + ", 0, " + N(kHigh) + ")");
+
+    const int32_t copy = AddResource("Resource2", 2);
+    ASSERT_EQ(Server().DsCopyResource(1, copy), 1);
+    const int64_t newMain = Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'Main' AND RefResource = " + N(copy));
+    const int64_t newGroup = Scalar("SELECT RefGroup FROM [Group] WHERE RefResource = " + N(copy));
+    const int64_t newInstance = Scalar("SELECT RefInstance FROM [Instance of device] WHERE RefResource = " + N(copy));
+    EXPECT_NE(newMain, kHigh);
+    EXPECT_EQ(Scalar("SELECT p.RefFather FROM Programs p JOIN POUs u ON u.RefPOUs = p.RefPOUs WHERE u.Name = "
+                     "'Child' AND u.RefResource = " + N(copy)),
+              newMain);
+    const std::string copied = "(SELECT RefSymbols FROM Symbols WHERE Name = 'Start' AND RefResourcePOU = " + N(copy) + ")";
+    EXPECT_EQ(Scalar("SELECT RefGroup FROM Symbols WHERE RefSymbols = " + copied), newGroup);
+    EXPECT_EQ(Scalar("SELECT RefInstance FROM [I/O Symbols] WHERE RefSymbols = " + copied), newInstance);
+    EXPECT_NE(newInstance, kHigh);
+}
+
 // ---------------------------------------------------------------------------
 // Resource copy
 

@@ -192,8 +192,7 @@ TEST_F(Ruk_DsTargetsTest, LibraryInstancesFollowTheInstanceMap) {
     const int32_t unmapped = Insert("INSERT INTO [Symbols] ([Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
                                     "[RefDefType], [RefLibrary]) VALUES ('b', 2, 1, 1, 41, 0)",
                                     "Symbols", "RefSymbols");
-    Ruk_CDataServerInternal(Server())._GetArrInstances(0).assign(41, 0);
-    Ruk_CDataServerInternal(Server())._GetArrInstances(0)[40] = 50;
+    Ruk_CDataServerInternal(Server())._GetArrInstances(0).Set(40, 50);
     EXPECT_EQ(Ruk_CDataServerInternal(Server())._ManageVariablesOfResource(1), 1);
     EXPECT_EQ(Scalar("SELECT [RefDefType] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(mapped)), 50);
     EXPECT_EQ(Scalar("SELECT [RefDefType] FROM [Symbols] WHERE [RefSymbols] = " + std::to_string(unmapped)), 41);

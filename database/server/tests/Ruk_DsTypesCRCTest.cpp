@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "database/server/tests/Ruk_DsTypesFixture.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/server/Ruk_DataServerInternal.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "shared/checks/CRC_Accumulator.h"
+#include "shared/compilestate/CompileState.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 
 namespace {
@@ -109,6 +113,41 @@ TEST_F(Ruk_DsTypesCRCTest, RebuildGrowsWithTheArrays) {
     EXPECT_EQ(StoredText(5000 + kArrays - 1), "A1999=[0..49](B)");
     EXPECT_LT(elapsed, std::chrono::seconds(3))
         << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
+// Each computed value marks the whole project for recompiling; a rebuild
+// makes that mark once, not once per value (each mark rewrites the state
+// of every resource built). Types and built resources grow together.
+TEST_F(Ruk_DsTypesCRCTest, ARebuildMarksTheProjectOnceForAllItsValues) {
+    // The first rebuild reads what the later ones find known.
+    ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1);
+    int round = 0;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int arrays) {
+            const int32_t first = 20000 + 10000 * round++;
+            Sql("DELETE FROM \"Definition type\" WHERE RefDefType >= 20000");
+            Sql(ruk_test::InsertRows("\"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, RefLibrary)",
+                                     arrays, [&](int i) {
+                                         return std::to_string(first + i) + ", 'A" + std::to_string(i) + "', 4, 3, 0";
+                                     }));
+            INC_CCompileState state;
+            state.SetProjectPath(project_);
+            std::filesystem::remove_all(project_ + "/Built");
+            for (int r = 0; r < arrays / 2; ++r) {
+                const std::string resource = "R" + std::to_string(r);
+                std::filesystem::create_directories(project_ + "/Built/" + resource);
+                EXPECT_EQ(state.SetResourceCompiled("Built", resource, 0, 0), 1);
+            }
+            EXPECT_EQ(state.SetProjectCompiled(), 1);
+            const double seconds = plat::testsupport::SecondsOf([&] { ASSERT_EQ(Server().DsUpdateTypesAndFBCRC(1), 1); });
+            EXPECT_EQ(StoredText(first + arrays - 1), "A" + std::to_string(arrays - 1) + "=(B)");
+            EXPECT_EQ(state.IsProjectToBuild(), 1);
+            std::time_t time = 0;
+            EXPECT_EQ(state.IsResourceCompiled("Built", "R0", 0, time, 0), 0);
+            EXPECT_EQ(state.IsResourceCompiled("Built", "R" + std::to_string(arrays / 2 - 1), 0, time, 0), 0);
+            return seconds;
+        },
+        100);
 }
 
 // Structures nested in one another and listed outermost first take one

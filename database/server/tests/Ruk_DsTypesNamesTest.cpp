@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/server/tests/Ruk_DsTypesFixture.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace {
 
@@ -372,6 +374,37 @@ TEST(Ruk_DsTypesVmo3, StandardNamesOfGeneration3Targets) {
         EXPECT_EQ(Ruk_CDataServer::DsIsVmo3OperStd(c.name), c.oper);
     }
     for (int32_t t = 0; t <= 7; ++t) EXPECT_EQ(server.DsIsVmo3BasicType(t), t == 1 || (t >= 3 && t <= 6)) << t;
+}
+
+// The filter keeps the names a generation-3 target runs, in their order,
+// and takes the others out in one pass over the list.
+TEST(Ruk_DsTypesVmo3, FiltersKeepTheOrderAndGrowWithTheList) {
+    plat::testsupport::TestEnv env;
+    Ruk_CDataServer server(0);
+    const auto filled = [](int rows) {
+        Ruk_CObList list;
+        for (int i = 0; i < rows; ++i) {
+            auto pou = std::make_unique<Ruk_CTPOU>();
+            pou->m_Name = i % 1000 == 0 ? "Sqrt" : "User" + std::to_string(i);
+            list.AddTail(std::move(pou));
+        }
+        return list;
+    };
+    Ruk_CObList small = filled(2001);
+    Ruk_CDataServerInternal(server)._FilterVmo3FunctionsStd(small);
+    std::vector<std::string> kept;
+    for (const auto* row : small.OfType<Ruk_CTPOU>()) kept.push_back(row->m_Name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Sqrt", "Sqrt", "Sqrt"}));
+
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int rows) {
+            Ruk_CObList list = filled(rows);
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { Ruk_CDataServerInternal(server)._FilterVmo3FunctionBlocksStd(list); });
+            EXPECT_EQ(list.GetCount(), 0u);
+            return seconds;
+        },
+        3000);
 }
 
 TEST_F(Ruk_DsTypesNamesTest, AnEnteredVariableNameIsNoKeywordAndNoPOU) {

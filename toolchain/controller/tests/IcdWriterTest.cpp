@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "toolchain/controller/Tov_IcdWriter.h"
+#include "platform/testsupport/LinearGrowth.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace icd_writer_test {
@@ -336,6 +337,38 @@ TEST(IcdWriter, OnlineFileWhileInstancesMoved) {
     ASSERT_EQ(project.Run(), 0) << project.Log();
     EXPECT_EQ(Read(project.Download(kTovIcdOnlineFile)),
               Read(project.Download(kTovIcdAddressFile)));
+}
+
+// The check that the saved symbols keep the instance set finds each saved
+// variable's instance by its address: a description grows with its nodes.
+TEST(IcdWriter, InstanceSetCheckGrowsWithTheNodes) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int nodes) {
+            Project project;
+            project.Symbols("");
+            project.Symbols("", ".s.xtc");
+            Tov_CIcdWriter writer(project.Program(), project.ProjectFolder());
+            writer.SetSymbolLoader([nodes](int32_t, const std::string&) {
+                auto table = std::make_unique<Tov_CIcdSymbolTable>();
+                Tov_CIcdType& zero = table->NewType();
+                zero = {"IEC61850_LLN0", TOV_ICD_STRUCTURE, 0, 4, 0, nullptr, {}};
+                Tov_CIcdType& breaker = table->NewType();
+                breaker = {"IEC61850_XCBR", TOV_ICD_STRUCTURE, 0, 4, 0, nullptr, {}};
+                table->m_Variables.push_back({"LLN0", 0x100, &zero});
+                for (int i = 1; i <= nodes; ++i)
+                    table->m_Variables.push_back({"XCBR" + std::to_string(i), static_cast<uint32_t>(0x100 + 4 * i), &breaker});
+                return table;
+            });
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] { result = project.Run(writer); });
+            EXPECT_EQ(result, 0) << project.Log();
+            EXPECT_EQ(writer.InstanceCount(), nodes + 1);
+            // The saved symbols keep every instance: no online file.
+            EXPECT_TRUE(project.Has(kTovIcdAddressFile));
+            EXPECT_FALSE(project.Has(kTovIcdOnlineFile));
+            return seconds;
+        },
+        3000);
 }
 
 // Attribute rules over a table built in memory: strings by length, arrays
