@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 
 #include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace {
 
@@ -149,7 +151,7 @@ CEDLdCtrl::CEDLdCtrl(QWidget* parent) : CEdLdGridWnd(parent) {
     m_font.setPixelSize(11);
 }
 
-CEDLdCtrl::~CEDLdCtrl() = default;
+CEDLdCtrl::~CEDLdCtrl() { SetClipboardKey(std::string()); }
 
 void CEDLdCtrl::ChangeSize() {
     NakPoint size;
@@ -351,18 +353,58 @@ void CEDLdCtrl::PutInCBoard(int32_t, int32_t) {
     int32_t last = m_prog.RungAtRow(m_sel.bottom);
     if (first < 0) return;
     if (last < 0) last = m_prog.RungCount() - 1;
-    QApplication::clipboard()->setText(plat::codepage::ToQString(m_prog.RungsText(first, last)));
+    std::string text = m_prog.RungsText(first, last);
+    if (m_clipboardKey.empty()) {
+        QApplication::clipboard()->setText(plat::codepage::ToQString(text));
+        return;
+    }
+    // The block's bytes are the clipboard's text as they stand.
+    QzC_CCryptFile crypt;
+    std::unique_ptr<char[]> block;
+    const uint32_t n =
+        crypt.EncryptBuffer(text.data(), static_cast<uint32_t>(text.size()), block, m_clipboardKey.c_str());
+    std::fill(text.begin(), text.end(), '\0');
+    if (n == 0) return;  // nothing leaves in clear
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), QByteArray(block.get(), static_cast<qsizetype>(n)));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void CEDLdCtrl::SetClipboardKey(const std::string& key) {
+    std::fill(m_clipboardKey.begin(), m_clipboardKey.end(), '\0');
+    m_clipboardKey = key;
+}
+
+std::string CEDLdCtrl::ClipboardText() const {
+    const QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard) return {};
+    if (!m_clipboardKey.empty()) {
+        const QMimeData* data = clipboard->mimeData();
+        const QByteArray block = data ? data->data(QStringLiteral("text/plain")) : QByteArray();
+        QzC_CCryptFile crypt;
+        std::unique_ptr<char[]> text;
+        const uint32_t n =
+            crypt.DecryptBuffer(block.constData(), static_cast<uint32_t>(block.size()), text, m_clipboardKey.c_str());
+        return n ? std::string(text.get(), n) : std::string();
+    }
+    std::string text;
+    return plat::codepage::FromQString(clipboard->text(), text, nullptr) ? text : std::string();
 }
 
 void CEDLdCtrl::Paste(int32_t mode, int32_t) {
     if (m_bReadOnly) return;
-    // Rungs are 8-bit text: a clipboard text with a character the code page
-    // cannot hold is refused with a word, not pasted in part.
     std::string text;
-    char32_t refused = 0;
-    if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text, &refused)) {
-        QToolTip::showText(viewport()->mapToGlobal(QPoint(0, 0)), plat::codepage::QRefusalMessage(refused), viewport());
-        return;
+    if (!m_clipboardKey.empty()) {
+        text = ClipboardText();
+    } else {
+        // Rungs are 8-bit text: a clipboard text with a character the code
+        // page cannot hold is refused with a word, not pasted in part.
+        char32_t refused = 0;
+        if (!plat::codepage::FromQString(QApplication::clipboard()->text(), text, &refused)) {
+            QToolTip::showText(viewport()->mapToGlobal(QPoint(0, 0)), plat::codepage::QRefusalMessage(refused),
+                               viewport());
+            return;
+        }
     }
     if (text.rfind("BOF", 0) != 0) return;
     const CLDProg::Outputs before = OutputsBeforeEdit();

@@ -150,10 +150,20 @@ public:
     int32_t ChangeType(NakRect rect, int32_t kind);
     void DeleteSel();
     void AlignRungRight();
-    // Writes the selected rungs to the clipboard as a BOF ... EOF text.
+    // Writes the selected rungs to the clipboard as a BOF ... EOF text;
+    // with a clipboard key, as the protected block of that text instead.
     void PutInCBoard(int32_t mode, int32_t unused = 0);
     // Inserts the clipboard's BOF text at the selection (nak_paste mode).
     void Paste(int32_t mode, int32_t unused = 0);
+    // The key of a protected POU: its rungs leave for the clipboard only
+    // scrambled under it, and only a clipboard block under the same key is
+    // pasted, so the clear text never reaches the clipboard. Empty: clear
+    // text both ways.
+    void SetClipboardKey(const std::string& key);
+    // The clipboard's rung text as Paste reads it: unscrambled with the
+    // clipboard key when one is set ("" when the block does not open with
+    // it), else the text as it stands ("" when the code page cannot hold it).
+    std::string ClipboardText() const;
     // The comment of the selected contact or coil shown ("S"), hidden ("H")
     // or as the settings say (""): with `query` enabled (a named contact or
     // coil) and checked (it has that mode); without, the mode is set.
@@ -237,6 +247,7 @@ private:
     CommentSource m_commentSource;
     bool m_bShowIOComments = false, m_bShowInternalComments = false;
     bool m_bReadOnly = false;
+    std::string m_clipboardKey;
     bool m_bSingleCoil = false;
     bool m_bDebug = false;
     bool m_bShowState = false;

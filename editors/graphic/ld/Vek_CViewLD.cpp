@@ -2,7 +2,6 @@
 #include "editors/graphic/ld/Vek_LdBlockCalls.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -315,6 +314,10 @@ void Vek_CViewLD::OnInitialUpdate() {
     prog.SetFBList(blocks);
     try {
         const std::optional<std::string> key = m_doc.GetPOUPassword();
+        // A protected POU's rungs go to the clipboard scrambled under its own
+        // key, not the installation's default one (which may not exist): they
+        // pass between the POUs of that key only.
+        m_pCtrl->SetClipboardKey(key ? *key : std::string());
         if (!prog.Load(m_doc.GetPathName(), key ? key->c_str() : nullptr)) {
             // The control keeps the file from being written over; the user
             // learns why the diagram is empty.
@@ -480,9 +483,7 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
     switch (id) {
         case kLdCut:
         case kLdCopy:
-            // The control's clipboard text is clear: a protected POU's
-            // rungs do not go there.
-            return writable && !IsProtectedPou();
+            return writable;
         case kLdPrint:
             return true;
         case kLdSave:
@@ -1021,10 +1022,8 @@ bool Vek_CViewLD::IsProtectedPou() const {
 
 bool Vek_CViewLD::IsPasteEnabled() const {
     if (IsReadOnlyNow()) return false;
-    const QClipboard* clipboard = QApplication::clipboard();
-    const std::string text = clipboard ? plat::codepage::GuardedBytes(clipboard->text()) : std::string();
-    // A protected POU takes no paste: the control's clipboard text is clear.
-    return lr::IsPastableText(text, IsProtectedPou());
+    // A protected POU's clipboard text is unscrambled with its key first.
+    return lr::IsPastableText(m_pCtrl->ClipboardText(), IsProtectedPou());
 }
 
 void Vek_CViewLD::SpecialPaste() {

@@ -80,7 +80,7 @@ int NextKind(int kind) {
 }
 
 bool IsPastableText(const std::string& clipboard, bool protectedPou) {
-    return !protectedPou && clipboard.rfind("BOF", 0) == 0;
+    return (!protectedPou || clipboard.size() > 3) && clipboard.rfind("BOF", 0) == 0;
 }
 
 std::string BlockParametersText(const BlockDescription& block) {

@@ -27,9 +27,8 @@ inline bool IsPinVariableKind(int kind) { return kind > 101 || kind < -101; }
 int NextKind(int kind);
 
 // ---- clipboard ----
-// The control's clipboard text starts with "BOF". The clipboard holds it in
-// clear, so a protected POU takes no paste (its text would have to come
-// scrambled with its key, which the control does not write).
+// The control's clipboard text starts with "BOF". A protected POU's text is
+// the one unscrambled with its key and must hold more than "BOF" itself.
 bool IsPastableText(const std::string& clipboard, bool protectedPou);
 
 // ---- encoded block text ----

@@ -59,7 +59,8 @@ TEST(LdViewRules, KindsAndClipboard) {
         bool protectedPou;
         bool pastable;
     } cases[] = {{"", false, false},   {"BO", false, false},           {"BOF", false, true},
-                 {"BOF\r\nRUNG", false, true}, {"BOF", true, false}, {"xBOF", false, false}};
+                 {"BOF\r\nRUNG", false, true}, {"BOF", true, false}, {"BOF\r\nRUNG", true, true},
+                 {"xBOF", false, false}};
     for (const Case& c : cases) EXPECT_EQ(r::IsPastableText(c.text, c.protectedPou), c.pastable) << c.text;
 }
 

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,6 +20,7 @@
 
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "debugger/reader/Wib_CReadVar.h"
+#include "controls/Bosk/BoskEntered.h"
 #include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -92,6 +94,22 @@ protected:
     Vek_CDocLD* doc = nullptr;
     Vek_CViewLD* view = nullptr;
 };
+
+// The clipboard bytes, and a clipboard holding `text` scrambled under `key`.
+std::string ClipboardBytes() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QByteArray bytes = data ? data->data(QStringLiteral("text/plain")) : QByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+void PutScrambled(const std::string& text, const std::string& key) {
+    QzC_CCryptFile crypt;
+    std::unique_ptr<char[]> block;
+    const uint32_t n = crypt.EncryptBuffer(text.data(), static_cast<uint32_t>(text.size()), block, key.c_str());
+    ASSERT_NE(n, 0u);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), QByteArray(block.get(), static_cast<qsizetype>(n)));
+    QApplication::clipboard()->setMimeData(data);
+}
 
 // A TON placed without an instance of its own (Instance "None") carries
 // its number, for the build: the number is the editor's own, so nothing
@@ -273,6 +291,11 @@ TEST_F(LdView, UndoRedoAndABofClipboardPaste) {
     // A clipboard text that is no LD text keeps Paste disabled.
     QApplication::clipboard()->setText(QStringLiteral("BO"));
     EXPECT_FALSE(view->IsCommandEnabled(57637));
+    // Nor does a protected POU's scrambled rung text.
+    ASSERT_NO_FATAL_FAILURE(PutScrambled("BOF\r\nEOF\r\n", "secret"));
+    EXPECT_FALSE(view->IsCommandEnabled(57637));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 1);
     // Copy writes the rung as a "BOF" text; Paste puts a second one in.
     NakRect all{0, 0, 0, 0};
     view->OnCommand(57642);
@@ -303,7 +326,7 @@ TEST_F(LdView, ASaveThatCannotWriteKeepsTheDocumentModified) {
     std::filesystem::remove(main);
 }
 
-TEST_F(LdView, AProtectedPouOpensWithItsKeyKeepsItAndTakesNoClipboardText) {
+TEST_F(LdView, AProtectedPouCopiesAndPastesItsRungsOnlyScrambledUnderItsKey) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
     const std::string record = plat::crypto::MakePasswordRecord("secret");
@@ -312,33 +335,83 @@ TEST_F(LdView, AProtectedPouOpensWithItsKeyKeepsItAndTakesNoClipboardText) {
                              "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\n"
                              "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n");
     ASSERT_EQ(QzC_EncryptFile(main, record.c_str()), 1);
-    Vek_CPasswordPrompt prompt;
-    Zoph_SetPasswordPrompt(&prompt);
-    {
-        vektest::PasswordTyping typing({"secret"});
-        ASSERT_TRUE(Open());
-    }
+    // Opened with its password, then given write access by the workbench.
+    const auto open = [&] {
+        Vek_CPasswordPrompt prompt;
+        Zoph_SetPasswordPrompt(&prompt);
+        {
+            vektest::PasswordTyping typing({"secret"});
+            ASSERT_TRUE(Open());
+        }
+        Zoph_SetPasswordPrompt(nullptr);
+        QeshSetPOUEnteredAttributes(0, 103, record.c_str(), bosk::kEnteredWrite);
+        QeshNotification n{};
+        n.message = QESH_MSG_UPDATE_DOCUMENTS;
+        Frame()->OnWorkbenchMessage(n);
+        ASSERT_FALSE(doc->IsReadOnlyNow());
+        ShowActive();
+        view->Control().setFocus();
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
     EXPECT_EQ(view->Control().GetProg().Rung(0).elements[0].name, "Start");
-    // Clear rung text neither leaves nor enters a protected POU.
-    view->OnCommand(57642);
-    EXPECT_FALSE(view->IsCommandEnabled(57634));
-    EXPECT_FALSE(view->IsCommandEnabled(57635));
-    QApplication::clipboard()->setText(QStringLiteral("BOF\r\nEOF\r\n"));
-    EXPECT_FALSE(view->IsCommandEnabled(57637));
+
+    // Ctrl+C puts the rung there scrambled: no clear text on the clipboard.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(view->IsCommandEnabled(57634));
+    EXPECT_TRUE(view->IsCommandEnabled(57635));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = ClipboardBytes();
+    EXPECT_NE(copied, "before");
+    EXPECT_EQ(copied.find("BOF"), std::string::npos);
+    EXPECT_EQ(copied.find("Start"), std::string::npos);
+    EXPECT_EQ(copied.find("XIC"), std::string::npos);
+    EXPECT_FALSE(QApplication::clipboard()->text().startsWith(QStringLiteral("BOF")));
+    // Ctrl+V puts it in again.
+    EXPECT_TRUE(view->IsCommandEnabled(57637));
+    EXPECT_TRUE(view->IsCommandEnabled(787));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 2);
+    EXPECT_EQ(view->Control().GetProg().Rung(1).elements[0].name, "Start");
+    EXPECT_TRUE(doc->IsModified());
+    Screenshot("ld-view-protected-pasted.png");
+
+    // Clear rung text does not enter; neither does a block under another
+    // key, nor a block of "BOF" alone.
+    struct Refused {
+        std::string text, key;  // no key: the text in clear
+    } refused[] = {{"BOF\r\nEOF\r\n", ""}, {"BOF\r\nEOF\r\n", "other"}, {"BOF", record}};
+    for (const Refused& r : refused) {
+        if (r.key.empty())
+            QApplication::clipboard()->setText(QString::fromLatin1(r.text.c_str()));
+        else
+            ASSERT_NO_FATAL_FAILURE(PutScrambled(r.text, r.key));
+        EXPECT_FALSE(view->IsCommandEnabled(57637)) << r.text << " " << r.key;
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(view->Control().GetProg().RungCount(), 2) << r.text;
+    }
+
     // Saved under its key: the file is no clear text, and opens again.
     view->ReplaceAll("Lamp", "Bell", true, true);
     ASSERT_TRUE(view->SaveThroughControl());
     EXPECT_EQ(zamtest::ReadText(main).find("XIC"), std::string::npos);
+    // Ctrl+X takes both rungs away, scrambled too.
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(view->Control().GetProg().RungCount(), 0);
+    EXPECT_EQ(ClipboardBytes().find("Bell"), std::string::npos);
+    ASSERT_TRUE(view->SaveThroughControl());
     app_->ExitInstance();
     app_.reset();
-    {
-        vektest::PasswordTyping typing({"secret"});
-        ASSERT_TRUE(Open());
-    }
-    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
-    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[1].name, "Bell");
-    Zoph_SetPasswordPrompt(nullptr);
+    QeshFreePOUEnteredAttributes(0, 103);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 0);
+    // The cut rungs go into the POU opened again under the same key.
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 2);
+    EXPECT_EQ(view->Control().GetProg().Rung(0).elements[0].name, "Start");
+    EXPECT_EQ(view->Control().GetProg().Rung(1).elements[1].name, "Bell");
 }
 
 TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
