@@ -589,7 +589,11 @@ int cls_gcst0exp::ParseVariableOperand() {
     cls_gclb0smb* s = gcst0lex_GetSymbol();
     if (!s || (s->GetObject() != OBJ_V && s->GetObject() != OBJ_A && s->GetObject() != OBJ_O)) return 1;
     if (ParseVariableRefRule(1)) return 1;
-    if (IsWriteOnly(m_pSymbol) && !m_pSecond) {
+    // An element or a member of a variable the POU may only write is not
+    // read either.
+    const bool wholeWriteOnly = m_pSymbol && (m_pSymbol->GetObject() == OBJ_A ||
+                                              (m_pSymbol->GetObject() == OBJ_V && m_pSymbol->GetDataClass() == DC_DATA));
+    if (IsWriteOnly(m_pSymbol) && (!m_pSecond || wholeWriteOnly)) {
         gcst::Err(gcst_msg::WRITE_ONLY, OperandText(m_pSymbol));
         return 1;
     }

@@ -592,6 +592,27 @@ TEST_F(StCompileTest, ErrorsAndTheirLines) {
     }
 }
 
+// A variable the POU may only write cannot be read, whole or by element,
+// alone, under a unary operator or in parentheses.
+TEST_F(StCompileTest, AWriteOnlyVariableIsNotRead) {
+    Var("WO", T_DINT)->SetPrimitive(ACC_W);
+    Array("WA", {{1, 10}})->SetPrimitive(ACC_W);
+    for (const char* text : {"A := WO;", "A := -WO;", "A := (WO);", "A := WA[2];", "A := -WA[2];"}) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        EXPECT_EQ(Messages(), (Strings{"74@1"})) << text;
+    }
+    // As the right operand of a binary operator, a whole variable and an
+    // element alike.
+    for (const char* text : {"A := B + WO;", "A := B + WA[I];"}) {
+        sink.lines.clear();
+        ctx.Init(&request);
+        Compile(text);
+        EXPECT_EQ(Messages(), (Strings{"74@1", "12@1"})) << text;
+    }
+}
+
 TEST_F(StCompileTest, AfterAnErrorTheListGoesOnAtTheNextStatement) {
     bool ended = false;
     EXPECT_EQ(Compile("A := Q;\nB := 1;", &ended), (Strings{"B := __CDINT00000001"}));
