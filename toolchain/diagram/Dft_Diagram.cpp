@@ -364,8 +364,13 @@ void Dft_CDiagram::InsertTemporary(std::vector<Dft_CElement*>& network, Dft_CEle
         if (consumer->inputs.empty()) pin = 0;
         lastPin = pin;
         // The source now feeds the temporary, the temporary the consumer.
-        auto out = std::find_if(source->outputs.begin(), source->outputs.end(), [&](Dft_CElement* t) { return t == consumer; });
-        const size_t k = static_cast<size_t>(out - source->outputs.begin());
+        // The connection from this very pin: the source may feed the same
+        // consumer from another of its outputs too.
+        size_t k = 0;
+        while (k < source->outputs.size() &&
+               (source->outputs[k] != consumer || source->outputPins[k] != outputPin))
+            ++k;
+        const auto out = source->outputs.begin() + static_cast<std::ptrdiff_t>(k);
         const bool already = Dft_Contains(source->successors, temp);
         if (already) {
             Dft_Remove(source->successors, consumer);

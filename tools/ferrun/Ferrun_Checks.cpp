@@ -89,7 +89,9 @@ bool ValidDataType(const std::string& v, RowCheck& check) {
 
 bool ValidStringSize(const std::string& v, RowCheck& check) {
     if ((*check.row)[kDataType].value != "STRING") return true;
-    double size = RoundEven(LeadingNumber(v));
+    // The number as the cell reads it, unrounded: the import stores it cut
+    // to a whole number, so a size below 1 must not pass as 1.
+    const double size = LeadingNumber(v);
     if (size >= 1 && size <= 255) return true;
     check.error = Str(267);
     return false;

@@ -89,6 +89,40 @@ TEST(DiagramTree, FanOutGetsOneTemporaryReadThroughFormerPins) {
     EXPECT_TRUE(Dft_Contains(net, temp));
 }
 
+// A block with two outputs that both feed one consumer, the second output
+// fanning out: only the second output's links pass through the temporary;
+// the first output keeps its direct link to the consumer.
+TEST(DiagramTree, FanOutOfOneOutputLeavesTheOtherOutputsLinkToTheSameConsumer) {
+    Dft_CDiagram d;
+    d.SetSourceName("P1");
+    d.Parse(Diagram(4,
+                    El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 32, 0, 1, 2, "SPLIT") +
+                        El("BOX", 3, 64, 0, 2, 1, "+") + El("VAR", 4, 64, 24, 1, 1, "c"),
+                    Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 1, 3, 1) + Arc(2, 1, 4, 0)));
+    ASSERT_EQ(d.CreateTree(), 0);
+    Dft_CElement* split = Find(d, 2);
+    Dft_CElement* plus = Find(d, 3);
+    split->typeName = "DINT";
+    d.InsertFanOutTemporaries(d.Networks()[0]->ordered);
+    ASSERT_EQ(split->outputs.size(), 2u);
+    EXPECT_EQ(split->CountOutputLinks(0), 1);
+    EXPECT_EQ(split->CountOutputLinks(1), 1);
+    for (size_t k = 0; k < split->outputs.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (split->outputPins[k] == 0) {
+            EXPECT_EQ(split->outputs[k], plus);  // still direct
+            EXPECT_EQ(split->targetPins[k], 0);
+        } else {
+            EXPECT_EQ(split->outputs[k]->name, "__EDTMPI1P1");
+        }
+    }
+    ASSERT_EQ(plus->inputs.size(), 2u);
+    EXPECT_EQ(plus->inputs[0], split);
+    EXPECT_EQ(plus->sourcePins[0], 0);
+    EXPECT_EQ(plus->inputs[1]->name, "__EDTMPI1P1");
+    EXPECT_EQ(Find(d, 4)->inputs[0]->name, "__EDTMPI1P1");
+}
+
 // A chain: variable a, `blocks` NEG blocks one after the other, variable b.
 std::string Chain(int blocks) {
     std::string elements = El("VAR", 1, 0, 0, 0, 1, "a");

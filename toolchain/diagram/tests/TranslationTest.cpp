@@ -142,6 +142,15 @@ std::vector<Case> Cases() {
                      El("VAR", 4, 96, 0, 1, 1, "c"),
                  Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0)),
          "__INST3TON(a,t);\nc := __INST3TON.Q;\n__GL __LG0000;\n"},
+        {"two outputs of one block into one block, the second fanning out",
+         Diagram(6,
+                 El("VAR", 1, 0, 0, 0, 1, "a") + El("VAR", 2, 0, 24, 0, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +
+                     El("BOX", 4, 96, 0, 2, 2, "TON") + El("VAR", 5, 96, 48, 1, 1, "w") +
+                     El("VAR", 6, 144, 0, 1, 1, "c"),
+                 Arc(1, 0, 3, 0) + Arc(2, 0, 3, 1) + Arc(3, 0, 4, 0) + Arc(3, 1, 4, 1) + Arc(3, 1, 5, 0) +
+                     Arc(4, 0, 6, 0)),
+         "__INST3TON(a,t);\n__EDTMPT1 := __INST3TON.ET;\n__INST4TON(__INST3TON.Q,__EDTMPT1);\nc := __INST4TON.Q;\n"
+         "w := __EDTMPT1;\n__GL __LG0000;\n"},
         {"variables as the editor writes them, with an input side that nothing feeds",
          Diagram(4,
                  El("VAR", 1, 0, 0, 1, 1, "a") + El("VAR", 2, 0, 24, 1, 1, "t") + El("BOX", 3, 48, 0, 2, 2, "TON") +

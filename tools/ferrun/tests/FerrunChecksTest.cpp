@@ -127,6 +127,29 @@ TEST(FerrunRowChecks, CellsAndTheirReasons) {
     EXPECT_EQ(row[kWiring].value, "");
 }
 
+// A STRING's size lies between 1 and 255 as the cell reads, unrounded: the
+// import stores the size cut to a whole number, so "0.6" would become 0.
+TEST(FerrunRowChecks, StringSizeOfAStringLiesBetween1And255) {
+    ColumnTable advanced(true);
+    struct Case {
+        const char* type;
+        const char* size;
+        bool ok;
+    } cases[] = {
+        {"STRING", "0", false},   {"STRING", "256", false}, {"STRING", "", false},
+        {"STRING", "1", true},    {"STRING", "255", true},  {"STRING", "0.6", false},
+        {"STRING", "255.4", false}, {"DINT", "0", true},
+    };
+    for (const Case& c : cases) {
+        StagedRow row;
+        row[kDataType] = {c.type, true};
+        row[kStringSize] = {c.size, true};
+        RowCheck check{nullptr, &row, false, {}};
+        EXPECT_EQ(IsProcessValid(advanced, {kStringSize}, check), c.ok) << c.type << " " << c.size;
+        EXPECT_EQ(check.error.empty(), c.ok) << c.type << " " << c.size;
+    }
+}
+
 TEST(FerrunRowChecks, AlarmLevelsAndDeviations) {
     ColumnTable columns(true);
     auto check = [&](std::initializer_list<std::pair<int, const char*>> cells, std::string& reason) {
