@@ -75,15 +75,17 @@ Ruk_CTPOU* DST_CPouRows::FindAny(const std::string& name) const {
     return rows.empty() ? nullptr : rows.back();
 }
 
-const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
+const DST_CSymbolUpdate::DeclaredInstances& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
     auto [at, fresh] = m_declared.try_emplace(resource);
     if (fresh) {
         Ruk_CObList rows;
         m_ddi.DsGetVariablesInstanceOfResource(rows, resource);
         for (const auto& item : rows)
-            if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get()))
-                at->second.push_back(
-                    {plat::text::ToUpperAscii(symbol->m_Name), symbol->m_RefDefType, symbol->m_RefLibrary});
+            if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) {
+                std::string name = plat::text::ToUpperAscii(symbol->m_Name);
+                at->second.m_namesByType[{symbol->m_RefLibrary, symbol->m_RefDefType}].push_back(name);
+                at->second.m_byName.emplace(std::move(name), Declared{symbol->m_RefDefType, symbol->m_RefLibrary});
+            }
     }
     return at->second;
 }
@@ -103,14 +105,13 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
         auto type = std::make_unique<DST_CFBType>();
         type->m_strName = box->m_strTypeName;
         type->m_strResource = resource.m_strFullName;
-        const std::vector<Declared>& declared = DeclaredIn(resource.m_lRefResource);
-        const std::string name = plat::text::ToUpperAscii(box->m_strName);
-        auto own = std::find_if(declared.begin(), declared.end(), [&](const Declared& d) { return d.m_strName == name; });
-        if (own != declared.end() && own->m_lLibrary != 0) {
-            type->m_lRefLibrary = own->m_lLibrary;
-            type->m_lRefPou = own->m_lType;
+        const DeclaredInstances& declared = DeclaredIn(resource.m_lRefResource);
+        const auto own = declared.m_byName.find(plat::text::ToUpperAscii(box->m_strName));
+        if (own != declared.m_byName.end() && own->second.m_lLibrary != 0) {
+            type->m_lRefLibrary = own->second.m_lLibrary;
+            type->m_lRefPou = own->second.m_lType;
             std::vector<const Ruk_CFBAndParameter*> rows;
-            m_ddi.GetLibraryBlockParameters(rows, own->m_lType, own->m_lLibrary);
+            m_ddi.GetLibraryBlockParameters(rows, type->m_lRefPou, type->m_lRefLibrary);
             // One row per bound: a parameter is taken once.
             for (const auto* p : rows)
                 if (type->m_parameters.empty() || type->m_parameters.back().m_lRef != p->m_RefParameter)
@@ -126,9 +127,9 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
                                               p->m_StringSize, p->m_RefLibrary});
         }
         if (type->m_lRefPou >= 0)
-            for (const Declared& d : declared)
-                if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
-                    type->m_declared.insert(d.m_strName);
+            if (const auto names = declared.m_namesByType.find({type->m_lRefLibrary, type->m_lRefPou});
+                names != declared.m_namesByType.end())
+                type->m_declared.insert(names->second.begin(), names->second.end());
         box->m_pType = type.get();
         m_typeByKey.emplace(key, type.get());
         m_types.push_back(std::move(type));

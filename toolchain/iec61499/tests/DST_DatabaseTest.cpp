@@ -235,4 +235,44 @@ TEST(TypeResolutionTest, ManyTypesAreResolvedInLinearTime) {
         3000);
 }
 
+// Many instances on RES2, each of a type of its own, against as many
+// instances declared in the resource: each instance's own declaration is
+// looked up in constant time once the declarations are read.
+TEST_F(DST_DatabaseTest, TypesOfManyInstancesAreLookedUpAmongTheDeclaredInLinearTime) {
+    ASSERT_TRUE(Ready());
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            project.BeginBatch();
+            project.Run("DELETE FROM Symbols WHERE Name LIKE 'D%'");
+            for (int i = 0; i < count; ++i) project.AddVariable("D" + std::to_string(i), res2Ref, 1, fbType, 3, 2);
+            project.EndBatch();
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            DST_CResource share{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            share.m_lRefResource = res2Ref;
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "X" + std::to_string(i);
+                box.m_strTypeName = "T" + std::to_string(i);
+                share.m_instances.push_back(&box);
+            }
+            DST_CSymbolUpdate update(ddi, pous);
+            // The declarations are read with the first type.
+            DST_CResource first{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            first.m_lRefResource = res2Ref;
+            first.m_instances = {&cons};
+            EXPECT_EQ(update.ResolveTypes(first, res2.m_reporter), 0);
+            EXPECT_TRUE(cons.m_pType->m_declared.count("D0"));
+            EXPECT_EQ(cons.m_pType->m_declared.size(), static_cast<size_t>(count));
+            cons.m_pType = nullptr;
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = update.ResolveTypes(share, res2.m_reporter); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(update.m_types.size(), static_cast<size_t>(count + 1));
+            EXPECT_EQ(boxes.back()->m_pType->m_lRefPou, -1);
+            return seconds;
+        },
+        1500);
+}
+
 }  // namespace dst_database_test
