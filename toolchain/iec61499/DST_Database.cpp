@@ -1,6 +1,7 @@
 #include "toolchain/iec61499/DST_Database.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "toolchain/dbinterface/DDI_DbInterface.h"
@@ -222,17 +223,24 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
     resource.m_strProgramPassword = row->m_Password;
     Ruk_CObList locals;
     m_ddi.Server().DsGetLocalVarFromPOU(locals, row->m_RefPOUs);
+    // The locals in the order read, each taken at most once: a symbol name
+    // takes the first local of its name not yet taken.
     std::vector<const Ruk_SymbolMembers*> left;
+    std::unordered_map<std::string, std::deque<size_t>> untakenByName;
     for (const auto& item : locals)
-        if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) left.push_back(symbol);
+        if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) {
+            untakenByName[symbol->m_Name].push_back(left.size());
+            left.push_back(symbol);
+        }
     for (auto& variable : resource.m_variables) {
         if (const int32_t error = SymbolData(resource, *variable)) return error;
         if (!variable->m_bNewSymbol) continue;
-        auto known = std::find_if(left.begin(), left.end(),
-                                  [&](const Ruk_SymbolMembers* s) { return s->m_Name == variable->m_strSymbolName; });
-        if (known != left.end()) {
-            variable->m_lRefSymbol = (*known)->m_RefSymbols;
-            left.erase(known);
+        if (auto known = untakenByName.find(variable->m_strSymbolName);
+            known != untakenByName.end() && !known->second.empty()) {
+            const Ruk_SymbolMembers*& taken = left[known->second.front()];
+            known->second.pop_front();
+            variable->m_lRefSymbol = taken->m_RefSymbols;
+            taken = nullptr;
             continue;
         }
         variable->m_lRefSymbol =
@@ -243,7 +251,7 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
         SetAlias(variable->m_lRefSymbol, variable->m_strName, resource.m_lRefResource);
     }
     for (const Ruk_SymbolMembers* symbol : left)
-        if (symbol->m_RefVarInstance == 1) stale[symbol->m_RefSymbols] = symbol->m_RefResourcePOU;
+        if (symbol && symbol->m_RefVarInstance == 1) stale[symbol->m_RefSymbols] = symbol->m_RefResourcePOU;
     return 0;
 }
 

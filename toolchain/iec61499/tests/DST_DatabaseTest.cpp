@@ -275,4 +275,59 @@ TEST_F(DST_DatabaseTest, TypesOfManyInstancesAreLookedUpAmongTheDeclaredInLinear
         1500);
 }
 
+// The next build of a program of many border variables on RES2, whose
+// symbols it has from the last build, and one local no border needs any
+// more: every symbol is found among the POU's locals in constant time, none
+// added, the left-over one stale.
+TEST_F(DST_DatabaseTest, ManyBorderSymbolsAreFoundAmongThePousLocalsInLinearTime) {
+    const int32_t pou = project.AddPou(res2Ref, "NET1", kProgram, kFbd, 1);
+    project.Run("UPDATE POUs SET Is1499 = 1");
+    ASSERT_TRUE(Ready());
+    DST_CFBType type;
+    type.m_strName = "FB_P";
+    type.m_lRefPou = fbType;
+    type.m_parameters = {{1, "IN", kDint, kInput, 0, 0}, {2, "OUT", kDint, kOutput, 0, 0}};
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            DST_CResource share{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            share.m_lRefResource = res2Ref;
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            std::vector<int32_t> symbols;
+            project.BeginBatch();
+            project.Run("DELETE FROM Symbols WHERE RefResourcePOU = " + DDI_Sql::N(pou));
+            const int32_t gone = project.AddVariable("NET1_GONE_OUT", pou, 2, kDint);
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "CONS" + std::to_string(i);
+                box.m_pType = &type;
+                auto in = std::make_unique<DST_CVariable>();
+                in->m_strName = in->m_strSymbolName = "RES2_" + std::to_string(i) + "_CONS_In_0";
+                in->m_bNewSymbol = 1;
+                in->m_pElement = &box;
+                in->m_lPin = 0;
+                in->m_pOwner = &share;
+                share.m_variables.push_back(std::move(in));
+            }
+            // The locals are read in the reverse order of the variables.
+            for (int i = count - 1; i >= 0; --i)
+                symbols.insert(symbols.begin(),
+                               project.AddVariable("NET1_CONS" + std::to_string(i) + "_IN", pou, 2, kDint));
+            project.EndBatch();
+            DST_CSymbolUpdate update(ddi, pous);
+            DST_StaleSymbols stale;
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = update.UpdateDataBaseWithPouAndVar(share, stale); });
+            EXPECT_EQ(result, 0);
+            for (int i : {0, count - 1}) {
+                EXPECT_EQ(share.m_variables[static_cast<size_t>(i)]->m_lRefSymbol, symbols[static_cast<size_t>(i)]);
+                EXPECT_EQ(share.m_variables[static_cast<size_t>(i)]->m_bCreated, 0);
+            }
+            EXPECT_EQ(stale, (DST_StaleSymbols{{gone, pou}}));
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefResourcePOU = " + DDI_Sql::N(pou)), count + 1);
+            return seconds;
+        },
+        1500);
+}
+
 }  // namespace dst_database_test
