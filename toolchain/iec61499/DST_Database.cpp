@@ -267,19 +267,27 @@ void DST_CSymbolUpdate::SetAlias(int32_t symbol, const std::string& alias, int32
 void DST_CSymbolUpdate::DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale) {
     if (stale.empty() || resource.m_lRefResource < 0) return;
     const std::string folder = resource.Folder();
-    std::vector<std::string> files;
+    // Every start of a file's name (upper case) that ends with ".X": an
+    // object name "<resource>_POU_<name>.X" starts a file's name exactly
+    // when it is one of them.
+    std::unordered_set<std::string> objectStarts;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        files.push_back(plat::text::ToUpperAscii(it->path().filename().string()));
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = plat::text::ToUpperAscii(it->path().filename().string());
+        for (size_t at = file.find(".X"); at != std::string::npos; at = file.find(".X", at + 1))
+            objectStarts.insert(file.substr(0, at + 2));
+    }
+    // The stale symbols of each POU, in the order of `stale`.
+    std::unordered_map<int32_t, std::vector<int32_t>> staleOf;
+    for (const auto& [symbol, owner] : stale) staleOf[owner].push_back(symbol);
     Ruk_CObList pous;
     m_ddi.Server().DsGetPOUs(pous, resource.m_lRefResource);
     for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != kProgramPou) continue;
+        const auto symbols = staleOf.find(pou->m_RefPOUs);
+        if (symbols == staleOf.end()) continue;
         const std::string object = plat::text::ToUpperAscii(resource.m_strName + "_Pou_" + pou->m_Name + ".X");
-        const bool compiled = std::any_of(files.begin(), files.end(),
-                                          [&](const std::string& file) { return file.rfind(object, 0) == 0; });
-        if (compiled) continue;
-        for (const auto& [symbol, owner] : stale)
-            if (owner == pou->m_RefPOUs) m_ddi.DeleteSymbol(symbol);
+        if (objectStarts.count(object)) continue;
+        for (const int32_t symbol : symbols->second) m_ddi.DeleteSymbol(symbol);
     }
 }

@@ -2,11 +2,15 @@
 // configurations: Config1 with RES1 and Config2 with RES2.
 #include "toolchain/iec61499/DST_Database.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "toolchain/iec61499/DST_Links.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+#include "toolchain/iec61499/tests/DST_TestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/testsupport/LinearGrowth.h"
 
@@ -328,6 +332,41 @@ TEST_F(DST_DatabaseTest, ManyBorderSymbolsAreFoundAmongThePousLocalsInLinearTime
             return seconds;
         },
         1500);
+}
+
+// Many programs on RES2, all compiled but the first, each with its object
+// file in the resource's folder: only the first one's stale symbol goes,
+// found in time that grows with the programs and files.
+TEST_F(DST_DatabaseTest, StaleSymbolsOfManyProgramsAreMatchedToTheirObjectsInLinearTime) {
+    ASSERT_TRUE(Ready());
+    const std::filesystem::path projectFolder = dst_test::OwnFolder();
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const std::filesystem::path folder = projectFolder / std::to_string(count) / "CONFIG2" / "RES2";
+            std::filesystem::create_directories(folder);
+            DST_CResource share{"CONFIG2\\RES2", (projectFolder / std::to_string(count)).string(), "NET1",
+                                "NET1.stf"};
+            share.m_lRefResource = res2Ref;
+            std::vector<int32_t> programs;
+            project.BeginBatch();
+            project.Run("DELETE FROM POUs WHERE Name LIKE 'P%' AND RefResource = " + DDI_Sql::N(res2Ref));
+            for (int i = 0; i < count; ++i) {
+                const std::string name = "P_CONVEYOR_SECTION_" + std::to_string(i);
+                programs.push_back(project.AddPou(res2Ref, name, kProgram, kFbd, i + 2));
+                if (i > 0) std::ofstream(folder / ("RES2_Pou_" + name + ".xbd")) << "x";
+            }
+            const int32_t first = project.AddVariable("NET1_A_OUT", programs[0], 2, kDint);
+            const int32_t second = project.AddVariable("NET1_B_OUT", programs[1], 2, kDint);
+            project.EndBatch();
+            const DST_StaleSymbols stale = {{first, programs[0]}, {second, programs[1]}};
+            DST_CSymbolUpdate update(ddi, pous);
+            const double seconds = plat::testsupport::SecondsOf([&] { update.DeleteStaleSymbols(share, stale); });
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(first)), 0);
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(second)), 1);
+            return seconds;
+        },
+        2000);
+    std::filesystem::remove_all(projectFolder);
 }
 
 }  // namespace dst_database_test
