@@ -125,10 +125,18 @@ int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) 
     for (const auto& entry : m_stale) stale.insert(entry.first);
     links.UpdateExchangeData(m_connections, stale, m_symbols.m_programPous);
     links.AddStatusVariables();
-    if (projectCompiled)
-        for (DST_CDiagram1499* network : project.m_processed)
-            for (auto& resource : network->m_resources) m_symbols.DeleteStaleSymbols(*resource, m_stale);
+    if (projectCompiled) DeleteStaleSymbols(project.m_processed);
     return 0;
+}
+
+void DST_CDatabasePass::DeleteStaleSymbols(const std::vector<DST_CDiagram1499*>& networks) {
+    // The shares of one resource in many networks have one folder and one
+    // set of POU rows, and the stale symbols are those of every network:
+    // the first share does all there is to do.
+    std::set<int32_t> done;
+    for (DST_CDiagram1499* network : networks)
+        for (auto& resource : network->m_resources)
+            if (done.insert(resource->m_lRefResource).second) m_symbols.DeleteStaleSymbols(*resource, m_stale);
 }
 
 int32_t DST_CDatabasePass::WriteLostShares(DST_CDiagram1499& network) {

@@ -34,6 +34,10 @@ public:
     // symbols (of the same resources) is held; whether it was added.
     bool AddConnection(DST_CVariable* producer, DST_CVariable* consumer);
 
+    // Deletes the stale symbols of the programs without compiled object in
+    // the networks' resources, each resource looked at once.
+    void DeleteStaleSymbols(const std::vector<DST_CDiagram1499*>& networks);
+
     // Added through AddConnection only.
     std::vector<DST_CConnection> m_connections;
     DST_StaleSymbols m_stale;

@@ -3,10 +3,13 @@
 #include "toolchain/iec61499/DST_Database.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "toolchain/iec61499/DST_DatabasePass.h"
+#include "toolchain/iec61499/DST_Diagram.h"
 #include "toolchain/iec61499/DST_Links.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
@@ -53,6 +56,48 @@ protected:
         return res2.m_lRefResource == res2Ref;
     }
     int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
+    // `count` programs on RES2, "<prefix><i>", each compiled (its object file
+    // in RES2's folder under `root`) but the first; the first two hold a
+    // stale local each.
+    struct StalePrograms {
+        std::vector<int32_t> programs;
+        int32_t first = 0, second = 0;
+        DST_StaleSymbols Stale() const { return {{first, programs[0]}, {second, programs[1]}}; }
+    };
+    StalePrograms CompiledButTheFirst(const std::string& root, const std::string& prefix, int count) {
+        const std::filesystem::path folder = std::filesystem::path(root) / "CONFIG2" / "RES2";
+        std::filesystem::create_directories(folder);
+        StalePrograms made;
+        project.BeginBatch();
+        project.Run("DELETE FROM POUs WHERE Name LIKE '" + prefix + "%' AND RefResource = " + DDI_Sql::N(res2Ref));
+        for (int i = 0; i < count; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            made.programs.push_back(project.AddPou(res2Ref, name, kProgram, kFbd, i + 2));
+            if (i > 0) std::ofstream(folder / ("RES2_Pou_" + name + ".xbd")) << "x";
+        }
+        made.first = project.AddVariable(prefix + "_A_OUT", made.programs[0], 2, kDint);
+        made.second = project.AddVariable(prefix + "_B_OUT", made.programs[1], 2, kDint);
+        project.EndBatch();
+        return made;
+    }
+    // `timed` deletes the stale symbols of such programs (made under
+    // `root`) and gives the seconds it took; only the first program's goes,
+    // in time that grows linearly with the programs.
+    using StaleDeletion = std::function<double(const std::string& root, const StalePrograms& made, int count)>;
+    void ExpectStaleDeletionInLinearTime(const std::string& prefix, int size, const StaleDeletion& timed) {
+        const std::filesystem::path projectFolder = dst_test::OwnFolder();
+        plat::testsupport::ExpectLinearGrowth(
+            [&](int count) {
+                const std::string root = (projectFolder / std::to_string(count)).string();
+                const StalePrograms made = CompiledButTheFirst(root, prefix, count);
+                const double seconds = timed(root, made, count);
+                EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(made.first)), 0);
+                EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(made.second)), 1);
+                return seconds;
+            },
+            size);
+        std::filesystem::remove_all(projectFolder);
+    }
     const std::string kMessageFileOfTov = kDdiMessageFile;
     int32_t res2Ref = 0, program = 0, fbType = 0;
     DST_CFBInstance cons;
@@ -339,34 +384,35 @@ TEST_F(DST_DatabaseTest, ManyBorderSymbolsAreFoundAmongThePousLocalsInLinearTime
 // found in time that grows with the programs and files.
 TEST_F(DST_DatabaseTest, StaleSymbolsOfManyProgramsAreMatchedToTheirObjectsInLinearTime) {
     ASSERT_TRUE(Ready());
-    const std::filesystem::path projectFolder = dst_test::OwnFolder();
-    plat::testsupport::ExpectLinearGrowth(
-        [&](int count) {
-            const std::filesystem::path folder = projectFolder / std::to_string(count) / "CONFIG2" / "RES2";
-            std::filesystem::create_directories(folder);
-            DST_CResource share{"CONFIG2\\RES2", (projectFolder / std::to_string(count)).string(), "NET1",
-                                "NET1.stf"};
-            share.m_lRefResource = res2Ref;
-            std::vector<int32_t> programs;
-            project.BeginBatch();
-            project.Run("DELETE FROM POUs WHERE Name LIKE 'P%' AND RefResource = " + DDI_Sql::N(res2Ref));
-            for (int i = 0; i < count; ++i) {
-                const std::string name = "P_CONVEYOR_SECTION_" + std::to_string(i);
-                programs.push_back(project.AddPou(res2Ref, name, kProgram, kFbd, i + 2));
-                if (i > 0) std::ofstream(folder / ("RES2_Pou_" + name + ".xbd")) << "x";
-            }
-            const int32_t first = project.AddVariable("NET1_A_OUT", programs[0], 2, kDint);
-            const int32_t second = project.AddVariable("NET1_B_OUT", programs[1], 2, kDint);
-            project.EndBatch();
-            const DST_StaleSymbols stale = {{first, programs[0]}, {second, programs[1]}};
-            DST_CSymbolUpdate update(ddi, pous);
-            const double seconds = plat::testsupport::SecondsOf([&] { update.DeleteStaleSymbols(share, stale); });
-            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(first)), 0);
-            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(second)), 1);
-            return seconds;
-        },
-        2000);
-    std::filesystem::remove_all(projectFolder);
+    ExpectStaleDeletionInLinearTime("P_CONVEYOR_SECTION_", 2000, [&](const std::string& root, const StalePrograms& made,
+                                                                     int) {
+        DST_CResource share{"CONFIG2\\RES2", root, "NET1", "NET1.stf"};
+        share.m_lRefResource = res2Ref;
+        DST_CSymbolUpdate update(ddi, pous);
+        const DST_StaleSymbols stale = made.Stale();
+        return plat::testsupport::SecondsOf([&] { update.DeleteStaleSymbols(share, stale); });
+    });
+}
+
+// Many networks, each with its program on RES2, all compiled but the first
+// one's: its stale symbol goes, and RES2's folder and POU rows are looked at
+// once, not once per network.
+TEST_F(DST_DatabaseTest, StaleSymbolsOfManyNetworksOnOneResourceAreDeletedInLinearTime) {
+    ASSERT_TRUE(Ready());
+    ExpectStaleDeletionInLinearTime("N", 150, [&](const std::string& root, const StalePrograms& made, int count) {
+        std::vector<std::unique_ptr<DST_CDiagram1499>> networks;
+        std::vector<DST_CDiagram1499*> processed;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "N" + std::to_string(i);
+            auto& network = *networks.emplace_back(std::make_unique<DST_CDiagram1499>(name, name + ".stf", root));
+            network.m_resources.push_back(std::make_unique<DST_CResource>("CONFIG2\\RES2", root, name, name + ".stf"));
+            network.m_resources.back()->m_lRefResource = res2Ref;
+            processed.push_back(&network);
+        }
+        DST_CDatabasePass pass(ddi);
+        pass.m_stale = made.Stale();
+        return plat::testsupport::SecondsOf([&] { pass.DeleteStaleSymbols(processed); });
+    });
 }
 
 }  // namespace dst_database_test
