@@ -1,6 +1,7 @@
 #include "toolchain/iec61499/DST_Database.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "toolchain/dbinterface/DDI_DbInterface.h"
@@ -75,15 +76,17 @@ Ruk_CTPOU* DST_CPouRows::FindAny(const std::string& name) const {
     return rows.empty() ? nullptr : rows.back();
 }
 
-const std::vector<DST_CSymbolUpdate::Declared>& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
+const DST_CSymbolUpdate::DeclaredInstances& DST_CSymbolUpdate::DeclaredIn(int32_t resource) {
     auto [at, fresh] = m_declared.try_emplace(resource);
     if (fresh) {
         Ruk_CObList rows;
         m_ddi.DsGetVariablesInstanceOfResource(rows, resource);
         for (const auto& item : rows)
-            if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get()))
-                at->second.push_back(
-                    {plat::text::ToUpperAscii(symbol->m_Name), symbol->m_RefDefType, symbol->m_RefLibrary});
+            if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) {
+                std::string name = plat::text::ToUpperAscii(symbol->m_Name);
+                at->second.m_namesByType[{symbol->m_RefLibrary, symbol->m_RefDefType}].push_back(name);
+                at->second.m_byName.emplace(std::move(name), Declared{symbol->m_RefDefType, symbol->m_RefLibrary});
+            }
     }
     return at->second;
 }
@@ -103,14 +106,13 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
         auto type = std::make_unique<DST_CFBType>();
         type->m_strName = box->m_strTypeName;
         type->m_strResource = resource.m_strFullName;
-        const std::vector<Declared>& declared = DeclaredIn(resource.m_lRefResource);
-        const std::string name = plat::text::ToUpperAscii(box->m_strName);
-        auto own = std::find_if(declared.begin(), declared.end(), [&](const Declared& d) { return d.m_strName == name; });
-        if (own != declared.end() && own->m_lLibrary != 0) {
-            type->m_lRefLibrary = own->m_lLibrary;
-            type->m_lRefPou = own->m_lType;
+        const DeclaredInstances& declared = DeclaredIn(resource.m_lRefResource);
+        const auto own = declared.m_byName.find(plat::text::ToUpperAscii(box->m_strName));
+        if (own != declared.m_byName.end() && own->second.m_lLibrary != 0) {
+            type->m_lRefLibrary = own->second.m_lLibrary;
+            type->m_lRefPou = own->second.m_lType;
             std::vector<const Ruk_CFBAndParameter*> rows;
-            m_ddi.GetLibraryBlockParameters(rows, own->m_lType, own->m_lLibrary);
+            m_ddi.GetLibraryBlockParameters(rows, type->m_lRefPou, type->m_lRefLibrary);
             // One row per bound: a parameter is taken once.
             for (const auto* p : rows)
                 if (type->m_parameters.empty() || type->m_parameters.back().m_lRef != p->m_RefParameter)
@@ -126,9 +128,9 @@ int32_t DST_CSymbolUpdate::ResolveTypes(DST_CResource& resource, DST_CError& rep
                                               p->m_StringSize, p->m_RefLibrary});
         }
         if (type->m_lRefPou >= 0)
-            for (const Declared& d : declared)
-                if (d.m_lLibrary == type->m_lRefLibrary && d.m_lType == type->m_lRefPou)
-                    type->m_declared.insert(d.m_strName);
+            if (const auto names = declared.m_namesByType.find({type->m_lRefLibrary, type->m_lRefPou});
+                names != declared.m_namesByType.end())
+                type->m_declared.insert(names->second.begin(), names->second.end());
         box->m_pType = type.get();
         m_typeByKey.emplace(key, type.get());
         m_types.push_back(std::move(type));
@@ -221,17 +223,24 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
     resource.m_strProgramPassword = row->m_Password;
     Ruk_CObList locals;
     m_ddi.Server().DsGetLocalVarFromPOU(locals, row->m_RefPOUs);
+    // The locals in the order read, each taken at most once: a symbol name
+    // takes the first local of its name not yet taken.
     std::vector<const Ruk_SymbolMembers*> left;
+    std::unordered_map<std::string, std::deque<size_t>> untakenByName;
     for (const auto& item : locals)
-        if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) left.push_back(symbol);
+        if (const auto* symbol = dynamic_cast<const Ruk_SymbolMembers*>(item.get())) {
+            untakenByName[symbol->m_Name].push_back(left.size());
+            left.push_back(symbol);
+        }
     for (auto& variable : resource.m_variables) {
         if (const int32_t error = SymbolData(resource, *variable)) return error;
         if (!variable->m_bNewSymbol) continue;
-        auto known = std::find_if(left.begin(), left.end(),
-                                  [&](const Ruk_SymbolMembers* s) { return s->m_Name == variable->m_strSymbolName; });
-        if (known != left.end()) {
-            variable->m_lRefSymbol = (*known)->m_RefSymbols;
-            left.erase(known);
+        if (auto known = untakenByName.find(variable->m_strSymbolName);
+            known != untakenByName.end() && !known->second.empty()) {
+            const Ruk_SymbolMembers*& taken = left[known->second.front()];
+            known->second.pop_front();
+            variable->m_lRefSymbol = taken->m_RefSymbols;
+            taken = nullptr;
             continue;
         }
         variable->m_lRefSymbol =
@@ -242,7 +251,7 @@ int32_t DST_CSymbolUpdate::UpdateDataBaseWithPouAndVar(DST_CResource& resource, 
         SetAlias(variable->m_lRefSymbol, variable->m_strName, resource.m_lRefResource);
     }
     for (const Ruk_SymbolMembers* symbol : left)
-        if (symbol->m_RefVarInstance == 1) stale[symbol->m_RefSymbols] = symbol->m_RefResourcePOU;
+        if (symbol && symbol->m_RefVarInstance == 1) stale[symbol->m_RefSymbols] = symbol->m_RefResourcePOU;
     return 0;
 }
 
@@ -258,19 +267,27 @@ void DST_CSymbolUpdate::SetAlias(int32_t symbol, const std::string& alias, int32
 void DST_CSymbolUpdate::DeleteStaleSymbols(const DST_CResource& resource, const DST_StaleSymbols& stale) {
     if (stale.empty() || resource.m_lRefResource < 0) return;
     const std::string folder = resource.Folder();
-    std::vector<std::string> files;
+    // Every start of a file's name (upper case) that ends with ".X": an
+    // object name "<resource>_POU_<name>.X" starts a file's name exactly
+    // when it is one of them.
+    std::unordered_set<std::string> objectStarts;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        files.push_back(plat::text::ToUpperAscii(it->path().filename().string()));
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = plat::text::ToUpperAscii(it->path().filename().string());
+        for (size_t at = file.find(".X"); at != std::string::npos; at = file.find(".X", at + 1))
+            objectStarts.insert(file.substr(0, at + 2));
+    }
+    // The stale symbols of each POU, in the order of `stale`.
+    std::unordered_map<int32_t, std::vector<int32_t>> staleOf;
+    for (const auto& [symbol, owner] : stale) staleOf[owner].push_back(symbol);
     Ruk_CObList pous;
     m_ddi.Server().DsGetPOUs(pous, resource.m_lRefResource);
     for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype != kProgramPou) continue;
+        const auto symbols = staleOf.find(pou->m_RefPOUs);
+        if (symbols == staleOf.end()) continue;
         const std::string object = plat::text::ToUpperAscii(resource.m_strName + "_Pou_" + pou->m_Name + ".X");
-        const bool compiled = std::any_of(files.begin(), files.end(),
-                                          [&](const std::string& file) { return file.rfind(object, 0) == 0; });
-        if (compiled) continue;
-        for (const auto& [symbol, owner] : stale)
-            if (owner == pou->m_RefPOUs) m_ddi.DeleteSymbol(symbol);
+        if (objectStarts.count(object)) continue;
+        for (const int32_t symbol : symbols->second) m_ddi.DeleteSymbol(symbol);
     }
 }

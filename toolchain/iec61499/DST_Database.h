@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class DDI_CDbInterface;
@@ -108,11 +109,16 @@ private:
     void SetAlias(int32_t symbol, const std::string& alias, int32_t resource);
     // The resource's declared function-block instances (read once).
     struct Declared {
-        std::string m_strName;  // upper case
         int32_t m_lType, m_lLibrary;
     };
-    const std::vector<Declared>& DeclaredIn(int32_t resource);
-    std::map<int32_t, std::vector<Declared>> m_declared;
+    struct DeclaredInstances {
+        // The first instance of each name (upper case).
+        std::unordered_map<std::string, Declared> m_byName;
+        // The names of the instances of each (library, type).
+        std::map<std::pair<int32_t, int32_t>, std::vector<std::string>> m_namesByType;
+    };
+    const DeclaredInstances& DeclaredIn(int32_t resource);
+    std::map<int32_t, DeclaredInstances> m_declared;
 
     DDI_CDbInterface& m_ddi;
     DST_CPouRows& m_pous;

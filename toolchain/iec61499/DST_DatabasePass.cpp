@@ -36,14 +36,14 @@ const DST_CParameter* InputAt(const DST_CFBType& type, int32_t pin) {
 }  // namespace
 
 bool DST_CDatabasePass::AddConnection(DST_CVariable* producer, DST_CVariable* consumer) {
-    const bool known = std::any_of(m_connections.begin(), m_connections.end(), [&](const DST_CConnection& c) {
-        return c.m_pProducer->m_strSymbolName == producer->m_strSymbolName &&
-               c.m_pConsumer->m_strSymbolName == consumer->m_strSymbolName &&
-               c.m_pProducer->m_pOwner->m_strFullName == producer->m_pOwner->m_strFullName &&
-               c.m_pConsumer->m_pOwner->m_strFullName == consumer->m_pOwner->m_strFullName;
-    });
-    if (!known) m_connections.push_back({producer, consumer, 0, 0});
-    return !known;
+    // Names hold no NUL: the four parts are told apart.
+    std::string key = producer->m_strSymbolName;
+    for (const std::string* part : {&consumer->m_strSymbolName, &producer->m_pOwner->m_strFullName,
+                                    &consumer->m_pOwner->m_strFullName})
+        key.append(1, '\0').append(*part);
+    if (!m_connectionKeys.insert(std::move(key)).second) return false;
+    m_connections.push_back({producer, consumer, 0, 0});
+    return true;
 }
 
 int32_t DST_CDatabasePass::CollectConnections(DST_CDiagram1499& network, DST_CError& reporter) {
@@ -125,10 +125,18 @@ int32_t DST_CDatabasePass::Run(DST_CProject1499& project, DST_CError& reporter) 
     for (const auto& entry : m_stale) stale.insert(entry.first);
     links.UpdateExchangeData(m_connections, stale, m_symbols.m_programPous);
     links.AddStatusVariables();
-    if (projectCompiled)
-        for (DST_CDiagram1499* network : project.m_processed)
-            for (auto& resource : network->m_resources) m_symbols.DeleteStaleSymbols(*resource, m_stale);
+    if (projectCompiled) DeleteStaleSymbols(project.m_processed);
     return 0;
+}
+
+void DST_CDatabasePass::DeleteStaleSymbols(const std::vector<DST_CDiagram1499*>& networks) {
+    // The shares of one resource in many networks have one folder and one
+    // set of POU rows, and the stale symbols are those of every network:
+    // the first share does all there is to do.
+    std::set<int32_t> done;
+    for (DST_CDiagram1499* network : networks)
+        for (auto& resource : network->m_resources)
+            if (done.insert(resource->m_lRefResource).second) m_symbols.DeleteStaleSymbols(*resource, m_stale);
 }
 
 int32_t DST_CDatabasePass::WriteLostShares(DST_CDiagram1499& network) {

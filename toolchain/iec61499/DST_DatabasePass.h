@@ -5,6 +5,8 @@
 // types 7, constants 13, two producers 14), resource links, exchange data
 // and consumer status variables.
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "toolchain/iec61499/DST_Checks.h"
@@ -28,12 +30,23 @@ public:
     // symbols become stale and are deleted. 0 or the first failure.
     int32_t WriteLostShares(DST_CDiagram1499& network);
 
+    // Adds the connection unless one with the same producer and consumer
+    // symbols (of the same resources) is held; whether it was added.
+    bool AddConnection(DST_CVariable* producer, DST_CVariable* consumer);
+
+    // Deletes the stale symbols of the programs without compiled object in
+    // the networks' resources, each resource looked at once.
+    void DeleteStaleSymbols(const std::vector<DST_CDiagram1499*>& networks);
+
+    // Added through AddConnection only.
     std::vector<DST_CConnection> m_connections;
     DST_StaleSymbols m_stale;
 
 private:
     int32_t CollectConnections(DST_CDiagram1499& network, DST_CError& reporter);
-    bool AddConnection(DST_CVariable* producer, DST_CVariable* consumer);
+
+    // The connections held, by their symbols and resources.
+    std::unordered_set<std::string> m_connectionKeys;
 
     DDI_CDbInterface& m_ddi;
     DST_CPouRows m_pous;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "toolchain/dbinterface/DDI_DbInterface.h"
 #include "toolchain/iec61499/DST_Error.h"
@@ -23,6 +24,10 @@ LinkEnds EndsOf(const DST_CConnection& connection) {
     return {connection.m_pProducer->m_pOwner, connection.m_pConsumer->m_pOwner};
 }
 
+// A pair of references: a link's start and destination resources, an
+// exchange row's source and destination symbols.
+using Ends = std::pair<int32_t, int32_t>;
+
 }  // namespace
 
 void DST_ResolveResource(DDI_CDbInterface& ddi, DST_CResource& resource) {
@@ -36,8 +41,7 @@ void DST_ResolveResource(DDI_CDbInterface& ddi, DST_CResource& resource) {
 }
 
 void DST_CLinkUpdate::Use(const UsedLink& link) {
-    if (std::none_of(m_used.begin(), m_used.end(), [&](const UsedLink& u) { return u.m_lRef == link.m_lRef; }))
-        m_used.push_back(link);
+    if (m_usedRefs.insert(link.m_lRef).second) m_used.push_back(link);
 }
 
 int32_t DST_CLinkUpdate::UpdateResourceLinks(std::vector<DST_CConnection>& connections) {
@@ -54,16 +58,15 @@ int32_t DST_CLinkUpdate::UpdateResourceLinks(std::vector<DST_CConnection>& conne
             distributed[zam->m_RefNet].insert(c->m_RefConfiguration);
     }
     auto isDistributed = [&](int32_t net) { return distributed.count(net) != 0; };
+    // The first link of each pair of resources, in the order read.
+    std::map<Ends, Ruk_CTResourceLinks*> linkByEnds;
+    for (auto* row : links.OfType<Ruk_CTResourceLinks>())
+        linkByEnds.emplace(Ends{row->m_RefStartResource, row->m_RefDesResource}, row);
 
     for (DST_CConnection& connection : connections) {
         const auto [producer, consumer] = EndsOf(connection);
-        Ruk_CTResourceLinks* link = nullptr;
-        for (auto* row : links.OfType<Ruk_CTResourceLinks>())
-            if (row->m_RefStartResource == producer->m_lRefResource &&
-                row->m_RefDesResource == consumer->m_lRefResource) {
-                link = row;
-                break;
-            }
+        const auto found = linkByEnds.find({producer->m_lRefResource, consumer->m_lRefResource});
+        Ruk_CTResourceLinks* link = found == linkByEnds.end() ? nullptr : found->second;
         const std::vector<std::string> configurations = {producer->m_strConfiguration, consumer->m_strConfiguration};
         if (producer->m_lRefConfiguration < 0 || consumer->m_lRefConfiguration < 0) {
             m_reporter.TraceAndShowError(dst_msg::NO_LINK, configurations);
@@ -98,6 +101,7 @@ int32_t DST_CLinkUpdate::UpdateResourceLinks(std::vector<DST_CConnection>& conne
                 return dst_msg::NO_LINK;
             }
             link = added.get();
+            linkByEnds.emplace(Ends{link->m_RefStartResource, link->m_RefDesResource}, link);
             links.AddTail(std::move(added));
         } else if (!sameConfiguration && !isDistributed(link->m_RefNet)) {
             m_reporter.TraceAndShowError(dst_msg::LINK_NOT_DISTRIBUTED, configurations);
@@ -127,28 +131,29 @@ void DST_CLinkUpdate::UpdateExchangeData(const std::vector<DST_CConnection>& con
 
     std::set<int32_t> marked;
     const auto exchanges = rows.OfType<Ruk_CQExchangeDataAndResourceLinkAndNetwork>();
+    // The first row of each pair of symbols, in the order read.
+    std::map<Ends, const Ruk_CQExchangeDataAndResourceLinkAndNetwork*> rowBySymbols;
+    for (const auto* row : exchanges) rowBySymbols.emplace(Ends{row->m_RefSymbolSrc, row->m_RefSymbolDest}, row);
     for (const auto* row : exchanges)
         if (staleSymbols.count(row->m_RefSymbolSrc) || staleSymbols.count(row->m_RefSymbolDest))
             marked.insert(row->m_RefDataLink);
     for (const DST_CConnection& connection : connections) {
         const int32_t source = connection.m_pProducer->m_lRefSymbol, destination = connection.m_pConsumer->m_lRefSymbol;
         const bool created = connection.m_pProducer->m_bCreated || connection.m_pConsumer->m_bCreated;
-        const auto existing = std::find_if(exchanges.begin(), exchanges.end(), [&](const auto* row) {
-            return row->m_RefSymbolSrc == source && row->m_RefSymbolDest == destination;
-        });
-        const bool present = existing != exchanges.end();
-        if (present && !created && (*existing)->m_ExchangeDataRefResourceLink == connection.m_lRefResourceLink) continue;
-        if (present) marked.insert((*existing)->m_RefDataLink);
+        const auto existing = rowBySymbols.find({source, destination});
+        const bool present = existing != rowBySymbols.end();
+        if (present && !created && existing->second->m_ExchangeDataRefResourceLink == connection.m_lRefResourceLink)
+            continue;
+        if (present) marked.insert(existing->second->m_RefDataLink);
         m_ddi.AddExchangeData(source, destination, connection.m_lRefNet, connection.m_lRefResourceLink, 1);
     }
+    std::set<Ends> connected;
+    for (const DST_CConnection& c : connections)
+        connected.insert({c.m_pProducer->m_lRefSymbol, c.m_pConsumer->m_lRefSymbol});
     for (const auto* row : exchanges) {
         if (!row->m_Is1499) continue;
         if (!inProcessedProgram(row->m_RefSymbolSrc) && !inProcessedProgram(row->m_RefSymbolDest)) continue;
-        const bool matched = std::any_of(connections.begin(), connections.end(), [&](const DST_CConnection& c) {
-            return c.m_pProducer->m_lRefSymbol == row->m_RefSymbolSrc &&
-                   c.m_pConsumer->m_lRefSymbol == row->m_RefSymbolDest;
-        });
-        if (!matched) marked.insert(row->m_RefDataLink);
+        if (!connected.count({row->m_RefSymbolSrc, row->m_RefSymbolDest})) marked.insert(row->m_RefDataLink);
     }
     for (int32_t reference : marked) m_ddi.DeleteExchangeData(reference);
 }
@@ -158,12 +163,12 @@ void DST_CLinkUpdate::AddStatusVariables() {
     m_ddi.DsGetBindingErrorSymbols(bindingErrors);
     Ruk_CObList variables;
     m_ddi.DsGetAllVariablesForProject(variables);
+    // The (producing, consuming) resources that have a binding error symbol.
+    std::set<Ends> watched;
+    for (const auto* row : bindingErrors.OfType<Ruk_CBindingErrorSymbols>())
+        watched.insert({row->m_RefProdResource, row->m_RefResource});
     for (const UsedLink& link : m_used) {
-        const auto errors = bindingErrors.OfType<Ruk_CBindingErrorSymbols>();
-        const bool has = std::any_of(errors.begin(), errors.end(), [&](const Ruk_CBindingErrorSymbols* row) {
-            return row->m_RefProdResource == link.m_lStart && row->m_RefResource == link.m_lDestination;
-        });
-        if (has) continue;
+        if (watched.count({link.m_lStart, link.m_lDestination})) continue;
         m_ddi.AddBindingError(link.m_lDestination, link.m_lNet, link.m_lStart, kStatusFormat, variables);
     }
 }

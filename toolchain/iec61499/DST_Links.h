@@ -51,4 +51,5 @@ private:
     DDI_CDbInterface& m_ddi;
     DST_CError& m_reporter;
     std::vector<UsedLink> m_used;
+    std::set<int32_t> m_usedRefs;  // the m_lRef of m_used
 };

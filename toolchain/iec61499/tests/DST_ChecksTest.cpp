@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "toolchain/core/Tov_Output.h"
+#include "toolchain/dbinterface/DDI_DbInterface.h"
+#include "toolchain/iec61499/DST_DatabasePass.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_TestSupport.h"
 #include "platform/testsupport/LinearGrowth.h"
@@ -96,6 +98,37 @@ TEST_F(ProducersTest, ManyConnectionsAreCheckedInLinearTime) {
             return seconds;
         },
         4000);
+}
+
+// Many connections, each met twice (from the producer's and from the
+// consumer's side, through other variables of the same symbols), and one of
+// the same symbol names between other resources: every one is held once, and
+// found in time that grows with the connections.
+TEST_F(ProducersTest, ManyConnectionsAreCollectedOnceInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            variables.clear();
+            DDI_CDbInterface ddi;
+            DST_CDatabasePass pass(ddi);
+            std::vector<std::pair<DST_CVariable*, DST_CVariable*>> twice;
+            for (int i = 0; i < count; ++i) {
+                const std::string p = "NET1_P" + std::to_string(i) + "_OUT", c = "NET1_C" + std::to_string(i) + "_IN";
+                twice.emplace_back(&Symbol(res1, p, i + 1), &Symbol(res2, c, count + i + 1));
+                twice.emplace_back(&Symbol(res1, p, i + 1), &Symbol(res2, c, count + i + 1));
+            }
+            const std::string p0 = twice[0].first->m_strSymbolName, c0 = twice[0].second->m_strSymbolName;
+            twice.emplace_back(&Symbol(res2, p0, 3 * count), &Symbol(res1, c0, 3 * count + 1));
+            int32_t added = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (const auto& [producer, consumer] : twice) added += pass.AddConnection(producer, consumer);
+            });
+            EXPECT_EQ(added, count + 1);
+            EXPECT_EQ(pass.m_connections.size(), static_cast<size_t>(count + 1));
+            EXPECT_EQ(pass.m_connections[1].m_pProducer, twice[2].first);
+            EXPECT_EQ(pass.m_connections.back().m_pProducer->m_pOwner, &res2);
+            return seconds;
+        },
+        3000);
 }
 
 }  // namespace

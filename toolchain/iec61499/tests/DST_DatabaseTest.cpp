@@ -2,11 +2,18 @@
 // configurations: Config1 with RES1 and Config2 with RES2.
 #include "toolchain/iec61499/DST_Database.h"
 
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
 #include "toolchain/core/Tov_Output.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
+#include "toolchain/iec61499/DST_DatabasePass.h"
+#include "toolchain/iec61499/DST_Diagram.h"
 #include "toolchain/iec61499/DST_Links.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+#include "toolchain/iec61499/tests/DST_TestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/testsupport/LinearGrowth.h"
 
@@ -49,6 +56,48 @@ protected:
         return res2.m_lRefResource == res2Ref;
     }
     int64_t Scalar(const std::string& sql) const { return dst_test::Scalar(project_, sql); }
+    // `count` programs on RES2, "<prefix><i>", each compiled (its object file
+    // in RES2's folder under `root`) but the first; the first two hold a
+    // stale local each.
+    struct StalePrograms {
+        std::vector<int32_t> programs;
+        int32_t first = 0, second = 0;
+        DST_StaleSymbols Stale() const { return {{first, programs[0]}, {second, programs[1]}}; }
+    };
+    StalePrograms CompiledButTheFirst(const std::string& root, const std::string& prefix, int count) {
+        const std::filesystem::path folder = std::filesystem::path(root) / "CONFIG2" / "RES2";
+        std::filesystem::create_directories(folder);
+        StalePrograms made;
+        project.BeginBatch();
+        project.Run("DELETE FROM POUs WHERE Name LIKE '" + prefix + "%' AND RefResource = " + DDI_Sql::N(res2Ref));
+        for (int i = 0; i < count; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            made.programs.push_back(project.AddPou(res2Ref, name, kProgram, kFbd, i + 2));
+            if (i > 0) std::ofstream(folder / ("RES2_Pou_" + name + ".xbd")) << "x";
+        }
+        made.first = project.AddVariable(prefix + "_A_OUT", made.programs[0], 2, kDint);
+        made.second = project.AddVariable(prefix + "_B_OUT", made.programs[1], 2, kDint);
+        project.EndBatch();
+        return made;
+    }
+    // `timed` deletes the stale symbols of such programs (made under
+    // `root`) and gives the seconds it took; only the first program's goes,
+    // in time that grows linearly with the programs.
+    using StaleDeletion = std::function<double(const std::string& root, const StalePrograms& made, int count)>;
+    void ExpectStaleDeletionInLinearTime(const std::string& prefix, int size, const StaleDeletion& timed) {
+        const std::filesystem::path projectFolder = dst_test::OwnFolder();
+        plat::testsupport::ExpectLinearGrowth(
+            [&](int count) {
+                const std::string root = (projectFolder / std::to_string(count)).string();
+                const StalePrograms made = CompiledButTheFirst(root, prefix, count);
+                const double seconds = timed(root, made, count);
+                EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(made.first)), 0);
+                EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefSymbols = " + DDI_Sql::N(made.second)), 1);
+                return seconds;
+            },
+            size);
+        std::filesystem::remove_all(projectFolder);
+    }
     const std::string kMessageFileOfTov = kDdiMessageFile;
     int32_t res2Ref = 0, program = 0, fbType = 0;
     DST_CFBInstance cons;
@@ -233,6 +282,137 @@ TEST(TypeResolutionTest, ManyTypesAreResolvedInLinearTime) {
             return seconds;
         },
         3000);
+}
+
+// Many instances on RES2, each of a type of its own, against as many
+// instances declared in the resource: each instance's own declaration is
+// looked up in constant time once the declarations are read.
+TEST_F(DST_DatabaseTest, TypesOfManyInstancesAreLookedUpAmongTheDeclaredInLinearTime) {
+    ASSERT_TRUE(Ready());
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            project.BeginBatch();
+            project.Run("DELETE FROM Symbols WHERE Name LIKE 'D%'");
+            for (int i = 0; i < count; ++i) project.AddVariable("D" + std::to_string(i), res2Ref, 1, fbType, 3, 2);
+            project.EndBatch();
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            DST_CResource share{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            share.m_lRefResource = res2Ref;
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "X" + std::to_string(i);
+                box.m_strTypeName = "T" + std::to_string(i);
+                share.m_instances.push_back(&box);
+            }
+            DST_CSymbolUpdate update(ddi, pous);
+            // The declarations are read with the first type.
+            DST_CResource first{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            first.m_lRefResource = res2Ref;
+            first.m_instances = {&cons};
+            EXPECT_EQ(update.ResolveTypes(first, res2.m_reporter), 0);
+            EXPECT_TRUE(cons.m_pType->m_declared.count("D0"));
+            EXPECT_EQ(cons.m_pType->m_declared.size(), static_cast<size_t>(count));
+            cons.m_pType = nullptr;
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = update.ResolveTypes(share, res2.m_reporter); });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(update.m_types.size(), static_cast<size_t>(count + 1));
+            EXPECT_EQ(boxes.back()->m_pType->m_lRefPou, -1);
+            return seconds;
+        },
+        1500);
+}
+
+// The next build of a program of many border variables on RES2, whose
+// symbols it has from the last build, and one local no border needs any
+// more: every symbol is found among the POU's locals in constant time, none
+// added, the left-over one stale.
+TEST_F(DST_DatabaseTest, ManyBorderSymbolsAreFoundAmongThePousLocalsInLinearTime) {
+    const int32_t pou = project.AddPou(res2Ref, "NET1", kProgram, kFbd, 1);
+    project.Run("UPDATE POUs SET Is1499 = 1");
+    ASSERT_TRUE(Ready());
+    DST_CFBType type;
+    type.m_strName = "FB_P";
+    type.m_lRefPou = fbType;
+    type.m_parameters = {{1, "IN", kDint, kInput, 0, 0}, {2, "OUT", kDint, kOutput, 0, 0}};
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            DST_CResource share{"CONFIG2\\RES2", "/p", "NET1", "NET1.stf"};
+            share.m_lRefResource = res2Ref;
+            std::vector<std::unique_ptr<DST_CFBInstance>> boxes;
+            std::vector<int32_t> symbols;
+            project.BeginBatch();
+            project.Run("DELETE FROM Symbols WHERE RefResourcePOU = " + DDI_Sql::N(pou));
+            const int32_t gone = project.AddVariable("NET1_GONE_OUT", pou, 2, kDint);
+            for (int i = 0; i < count; ++i) {
+                auto& box = *boxes.emplace_back(std::make_unique<DST_CFBInstance>());
+                box.m_strName = "CONS" + std::to_string(i);
+                box.m_pType = &type;
+                auto in = std::make_unique<DST_CVariable>();
+                in->m_strName = in->m_strSymbolName = "RES2_" + std::to_string(i) + "_CONS_In_0";
+                in->m_bNewSymbol = 1;
+                in->m_pElement = &box;
+                in->m_lPin = 0;
+                in->m_pOwner = &share;
+                share.m_variables.push_back(std::move(in));
+            }
+            // The locals are read in the reverse order of the variables.
+            for (int i = count - 1; i >= 0; --i)
+                symbols.insert(symbols.begin(),
+                               project.AddVariable("NET1_CONS" + std::to_string(i) + "_IN", pou, 2, kDint));
+            project.EndBatch();
+            DST_CSymbolUpdate update(ddi, pous);
+            DST_StaleSymbols stale;
+            int32_t result = -1;
+            const double seconds =
+                plat::testsupport::SecondsOf([&] { result = update.UpdateDataBaseWithPouAndVar(share, stale); });
+            EXPECT_EQ(result, 0);
+            for (int i : {0, count - 1}) {
+                EXPECT_EQ(share.m_variables[static_cast<size_t>(i)]->m_lRefSymbol, symbols[static_cast<size_t>(i)]);
+                EXPECT_EQ(share.m_variables[static_cast<size_t>(i)]->m_bCreated, 0);
+            }
+            EXPECT_EQ(stale, (DST_StaleSymbols{{gone, pou}}));
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE RefResourcePOU = " + DDI_Sql::N(pou)), count + 1);
+            return seconds;
+        },
+        1500);
+}
+
+// Many programs on RES2, all compiled but the first, each with its object
+// file in the resource's folder: only the first one's stale symbol goes,
+// found in time that grows with the programs and files.
+TEST_F(DST_DatabaseTest, StaleSymbolsOfManyProgramsAreMatchedToTheirObjectsInLinearTime) {
+    ASSERT_TRUE(Ready());
+    ExpectStaleDeletionInLinearTime("P_CONVEYOR_SECTION_", 2000, [&](const std::string& root, const StalePrograms& made,
+                                                                     int) {
+        DST_CResource share{"CONFIG2\\RES2", root, "NET1", "NET1.stf"};
+        share.m_lRefResource = res2Ref;
+        DST_CSymbolUpdate update(ddi, pous);
+        const DST_StaleSymbols stale = made.Stale();
+        return plat::testsupport::SecondsOf([&] { update.DeleteStaleSymbols(share, stale); });
+    });
+}
+
+// Many networks, each with its program on RES2, all compiled but the first
+// one's: its stale symbol goes, and RES2's folder and POU rows are looked at
+// once, not once per network.
+TEST_F(DST_DatabaseTest, StaleSymbolsOfManyNetworksOnOneResourceAreDeletedInLinearTime) {
+    ASSERT_TRUE(Ready());
+    ExpectStaleDeletionInLinearTime("N", 150, [&](const std::string& root, const StalePrograms& made, int count) {
+        std::vector<std::unique_ptr<DST_CDiagram1499>> networks;
+        std::vector<DST_CDiagram1499*> processed;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "N" + std::to_string(i);
+            auto& network = *networks.emplace_back(std::make_unique<DST_CDiagram1499>(name, name + ".stf", root));
+            network.m_resources.push_back(std::make_unique<DST_CResource>("CONFIG2\\RES2", root, name, name + ".stf"));
+            network.m_resources.back()->m_lRefResource = res2Ref;
+            processed.push_back(&network);
+        }
+        DST_CDatabasePass pass(ddi);
+        pass.m_stale = made.Stale();
+        return plat::testsupport::SecondsOf([&] { pass.DeleteStaleSymbols(processed); });
+    });
 }
 
 }  // namespace dst_database_test

@@ -6,6 +6,7 @@
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "toolchain/iec61499/DST_Network.h"
 #include "toolchain/iec61499/tests/DST_DbTestSupport.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace dst_links_test {
 
@@ -143,6 +144,70 @@ TEST_F(DST_LinksTest, RebuildingOneNetworkKeepsTheExchangeRowsOfTheOther) {
     ASSERT_EQ(third.UpdateResourceLinks(changed), 0);
     third.UpdateExchangeData(changed, {both[1].m_pConsumer->m_lRefSymbol}, {net1Res1, net1Res2});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM \"Exchange data\""), 1);
+}
+
+// A second build of many connections, each between a pair of resources of
+// its own, with nothing changed: every link, exchange row and status
+// variable is found and none is added or deleted, in time that grows with
+// the connections.
+TEST_F(DST_LinksTest, ManyUnchangedConnectionsAreFoundInLinearTime) {
+    ASSERT_TRUE(Ready());
+    const int32_t net = project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('Local', 1)");
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            std::vector<std::unique_ptr<DST_CResource>> resources;
+            std::vector<DST_CConnection> connections;
+            variables.clear();
+            project.BeginBatch();
+            for (const char* table : {"\"Resource links\"", "\"Exchange data\"", "\"Binding error symbols\""})
+                project.Run(std::string("DELETE FROM ") + table);
+            project.Run("DELETE FROM Symbols WHERE Name LIKE 'NET1_%'");
+            for (int i = 0; i < count; ++i) {
+                const int32_t start = 1000 + i, destination = 1000 + count + i;
+                DST_CVariable* ends[2] = {};
+                for (int side = 0; side < 2; ++side) {
+                    auto& owner = *resources.emplace_back(std::make_unique<DST_CResource>(
+                        "CONFIG1\\R" + std::to_string(side ? destination : start), "/p", "NET1", "NET1.stf"));
+                    owner.m_lRefResource = side ? destination : start;
+                    owner.m_lRefConfiguration = 1;
+                    DST_CVariable& v = *variables.emplace_back(std::make_unique<DST_CVariable>());
+                    v.m_pOwner = &owner;
+                    v.m_strSymbolName = "NET1_B" + std::to_string(i) + (side ? "_IN" : "_OUT");
+                    v.m_lRefSymbol = project.AddVariable(v.m_strSymbolName, side ? net1Res2 : net1Res1, 2, kDint);
+                    ends[side] = &v;
+                }
+                const int32_t link = project.Insert(
+                    "INSERT INTO \"Resource links\" (RefStartResource, RefDesResource, RefNet) VALUES (" +
+                    DDI_Sql::N(start) + ", " + DDI_Sql::N(destination) + ", " + DDI_Sql::N(net) + ")");
+                project.Run("INSERT INTO \"Exchange data\" (RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink, "
+                            "Is1499) VALUES (" + DDI_Sql::N(ends[0]->m_lRefSymbol) + ", " +
+                            DDI_Sql::N(ends[1]->m_lRefSymbol) + ", " + DDI_Sql::N(net) + ", " + DDI_Sql::N(link) +
+                            ", 1)");
+                project.Run("INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefNet, RefProdResource) "
+                            "VALUES (1, " + DDI_Sql::N(destination) + ", " + DDI_Sql::N(net) + ", " +
+                            DDI_Sql::N(start) + ")");
+                connections.push_back({ends[0], ends[1], 0, 0});
+            }
+            project.EndBatch();
+            DST_CLinkUpdate update(ddi, reporter);
+            int32_t result = -1;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                result = update.UpdateResourceLinks(connections);
+                update.UpdateExchangeData(connections, {}, {net1Res1, net1Res2});
+                update.AddStatusVariables();
+            });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(update.UsedLinks().size(), static_cast<size_t>(count));
+            EXPECT_EQ(connections.back().m_lRefNet, net);
+            EXPECT_EQ(Scalar("SELECT RefStartResource FROM \"Resource links\" WHERE RefResourceLink = " +
+                             DDI_Sql::N(connections.back().m_lRefResourceLink)),
+                      1000 + count - 1);
+            for (const char* table : {"\"Resource links\"", "\"Exchange data\"", "\"Binding error symbols\""})
+                EXPECT_EQ(Scalar(std::string("SELECT COUNT(*) FROM ") + table), count) << table;
+            EXPECT_TRUE(Posted().empty());
+            return seconds;
+        },
+        1500);
 }
 
 }  // namespace dst_links_test
