@@ -235,6 +235,7 @@ TEST_F(FumDialogTest, DoubleClickWithoutAParameterLineAsksForOne) {
         Activate(&dialog);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         shown = MessageTexts();
+        EXPECT_TRUE(seltest::SaveScreenshot(dialog, "fum-binding-no-parameter-line"));
         dialog.reject();
     });
     dialog.exec();

@@ -1380,6 +1380,9 @@ TEST_F(LyrsfcLevel2Test, ACommentAddedToABlocksOwnNameKeepsTheName) {
     EXPECT_TRUE(messages_.Entries().empty());
     EXPECT_FALSE(grid->IsEditing());
     EXPECT_EQ(grid->Model()->Param().GetBlockName(1), "b1 (* pump *)");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    grid->grab().save(QString::fromStdString((folder / "lyrsfc-level2-own-name-comment.png").string()));
 }
 
 // Going to a line of a block whose code cell is neither a code edit nor an

@@ -92,8 +92,13 @@ TEST_F(ResourceSelectionTest, RowsSortIgnoringCase) {
     // Resource names are identifiers: "aux" sorts between Alpha and Beta.
     Build("", "aux");
     Zam_CDlgResourceSelection dialog(nullptr, document_->GetProject());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(Rows(*dialog.GetList()),
               (std::vector<std::string>{"3:Alpha (*  *)", "1:aux (*  *)", "2:Beta (* pumps *)"}));
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "resource-selection-case.png").string()));
 }
 
 TEST_F(ResourceSelectionTest, ResourcesHeldByOthersNeverEnableOk) {
