@@ -38,7 +38,7 @@ void Fum_CCreateBinding::FillParameterList(const std::vector<std::string>& lines
 
 void Fum_CCreateBinding::OnDblclkParamlist() {
     QListWidgetItem* item = m_pParamList->currentItem();
-    if (!item) {
+    if (!item || !item->isSelected()) {
         Fum_Message(FUM_STR_SELECT_PARAMETER);
         return;
     }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -183,6 +184,8 @@ Fum_CCreateBinding::Fum_CCreateBinding(QWidget* parent)
     connect(m_pNetwork, &QComboBox::activated, this, [this] { OnSelchangeNetwork(); });
     connect(m_pErrDest, &QComboBox::activated, this, [this] { OnSelchangeErrdest(); });
     connect(m_pParamList, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkParamlist(); });
+    // A double click where no line is asks for one (the lines answer above).
+    m_pParamList->viewport()->installEventFilter(this);
     connect(m_pOk, &QPushButton::clicked, this, [this] { OnOkPressed(true); });
     connect(m_pCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_pLastValue, &QRadioButton::clicked, this, [this] {
@@ -446,6 +449,11 @@ Fum_CCreateBinding::Typed* Fum_CCreateBinding::TypedOf(QObject* watched) {
 }
 
 bool Fum_CCreateBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_pParamList->viewport() &&
+        !m_pParamList->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        OnDblclkParamlist();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (Typed* typed = TypedOf(watched)) {

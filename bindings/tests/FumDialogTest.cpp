@@ -222,6 +222,27 @@ TEST_F(FumDialogTest, EditedParameterValueAndDefaultValueAreCheckedAndWritten) {
     EXPECT_EQ(Values(), "Period=50;Mode=0");
 }
 
+// A double click in the parameter list without a line under it asks for one.
+TEST_F(FumDialogTest, DoubleClickWithoutAParameterLineAsksForOne) {
+    Fum_CCreateBinding dialog;
+    Prepare(dialog);
+    std::vector<std::string> shown;
+    int lines = -1;
+    OnModal([&](QDialog*) {
+        // No network chosen yet: the list holds no line.
+        QListWidget* list = dialog.ParameterList();
+        lines = list->count();
+        Activate(&dialog);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        shown = MessageTexts();
+        EXPECT_TRUE(seltest::SaveScreenshot(dialog, "fum-binding-no-parameter-line"));
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(shown, std::vector<std::string>{Fum_Text(FUM_STR_SELECT_PARAMETER)});
+}
+
 // A parameter value the database refuses while the new binding is written
 // undoes the binding: no half-written binding, the dialog stays open.
 TEST_F(FumDialogTest, RefusedParameterValueUndoesTheNewBinding) {

@@ -30,6 +30,7 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -549,11 +550,24 @@ void Kejlist_CBaseListCtrl::_InitAllLists() {
         m_mapBlocksByName.emplace(NameKey(record->m_lRefLibrary, record->m_Name),
                                   SBlock{record->m_RefPOUs, record->m_lRefLibrary, record->m_CRC, record->m_Name});
     }
+    // The dimensions of each array type under its own library: a library's
+    // type references are its own and may equal the project's.
+    auto addDimensions = [this](const Ruk_CObList& rows, int32_t library) {
+        for (const auto* d : rows.OfType<Ruk_CTArrayDimension>())
+            m_arrayDimensions[Key(library, d->m_RefDefType)].emplace_back(d->m_Start, d->m_End);
+    };
+    m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(0);
     Ruk_CObList dimensions;
     m_pDataServer->DsGetDimensionForArrays(dimensions);
-    for (size_t i = 0; i < dimensions.GetCount(); ++i)
-        if (const auto* d = dimensions.GetAt<Ruk_CTArrayDimension>(i))
-            m_arrayDimensions[Key(0, d->m_RefDefType)].emplace_back(d->m_Start, d->m_End);
+    addDimensions(dimensions, 0);
+    Ruk_CObList linked;
+    m_pDataServer->DsGetLibraries(linked);
+    for (const auto* library : linked.OfType<Ruk_CTLibraries>()) {
+        if (m_pDataServer->DsGetLibraryStatusFromPath(library->m_FullPath) != RUK_LIB_LINKED) continue;
+        Ruk_CObList rows;
+        if (m_pDataServer->DsGetDimensionForArraysForlib(rows, library->m_RefLibrary))
+            addDimensions(rows, library->m_RefLibrary);
+    }
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(libraries);
 }
 
@@ -820,7 +834,7 @@ int Kejlist_CBaseListCtrl::_InitialValueInDictionaryForm(CDicRowObj* row, const 
 
 void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const SType* array = FindType(row->GetRefType(), row->m_lRefLibrary);
-    const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
+    const auto found = m_arrayDimensions.find(Key(row->m_lRefLibrary, row->GetRefType()));
     if (!array || found == m_arrayDimensions.end()) return;
     const std::vector<std::pair<int32_t, int32_t>>& ranges = found->second;
     const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
@@ -1274,7 +1288,7 @@ std::vector<Kejlist_CBaseListCtrl::SMember> Kejlist_CBaseListCtrl::_CompositeMem
     switch (objectType) {
         case CDicRowObj::kArray: {
             const SType* array = FindType(type, library);
-            const auto found = m_arrayDimensions.find(Key(0, type));
+            const auto found = m_arrayDimensions.find(Key(library, type));
             if (!array || found == m_arrayDimensions.end()) break;
             int64_t count = 1;
             for (const auto& [start, end] : found->second)

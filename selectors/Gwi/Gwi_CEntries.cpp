@@ -50,10 +50,11 @@ void Gwi_CVariable::FillHeader(CListCtrlEx& list, const std::string& settingsPat
         return;
     }
     Gwi_CContainedItem::FillHeader(list, settingsPath);
+    // A column left out moves the next one into its place.
     int index = 0;
-    for (int id = 0; id < 8; ++id, ++index) {
+    for (int id = 0; id < 8; ++id) {
         if ((id == kResourceColumn && !resource) || (id == kPOUColumn && !pou)) continue;
-        list.InsertColumn(index, kColumns[id].title, kTextColumn, 0,
+        list.InsertColumn(index++, kColumns[id].title, kTextColumn, 0,
                           StoredWidth(kColumns[id].key, kColumns[id].width, settingsPath));
     }
 }
@@ -78,10 +79,12 @@ CRowObj* Gwi_CVariable::AddRow(Gwi_CDataServer&, Ruk_CDataServer*, CListCtrlEx& 
     CRowObj* row = NewRow(list, "", parent);
     const std::string* texts[] = {&GetName(),      &GetAlias(),   &GetTypeName(),     &GetDirection(),
                                   &GetDimension(), &GetComment(), &GetResourceName(), &GetPOUName()};
+    // The cells follow the columns: the POU's stands in the Resource's place
+    // when that column is not shown.
     int index = 0;
-    for (int id = 0; id < 8; ++id, ++index) {
+    for (int id = 0; id < 8; ++id) {
         if ((id == kResourceColumn && !resource) || (id == kPOUColumn && !pou)) continue;
-        row->SetCell(index, *texts[id], 0, kTextColumn);
+        row->SetCell(index++, *texts[id], 0, kTextColumn);
     }
     row->SetRowData(this);
     return row;

@@ -42,12 +42,14 @@ public:
     }
 };
 
-// Rows sort by the resource's name, whatever the number before it.
+// Rows sort by the resource's name, whatever the number before it; names
+// are identifiers, so case does not count.
 class ResourceItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     bool operator<(const QListWidgetItem& other) const override {
-        return data(Qt::UserRole + 1).toString() < other.data(Qt::UserRole + 1).toString();
+        return data(Qt::UserRole + 1).toString().compare(other.data(Qt::UserRole + 1).toString(),
+                                                         Qt::CaseInsensitive) < 0;
     }
 };
 

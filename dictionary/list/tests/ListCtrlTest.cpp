@@ -424,6 +424,34 @@ TEST_F(ListCtrlTest, TheElementsOfAnArrayOfStringsShowTheArraysStringSize) {
     EXPECT_EQ(ChildTexts(names, c.type), (Strings{"STRING", "STRING"}));
 }
 
+// An array type of an attached library that bears the reference of a
+// project array type keeps its own dimensions: a project array opens into
+// its own elements only.
+TEST_F(ListCtrlTest, AProjectArrayIgnoresTheDimensionsOfALibraryTypeOfTheSameReference) {
+    const std::string library = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
+    ruk_test::ServerTestInstall::Execute(
+        library, "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+                 "(505, 'Wide', 4, 6)");
+    ruk_test::ServerTestInstall::Execute(
+        library, "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (505, 0, 4, 1)");
+    ruk_test::ServerTestInstall::ListLibrary(project_, library);
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1, StringSize) VALUES "
+               "(505, 'Names', 4, 6, 20)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (505, 1, 2, 1)");
+    ProjectSql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, [Order]) VALUES ('N', 1, 1, 1, 505, 3, 3, 4)");
+    // The library is linked when the project is opened.
+    server_ = ConnectedServer();
+    host_.server = server_.get();
+    list_.SetServer(server_.get());
+    Open("Counter");
+    list_.show();
+    CDicRowObj* names = Shown("N");
+    ASSERT_NE(names, nullptr);
+    list_.Expand(names);
+    EXPECT_EQ(ChildTexts(names, list_.GetColumns().name), (Strings{"N[1]", "N[2]"}));
+}
+
 // A block instance whose block has an array parameter shows that parameter
 // with its dimension, as an array parameter that opens into its elements.
 TEST_F(ListCtrlTest, AnArrayParameterOfABlockInstanceOpensIntoItsElements) {

@@ -43,6 +43,7 @@
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 #include "shared/checks/LIT_Literals.h"
+#include "shared/editor/Lyrsf_Filter.h"
 
 namespace {
 
@@ -1417,8 +1418,16 @@ std::string Lyrsf_CStepCodeWnd::ValidateName(int headerRow, std::string& text) {
     }
     if (language != "Boo" && language != "SFC Child" && !name.empty() &&
         lyrsf_level2::JoinNameComment(name, comment) != param.GetBlockName(headerRow)) {
-        const std::string free =
-            lyrsf_level2::ProposeFreeName(name, lyrsf_level2::CollectChartActionNames(m_pDocument));
+        // The block's own name is not taken by it: a comment given to it, or
+        // its letters' case changed, keep the name.
+        std::vector<std::string> taken = lyrsf_level2::CollectChartActionNames(m_pDocument);
+        const std::string own = param.GetBlockName(headerRow);
+        if (!own.empty())
+            if (auto at = std::find(taken.begin(), taken.end(),
+                                    Lyrsf_CFilter::GetLeadingName(lyrsf_level2::Upper(own)));
+                at != taken.end())
+                taken.erase(at);
+        const std::string free = lyrsf_level2::ProposeFreeName(name, taken);
         if (!free.empty()) {
             text = lyrsf_level2::JoinNameComment(free, comment);
             return "Action name already exists.";

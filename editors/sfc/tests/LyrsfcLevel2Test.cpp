@@ -1359,6 +1359,32 @@ TEST_F(LyrsfcLevel2Test, ARefusedNameKeepsItsCellCurrentAndItsEditOpen) {
     }
 }
 
+// A comment given to a block's own name keeps the name: only another
+// block's name is taken.
+TEST_F(LyrsfcLevel2Test, ACommentAddedToABlocksOwnNameKeepsTheName) {
+    ASSERT_NE(Open(), nullptr);
+    auto* s2 = dynamic_cast<Lyrsf_CStep*>(Named("S2"));
+    ASSERT_NE(s2, nullptr);
+    s2->AddActionRow("B1", 0, "", "N");
+    std::unique_ptr<Lyrsf_CCodeWnd> grid = GridOf<Lyrsf_CStepCodeWnd>("S2", 400, 200);
+    ASSERT_NE(grid, nullptr);
+    messages_.Clear();
+    grid->setCurrentIndex(grid->Model()->index(0, 2));
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("b1 (* pump *)"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(grid->Model()->Param().GetBlockName(1), "b1 (* pump *)");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    grid->grab().save(QString::fromStdString((folder / "lyrsfc-level2-own-name-comment.png").string()));
+}
+
 // Going to a line of a block whose code cell is neither a code edit nor an
 // LD cell (an LD block in a grid that hosts no LD control) leaves no cell
 // current: the hidden row above the first block.

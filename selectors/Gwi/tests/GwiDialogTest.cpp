@@ -502,6 +502,15 @@ TEST_F(GwiDialogTest, ColumnsFollowTheEntryClass) {
     CRowObj* row = s.FindVariable("Level")->AddRow(s, server_.get(), list, nullptr, ini);
     EXPECT_EQ(row->GetCellCount(), 8);
     EXPECT_EQ(row->GetCellText(6), "Resource1");
+    // With the POU column alone, each row's POU stands under its title.
+    plat::profile::WriteString(ini, "DIALOG", "ShowResourceCol", "0");
+    Gwi_CContainedItem::SetListFiller(list, word);
+    variable.FillHeader(list, ini);
+    ASSERT_EQ(list.GetColumnCount(), 7);
+    EXPECT_EQ(list.model()->headerData(6, Qt::Horizontal).toString(), "POU");
+    row = s.FindVariable("speed")->AddRow(s, server_.get(), list, nullptr, ini);
+    EXPECT_EQ(row->GetCellCount(), 7);
+    EXPECT_EQ(row->GetCellText(6), "Main");
 }
 
 }  // namespace gwi_dialog_test

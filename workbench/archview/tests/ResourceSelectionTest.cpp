@@ -33,10 +33,11 @@ protected:
         ModelFixture::TearDown();
     }
     // Res (1, no comment), Beta (2, "pumps") and Alpha (3) under Config1;
-    // the resources named in `others` are held by another workbench.
-    void Build(const std::string& others) {
+    // the resources named in `others` are held by another workbench; `first`
+    // renames Res.
+    void Build(const std::string& others, const std::string& first = "Res") {
         const std::string folder = MakeProject("Prj");
-        Sql(folder, "UPDATE [Resources] SET [Name] = 'Res', [ResourceNb] = 1");
+        Sql(folder, "UPDATE [Resources] SET [Name] = '" + first + "', [ResourceNb] = 1");
         Sql(folder, "INSERT INTO [Resources] ([Name], [RefConfiguration], [ResourceNb]) VALUES ('Beta', 1, 2)");
         Sql(folder, "INSERT INTO [Resources] ([Name], [RefConfiguration], [ResourceNb]) VALUES ('Alpha', 1, 3)");
         if (!others.empty())
@@ -85,6 +86,19 @@ TEST_F(ResourceSelectionTest, RowsSortedByNameAndChosenWithKeysAndMouse) {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(list, 0));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetChosenResource()->GetName(), "Alpha");
+}
+
+TEST_F(ResourceSelectionTest, RowsSortIgnoringCase) {
+    // Resource names are identifiers: "aux" sorts between Alpha and Beta.
+    Build("", "aux");
+    Zam_CDlgResourceSelection dialog(nullptr, document_->GetProject());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(Rows(*dialog.GetList()),
+              (std::vector<std::string>{"3:Alpha (*  *)", "1:aux (*  *)", "2:Beta (* pumps *)"}));
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "resource-selection-case.png").string()));
 }
 
 TEST_F(ResourceSelectionTest, ResourcesHeldByOthersNeverEnableOk) {
