@@ -57,11 +57,13 @@ int32_t TgxAccessInit(tgxArgReader settingsReader, uint16_t processId, tgxNotifC
 }
 
 int32_t TgxAccessExit() {
-    TgxLockConnect();
+    // The layer ends even when a connection keeps the connect lock past the
+    // wait; that lock then stays with its holder.
+    const bool connectHeld = TgxLockConnect() == 0;
     TgxLockAccess(__LINE__, "QipTgxAccess");
     tgxExit(&qip_tgxaccess::g_context);
     TgxUnlockAccess();
-    TgxUnlockConnect();
+    if (connectHeld) TgxUnlockConnect();
     return 0;
 }
 

@@ -176,14 +176,31 @@ Zam_CDBPatchQtView::Zam_CDBPatchQtView(QWidget* parent) : m_pImpl(std::make_uniq
 
 Zam_CDBPatchQtView::~Zam_CDBPatchQtView() = default;
 
+namespace {
+
+// The update runs on the caller's thread right after the dialog changes,
+// with no event loop between: what changed is laid out and drawn at once.
+void DrawNow(QDialog& dialog, QWidget& changed) {
+    if (!dialog.isVisible()) return;
+    if (QLayout* layout = dialog.layout()) layout->activate();
+    changed.repaint();
+}
+
+}  // namespace
+
 void Zam_CDBPatchQtView::SetItemText(int controlId, const std::string& text) {
     auto it = m_pImpl->texts.find(controlId);
-    if (it != m_pImpl->texts.end()) it->second->setText(Q(text));
+    if (it == m_pImpl->texts.end()) return;
+    it->second->setText(Q(text));
+    DrawNow(m_pImpl->dialog, *it->second);
 }
 
 QDialog& Zam_CDBPatchQtView::Dialog() { return m_pImpl->dialog; }
 
-void Zam_CDBPatchQtView::EnableUpdate(bool enabled) { m_pImpl->update->setEnabled(enabled); }
+void Zam_CDBPatchQtView::EnableUpdate(bool enabled) {
+    m_pImpl->update->setEnabled(enabled);
+    DrawNow(m_pImpl->dialog, *m_pImpl->update);
+}
 
 void Zam_CDBPatchQtView::ShowWarningIcon() {
     const QIcon icon = m_pImpl->dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CDlgOkOkAll.h"
@@ -133,4 +135,35 @@ TEST(DatabasePatchDialog, ShowsItsCaptionLabelsAndTheErrorInDarkRed) {
     dialog.show();
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     dialog.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/database-patcher.png"));
+}
+
+// The update runs on the caller's thread right after "Update in progress..."
+// is set, with no event loop in between: the text and the disabled Update
+// button are drawn at once, so that the user reads them during the update.
+TEST(DatabasePatchDialog, TheProgressTextIsDrawnBeforeTheUpdateRuns) {
+    zamtest::EnsureApplication();
+    Zam_CDBPatchQtView view(nullptr);
+    QDialog& dialog = view.Dialog();
+    dialog.show();
+    QApplication::processEvents();
+    struct Paints : QObject {
+        std::map<QObject*, int> counts;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++counts[watched];
+            return false;
+        }
+    } paints;
+    auto* progress = dialog.findChild<QLabel*>(QStringLiteral("2335"));
+    auto* update = dialog.findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(update, nullptr);
+    progress->installEventFilter(&paints);
+    update->installEventFilter(&paints);
+    view.SetItemText(2335, "Update in progress...");
+    view.EnableUpdate(false);
+    EXPECT_GE(paints.counts[progress], 1);
+    EXPECT_GE(paints.counts[update], 1);
+    EXPECT_GT(progress->height(), 0);
+    EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->text()) / 2);
+    dialog.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/database-patcher-in-progress.png"));
 }

@@ -1,7 +1,12 @@
-// The string table of the project database library (English).
+// The string table of the project database library (English), and the
+// texts of the user's language when a language module of the library is
+// installed for it.
 #include "database/recordsets/base/Ruk_Strings.h"
 
 #include <map>
+#include <mutex>
+
+#include "shared/settings/LanguageTexts.h"
 
 namespace {
 
@@ -88,10 +93,33 @@ const std::map<int32_t, std::string>& Table() {
 
 }  // namespace
 
+namespace {
+
+// The library's language module ("Ruk" of the language folder), chosen at
+// the first text.
+LanguageTexts& Language() {
+    static LanguageTexts texts("Ruk", "RukLanguageText");
+    return texts;
+}
+
+}  // namespace
+
+bool Ruk_LoadLanguage() { return Language().Load(); }
+
 const std::string& Ruk_GetString(int32_t id) {
     static const std::string empty;
     auto it = Table().find(id);
-    return it == Table().end() ? empty : it->second;
+    if (it == Table().end()) return empty;
+    std::string text = Language().Text(id, it->second.c_str());
+    if (text == it->second) return it->second;
+    // Callers keep the reference: each translated text has its own place,
+    // which a later choice of language only overwrites.
+    static std::mutex mutex;
+    static std::map<int32_t, std::string> translated;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& kept = translated[id];
+    if (kept != text) kept = std::move(text);
+    return kept;
 }
 
 std::string Ruk_FormatText(const std::string& format, const std::vector<std::string>& args) {

@@ -69,8 +69,14 @@ enum Ruk_EString : int32_t {
     RUK_STR_NODE_STRUCTURES = 1053,
 };
 
-// The text of a number ("" when the table has none).
+// The text of a number ("" when the table has none): the language module's
+// when one is installed for the user's language and translates it, the
+// English one otherwise.
 const std::string& Ruk_GetString(int32_t id);
+
+// Chooses the language module again from the current settings (done once
+// before the first text otherwise); true when one was loaded.
+bool Ruk_LoadLanguage();
 
 // The text of a number with its places filled by `args` in order (only %s,
 // %d, %i, %ld, %u, %lu and %% are understood, and "%N$s" for argument N of 1

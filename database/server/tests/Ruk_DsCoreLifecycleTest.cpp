@@ -9,11 +9,13 @@
 
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;
@@ -107,6 +109,29 @@ TEST_F(LifecycleTest, InitialisationAndSettings) {
     EXPECT_EQ(server->IsAllowedErrorMessage(), 1);
     EXPECT_EQ(server->IsAllowedDeleteBindingsWithDependingData(), 1);
     EXPECT_EQ(server->IsDeletingResource(), 0);
+}
+
+// With a language module of the library for the user's language the
+// server's messages are in its texts; those it does not translate, and every
+// text once the user speaks English again, stay English.
+TEST(LifecycleLanguage, MessagesSpeakTheLanguageOfTheLibrarysModule) {
+    TestEnv env;
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(RUK_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libRukDEU.so"));
+    ASSERT_TRUE(Ruk_LoadLanguage());
+    const std::string& kept = Ruk_GetString(RUK_STR_IMPOSSIBLE_TO_GET_INFO);
+    EXPECT_EQ(kept, "%s : Information nicht lesbar");
+    {
+        Ruk_CDataServer server(0, nullptr);
+        EXPECT_EQ(server._IsOpen(), 0);
+        EXPECT_EQ(server.m_strMessage, "Ruk_CDataServer::_IsOpen: Datenbank ist nicht geöffnet");
+    }
+    EXPECT_EQ(Ruk_FormatString(RUK_STR_PARAMETER_IS_NULL, {"f", "p"}), "f: parameter p is null");
+    SpeakLanguage(env, "9");
+    EXPECT_FALSE(Ruk_LoadLanguage());
+    EXPECT_EQ(Ruk_GetString(RUK_STR_IMPOSSIBLE_TO_GET_INFO), "%s : impossible to get the information");
+    EXPECT_EQ(Ruk_FormatString(RUK_STR_DATABASE_NOT_OPENED, {"f"}), "f: database is not opened");
 }
 
 TEST_F(LifecycleTest, ProjectRowIsReadAndWritten) {

@@ -117,4 +117,24 @@ TEST(QipTgxAccess, StartsAndEndsTheExchangeLayer) {
     EXPECT_EQ(qip_tgxaccess::ConnectLock().Count(), 1u);
 }
 
+// An end that could not get the connect lock (a connection held past the
+// wait) ends the layer all the same, but gives back only what it took: the
+// holder keeps the connect lock, and no third thread gets in beside it.
+TEST(QipTgxAccess, EndWithoutTheConnectLockLeavesItToItsHolder) {
+    plat::testsupport::TestEnv env;
+    ShortWaits waits(60000, 60);
+    CapturedOutput out(0xFF);
+    ASSERT_EQ(TgxAccessInit(nullptr, 4065, nullptr), 0);
+    ASSERT_EQ(TgxLockConnect(), 0);
+    std::thread end([] { EXPECT_EQ(TgxAccessExit(), 0); });
+    end.join();
+    EXPECT_EQ(out.Count("ERROR: TGX lock connect access timeout\n"), 1);
+    EXPECT_EQ(qip_tgxaccess::ConnectLock().Count(), 0u);
+    EXPECT_EQ(qip_tgxaccess::ExchangeLock().Count(), 1u);
+    std::thread third([] { EXPECT_EQ(TgxLockConnect(), QIP_TGX_LOCK_TIMEOUT); });
+    third.join();
+    EXPECT_EQ(TgxUnlockConnect(), 0);
+    EXPECT_EQ(qip_tgxaccess::ConnectLock().Count(), 1u);
+}
+
 }  // namespace qip_tgxaccess_test
