@@ -159,6 +159,7 @@ void DDI_CDbInterface::LoadProjectTables() {
 }
 
 void DDI_CDbInterface::LoadLibraryBlocks() {
+    m_libraryBlockRuns.clear();
     for (const auto& library : m_libraries)
         m_server.DsGetFBAndParametersForLibForAllTargets(m_libraryBlocks[library->m_lRefLibrary],
                                                          library->m_lRefLibrary);

@@ -602,6 +602,13 @@ private:
     cls_gclb0tsy* m_pTypeTable = nullptr;
     std::vector<std::unique_ptr<DDI_CLibraryEntry>> m_libraries;
     DDI_RowsByRef m_libraryBlocks;
+    // Where each block's run of parameter rows starts in a library's block
+    // rows, made on a library's first look-up after its rows were read.
+    struct LibraryBlockRuns {
+        std::vector<const Ruk_CFBAndParameter*> rows;
+        std::map<int32_t, size_t> first;
+    };
+    std::map<int32_t, LibraryBlockRuns> m_libraryBlockRuns;
     DDI_RowsByRef m_resourceNetworks;
     std::map<int32_t, std::unique_ptr<Ruk_CTSymbols>> m_symbolCache;
     Ruk_CObList m_configurations;

@@ -139,15 +139,20 @@ void DDI_CDbInterface::GetLibraryBlockParameters(std::vector<const Ruk_CFBAndPar
         ReportErrorValue(ddi_msg::LIBRARY_BLOCKS_MISSING, libraryReference, libraryReference);
         return;
     }
-    bool inRun = false;
-    for (const auto* row : rows->OfType<Ruk_CFBAndParameter>()) {
-        if (row->m_FBRefPOUs == blockReference) {
-            inRun = true;
-            out.push_back(row);
-        } else if (inRun) {
-            break;
+    // A block's parameters are the first run of rows of its reference.
+    auto [at, made] = m_libraryBlockRuns.try_emplace(libraryReference);
+    LibraryBlockRuns& runs = at->second;
+    if (made) {
+        for (const auto* row : rows->OfType<Ruk_CFBAndParameter>()) runs.rows.push_back(row);
+        for (size_t i = runs.rows.size(); i-- > 0;) {
+            const int32_t reference = runs.rows[i]->m_FBRefPOUs;
+            if (i == 0 || runs.rows[i - 1]->m_FBRefPOUs != reference) runs.first[reference] = i;
         }
     }
+    const auto start = runs.first.find(blockReference);
+    if (start == runs.first.end()) return;
+    for (size_t i = start->second; i < runs.rows.size() && runs.rows[i]->m_FBRefPOUs == blockReference; ++i)
+        out.push_back(runs.rows[i]);
 }
 
 void DDI_CDbInterface::CollectTargetPous(std::vector<const Ruk_CTPOU*>& out) const {

@@ -7,10 +7,12 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 namespace {
@@ -146,6 +148,42 @@ TEST_F(DDI_OpenProjectTest, CheckingTheDatabaseNamesEachLibrary) {
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& line : lines) EXPECT_EQ(line, "0::0099-0005::Checking the library L1\n");
     EXPECT_EQ(ddi.m_lErrorCount, 0);
+}
+
+// A library block's parameters are its run of the library's rows, found
+// without walking the library's rows for each block: asking for every
+// block of a library grows with its blocks.
+TEST_F(DDI_OpenProjectTest, LibraryBlockParametersAreFoundInTimeLinearInTheLibrary) {
+    // Two libraries, of 2000 and 8000 blocks with one parameter each.
+    std::map<int, std::pair<int32_t, std::vector<int32_t>>> libraries;
+    for (int size : {2000, 8000}) {
+        auto& [reference, blocks] = libraries[size];
+        reference = AddLibrary("Libs/L" + std::to_string(size));
+        DDI_Sql rows = Library(libraryPaths.size() - 1);
+        rows.BeginBatch();
+        for (int i = 0; i < size; ++i) {
+            blocks.push_back(rows.AddPou(1, "Fb" + std::to_string(i), 3, 2, 1, 0, "", 0, 4));
+            rows.AddParameter(blocks.back(), "A", 3, 1, 1);
+        }
+        rows.EndBatch();
+    }
+    ASSERT_TRUE(Open());
+    std::vector<const Ruk_CFBAndParameter*> parameters;
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            const auto& [library, blocks] = libraries.at(count);
+            size_t found = 0;
+            const double seconds = plat::testsupport::SecondsOf([&] {
+                for (int32_t block : blocks) {
+                    parameters.clear();
+                    ddi.GetLibraryBlockParameters(parameters, block, library);
+                    found += parameters.size();
+                }
+            });
+            EXPECT_EQ(found, blocks.size());
+            return seconds;
+        },
+        2000);
 }
 
 TEST_F(DDI_OpenProjectTest, PouSourcesBlockParametersAndIec61499Pous) {
