@@ -248,8 +248,11 @@ void Zam_CZoom::Zoom(int mode, int percent) {
             CenterOn(cx, cy);
         }
         m_pView->SetCurrentAction(nullptr);
+    } else {
+        // The zoom tool waits, current, for its click; the option bar's
+        // zoom box stays out of reach meanwhile.
+        m_pView->EnableOptionBar(false);
     }
-    // The zoom tool waits, current, for its click.
 }
 
 int Zam_CZoom::OnLButtonDown(unsigned, int x, int y) {
@@ -284,6 +287,7 @@ int Zam_CZoom::OnLButtonUp(unsigned, int x, int y) {
     const int dy = static_cast<int>(y / zoom);
     const bool changed = m_nMode == kOutAtCentre ? ZoomOut() : ZoomIn();
     if (changed) CenterOn(dx, dy);
+    m_pView->EnableOptionBar(true);
     m_pView->SetCurrentAction(nullptr);
     m_pView->RedrawRect();
     return 1;
@@ -323,4 +327,5 @@ void Zam_CZoom::CenterOn(int documentX, int documentY) {
     }
     m_pView->RedrawRect();
     m_pView->ScrollToPosition(target);
+    if (Zam_CDocArchitecture* document = m_pView->GetDocument()) document->RefreshOtherViews(m_pView);
 }

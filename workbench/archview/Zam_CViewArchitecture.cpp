@@ -36,6 +36,7 @@
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CPopupButton.h"
 
 namespace {
@@ -358,6 +359,18 @@ void Zam_CViewArchitecture::RedrawRect(const QRect& view) {
         viewport()->update();
     else
         viewport()->update(QRect(ViewToClient(view.topLeft()), view.size()));
+}
+
+void Zam_CViewArchitecture::NotifyZoomChanged() {
+    const int percent = static_cast<int>(m_fZoom * 100.0f);
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
+        if (Zam_COptionBar* bar = frame->GetOptionBar()) bar->SelectZoomText(percent);
+    emit zoomChanged(percent);
+}
+
+void Zam_CViewArchitecture::EnableOptionBar(bool enable) {
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
+        if (Zam_COptionBar* bar = frame->GetOptionBar()) bar->setEnabled(enable);
 }
 
 void Zam_CViewArchitecture::SetStatusText(const std::string& text) {
@@ -966,6 +979,7 @@ void Zam_CViewArchitecture::CancelPointerAction() {
         viewport()->releaseMouse();
         m_pCurrentAction = nullptr;
         viewport()->unsetCursor();
+        EnableOptionBar(true);
     } else if (m_pCurrentAction == m_pMoveAction.get()) {
         m_pMoveAction->Cancel();
     }

@@ -233,8 +233,11 @@ public:
     Zam_CDisplayBpm* GetPicture() const { return m_pPicture.get(); }
 
     // Tells the option bar the zoom percentage (the factor times 100,
-    // truncated).
-    void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
+    // truncated): its zoom box selects the entry that begins with it.
+    void NotifyZoomChanged();
+    // Enables or disables the main frame's option bar (off while the zoom
+    // tool waits for its click).
+    void EnableOptionBar(bool enable);
 
 signals:
     // The zoom percentage the option bar shows.
