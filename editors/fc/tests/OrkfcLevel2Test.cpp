@@ -1430,6 +1430,9 @@ TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
         {"Gate.Open", "Inst1@Main", true, "INST1.GATE.OPEN@MAIN", 1, 0},
         // An instance the LD compile made cannot be locked.
         {"Gate", "Main.__LCFB3VALVE0001", true, "MAIN.__LCFB3VALVE0001.GATE.FLOW", 2, 1},
+        // A structured parameter of the chart opened for no instance: its
+        // name holds fewer levels than its depth, so nothing is written.
+        {"Gate", "", false, "", 1, 0},
         // Neither a local nor a global: forced as it stands.
         {"Outlet", "", true, "OUTLET", 0, 0},
         {"TRUE", "", false, "", 0, 0},
