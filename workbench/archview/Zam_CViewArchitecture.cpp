@@ -965,6 +965,7 @@ void Zam_CViewArchitecture::AutoScrollTick() {
     if (!m_bAutoScrolled) return;
     if (m_pCurrentAction) m_pCurrentAction->EraseFeedback();
     ScrollToPosition(scroll + step);
+    if (m_pCurrentAction == m_pMoveAction.get()) m_pMoveAction->AutoScrollStep();
     RedrawRect();
     m_pDocument->RefreshOtherViews(this);
 }
