@@ -85,6 +85,8 @@ Zam_CViewArchitecture::~Zam_CViewArchitecture() {
     delete m_pLabelEditor.data();
     m_pLabelEditor = nullptr;
     m_pLabelBox = nullptr;
+    // A zoom tool still waiting for its click gives the option bar back.
+    if (m_pCurrentAction && m_pCurrentAction == m_pZoomAction.get()) EnableOptionBar(true);
     m_pCurrentAction = nullptr;
     DeleteAllItems();
     m_pDocument->RemoveView(this);
@@ -369,8 +371,18 @@ void Zam_CViewArchitecture::NotifyZoomChanged() {
 }
 
 void Zam_CViewArchitecture::EnableOptionBar(bool enable) {
+    // The bar that was disabled is the one enabled again, even once the
+    // view has left its frame.
+    if (enable) {
+        if (m_pDisabledOptionBar) m_pDisabledOptionBar->setEnabled(true);
+        m_pDisabledOptionBar = nullptr;
+        return;
+    }
     if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
-        if (Zam_COptionBar* bar = frame->GetOptionBar()) bar->setEnabled(enable);
+        if (Zam_COptionBar* bar = frame->GetOptionBar()) {
+            bar->setEnabled(false);
+            m_pDisabledOptionBar = bar;
+        }
 }
 
 void Zam_CViewArchitecture::SetStatusText(const std::string& text) {

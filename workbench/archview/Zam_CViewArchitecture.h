@@ -304,6 +304,8 @@ protected:
     Zam_CBoxItem* SizingBoxAt(const QPoint& view, int& edges) const;
     void SizeBoxTo(const QPoint& view);
     QPointer<QLineEdit> m_pLabelEditor;
+    // The option bar the waiting zoom tool disabled.
+    QPointer<QWidget> m_pDisabledOptionBar;
     Zam_CBoxItem* m_pLabelBox = nullptr;
     Zam_CProjectElement* m_pLabelElement = nullptr;
     // A press on a tree item that becomes a drag once the pointer moves.

@@ -3,6 +3,7 @@
 // stays.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -115,6 +116,7 @@ TEST_F(ZoomFitTest, TheBoxTakenLastStaysInSightWhenTheSelectionIsFitted) {
 // to; Escape gives the bar back without zooming.
 TEST_F(ZoomFitTest, TheZoomToolHoldsTheOptionBarUntilItsClickAndShowsTheStep) {
     constexpr int kZoomTool = 923;
+    constexpr int kSwapLayers = 7101;
     Zam_CViewArchitecture* view = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenLinkViewAt100(view));
     Zam_COptionBar* bar = frame_->GetOptionBar();
@@ -139,6 +141,18 @@ TEST_F(ZoomFitTest, TheZoomToolHoldsTheOptionBarUntilItsClickAndShowsTheStep) {
     EXPECT_TRUE(zoom->isEnabled());
     EXPECT_EQ(zoom->currentText().toStdString(), "300%");
     Screenshot("zoom-tool-step-in-option-bar.png");
+
+    // The view goes while the tool waits (the other layer is chosen): the
+    // option bar comes back with it.
+    // (At 300 % the tool is off: back to 100 % first.)
+    view->ZoomToPercent(100);
+    QPointer<Zam_CViewArchitecture> waiting(view);
+    ASSERT_TRUE(frame_->RouteCommand(kZoomTool));
+    EXPECT_FALSE(zoom->isEnabled());
+    ASSERT_TRUE(frame_->RouteCommand(kSwapLayers));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(waiting.isNull());
+    EXPECT_TRUE(zoom->isEnabled());
 }
 
 }  // namespace zoom_fit_test
