@@ -10,7 +10,9 @@
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditCtrl.h"
@@ -132,6 +134,28 @@ bool Orkfc_CEditorDoc::GetPOUPassword(std::string& key) {
 }
 
 Orkfc_CEditorDoc::~Orkfc_CEditorDoc() = default;
+
+Ruk_CTTargetFeatures* Orkfc_CEditorDoc::GetTargetFeatures() {
+    if (!m_bTargetRead) {
+        m_bTargetRead = true;
+        if (Orkfc_CApp* app = Orkfc_CApp::Get()) {
+            Ruk_CObList targets;
+            app->GetDataServer().DsGetTargetFromResource(targets, m_lRefResource);
+            if (const auto* row = targets.GetAt<Ruk_CTTarget>(0))
+                m_pTargetFeatures = std::make_unique<Ruk_CTTargetFeatures>(row->m_TargetFeatures);
+        }
+    }
+    return m_pTargetFeatures.get();
+}
+
+bool Orkfc_CEditorDoc::IsGeneration3Configuration() const {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return false;
+    Ruk_CObList rows;
+    app->GetDataServer().DsGetAConfiguration(rows, m_lRefConfiguration);
+    const auto* configuration = rows.GetAt<Ruk_CTConfiguration>(0);
+    return configuration && configuration->m_IsVelmora3 != 0;
+}
 
 namespace {
 Orkfc_CEditorDoc::FBOpener& FcBlockOpener() {

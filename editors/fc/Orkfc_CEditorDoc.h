@@ -5,6 +5,7 @@
 // complete) and the questions before it closes.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 class Orkfc_CChildFrame;
 class Orkfc_CView;
+class Ruk_CTTargetFeatures;
 
 class Orkfc_CEditorDoc : public CBaseDocument, public Orkfc_IDocHost {
 public:
@@ -45,6 +47,11 @@ public:
     static void SetFBOpener(FBOpener opener);
 
     bool CheckReadOnly();
+    // The features of the resource's target (read once; null without a
+    // target) and whether the configuration is of generation 3: the
+    // variable selector offers only what that target takes.
+    Ruk_CTTargetFeatures* GetTargetFeatures();
+    bool IsGeneration3Configuration() const;
     void SetTitle(const std::string& title);
     void ResetTitle();
     const std::string& GetTitleText() const { return m_strTitle; }
@@ -103,6 +110,8 @@ public:
     std::string m_strPOUName;
 
 private:
+    std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
+    bool m_bTargetRead = false;
     // The question before closing: Yes saves, No closes unsaved, Cancel
     // keeps the document.
     bool AskAndSave();

@@ -312,8 +312,9 @@ void Orkfc_CLevel2View::OpenVariableSelector(const std::string& start, short mod
     selector.OnSymbolSelected = [](QWidget* owner, int cancelled, Gwi_CInterface* chosen) {
         if (auto* view = qobject_cast<Orkfc_CLevel2View*>(owner)) view->OnVariableChosen(cancelled, chosen);
     };
-    selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, start, frame->GetDocument()->GetPathName(), mode, 0, 0,
-                            0, nullptr);
+    Orkfc_CEditorDoc* document = frame->GetDocument();
+    selector.Gwi_ShowDialog(&app->GetDataServer(), this, document->IsGeneration3Configuration() ? 1 : 0, start,
+                            document->GetPathName(), mode, 0, 0, 0, document->GetTargetFeatures());
 }
 
 void Orkfc_CLevel2View::OnVariableChosen(int cancelled, Gwi_CInterface* selector) {

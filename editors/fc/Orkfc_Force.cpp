@@ -108,7 +108,12 @@ Orkfc_SForceTarget Orkfc_LdForceTarget(const std::string& text, const std::strin
     const size_t at = name.find('@');
     const std::string plain = name.substr(0, at);
     std::string rest;
-    if (!Bosk_WithoutLeadingParts(plain, target.depth, rest)) return target;
+    if (!Bosk_WithoutLeadingParts(plain, target.depth, rest)) {
+        // Fewer levels than the instances above it: no member to write.
+        target.force = false;
+        target.name.clear();
+        return target;
+    }
     const size_t member = rest.find_first_of(".[");
     const std::string path = member == std::string::npos ? std::string() : rest.substr(member);
     // The variable's own dimensions count only where the path starts at it.

@@ -122,7 +122,8 @@ int Zam_CMove::OnLButtonDown(unsigned, int, int) { return 1; }
 
 int Zam_CMove::OnMouseMove(unsigned flags, int x, int y) {
     m_Current = m_pView->ClientToView({x, y});
-    if (!m_pItem || flags != ZAM_MK_LBUTTON) return 1;
+    // While the view scrolls on its own the ticks place the item.
+    if (!m_pItem || flags != ZAM_MK_LBUTTON || m_pView->IsAutoScrollActive()) return 1;
     const QPoint offset = m_Current - m_Last;
     m_pItem->MoveBy(offset);
     m_Last = m_Current;
@@ -191,6 +192,21 @@ int Zam_CMove::OnLButtonUp(unsigned, int, int) {
     return 1;
 }
 
+void Zam_CMove::AutoScrollStep() {
+    if (!m_pItem || !m_pView->IsAutoScrollActive()) return;
+    const QPoint step = m_pView->GetAutoScrollStep();
+    const QSize client = m_pView->ClientSize();
+    const QPoint corner = m_pView->ViewToClient(m_pItem->GetRect().topLeft());
+    QPoint placed = corner;
+    if (step.x() != 0) placed.setX(step.x() > 0 ? client.width() - 20 : 0);
+    if (step.y() != 0) placed.setY(step.y() > 0 ? client.height() - 20 : 0);
+    const QPoint offset = placed - corner;
+    m_pItem->MoveBy(offset);
+    if (m_pItem->IsMarked()) m_pView->MoveMarkedItems(m_pItem, offset);
+    // The pointer's next move carries the item on from its corner.
+    m_Last = m_pItem->GetRect().topLeft();
+}
+
 void Zam_CMove::Cancel() {
     if (m_pItem) {
         m_pItem->MoveBy(m_Origin - m_pItem->GetRect().topLeft());
@@ -248,8 +264,11 @@ void Zam_CZoom::Zoom(int mode, int percent) {
             CenterOn(cx, cy);
         }
         m_pView->SetCurrentAction(nullptr);
+    } else {
+        // The zoom tool waits, current, for its click; the option bar's
+        // zoom box stays out of reach meanwhile.
+        m_pView->EnableOptionBar(false);
     }
-    // The zoom tool waits, current, for its click.
 }
 
 int Zam_CZoom::OnLButtonDown(unsigned, int x, int y) {
@@ -284,6 +303,7 @@ int Zam_CZoom::OnLButtonUp(unsigned, int x, int y) {
     const int dy = static_cast<int>(y / zoom);
     const bool changed = m_nMode == kOutAtCentre ? ZoomOut() : ZoomIn();
     if (changed) CenterOn(dx, dy);
+    m_pView->EnableOptionBar(true);
     m_pView->SetCurrentAction(nullptr);
     m_pView->RedrawRect();
     return 1;
@@ -323,4 +343,5 @@ void Zam_CZoom::CenterOn(int documentX, int documentY) {
     }
     m_pView->RedrawRect();
     m_pView->ScrollToPosition(target);
+    if (Zam_CDocArchitecture* document = m_pView->GetDocument()) document->RefreshOtherViews(m_pView);
 }

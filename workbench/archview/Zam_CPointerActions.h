@@ -74,6 +74,10 @@ public:
     void Begin(Zam_CGraphItem* item, const QPoint& viewPoint);
     // Escape: the item ends its move where it is.
     void Cancel();
+    // One autoscroll tick of the view: the moved item stands at the client
+    // edge the view scrolls towards (20 pixels in from the right or bottom
+    // edge, at the left or top edge), the marked items with it.
+    void AutoScrollStep();
     Zam_CGraphItem* GetMovedItem() const { return m_pItem; }
 
 private:

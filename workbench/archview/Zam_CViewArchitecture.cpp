@@ -36,6 +36,7 @@
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CPopupButton.h"
 
 namespace {
@@ -84,6 +85,8 @@ Zam_CViewArchitecture::~Zam_CViewArchitecture() {
     delete m_pLabelEditor.data();
     m_pLabelEditor = nullptr;
     m_pLabelBox = nullptr;
+    // A zoom tool still waiting for its click gives the option bar back.
+    if (m_pCurrentAction && m_pCurrentAction == m_pZoomAction.get()) EnableOptionBar(true);
     m_pCurrentAction = nullptr;
     DeleteAllItems();
     m_pDocument->RemoveView(this);
@@ -358,6 +361,28 @@ void Zam_CViewArchitecture::RedrawRect(const QRect& view) {
         viewport()->update();
     else
         viewport()->update(QRect(ViewToClient(view.topLeft()), view.size()));
+}
+
+void Zam_CViewArchitecture::NotifyZoomChanged() {
+    const int percent = static_cast<int>(m_fZoom * 100.0f);
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
+        if (Zam_COptionBar* bar = frame->GetOptionBar()) bar->SelectZoomText(percent);
+    emit zoomChanged(percent);
+}
+
+void Zam_CViewArchitecture::EnableOptionBar(bool enable) {
+    // The bar that was disabled is the one enabled again, even once the
+    // view has left its frame.
+    if (enable) {
+        if (m_pDisabledOptionBar) m_pDisabledOptionBar->setEnabled(true);
+        m_pDisabledOptionBar = nullptr;
+        return;
+    }
+    if (auto* frame = dynamic_cast<Zam_CMainFrame*>(window()))
+        if (Zam_COptionBar* bar = frame->GetOptionBar()) {
+            bar->setEnabled(false);
+            m_pDisabledOptionBar = bar;
+        }
 }
 
 void Zam_CViewArchitecture::SetStatusText(const std::string& text) {
@@ -952,6 +977,7 @@ void Zam_CViewArchitecture::AutoScrollTick() {
     if (!m_bAutoScrolled) return;
     if (m_pCurrentAction) m_pCurrentAction->EraseFeedback();
     ScrollToPosition(scroll + step);
+    if (m_pCurrentAction == m_pMoveAction.get()) m_pMoveAction->AutoScrollStep();
     RedrawRect();
     m_pDocument->RefreshOtherViews(this);
 }
@@ -966,6 +992,7 @@ void Zam_CViewArchitecture::CancelPointerAction() {
         viewport()->releaseMouse();
         m_pCurrentAction = nullptr;
         viewport()->unsetCursor();
+        EnableOptionBar(true);
     } else if (m_pCurrentAction == m_pMoveAction.get()) {
         m_pMoveAction->Cancel();
     }

@@ -233,8 +233,11 @@ public:
     Zam_CDisplayBpm* GetPicture() const { return m_pPicture.get(); }
 
     // Tells the option bar the zoom percentage (the factor times 100,
-    // truncated).
-    void NotifyZoomChanged() { emit zoomChanged(static_cast<int>(m_fZoom * 100.0f)); }
+    // truncated): its zoom box selects the entry that begins with it.
+    void NotifyZoomChanged();
+    // Enables or disables the main frame's option bar (off while the zoom
+    // tool waits for its click).
+    void EnableOptionBar(bool enable);
 
 signals:
     // The zoom percentage the option bar shows.
@@ -301,6 +304,8 @@ protected:
     Zam_CBoxItem* SizingBoxAt(const QPoint& view, int& edges) const;
     void SizeBoxTo(const QPoint& view);
     QPointer<QLineEdit> m_pLabelEditor;
+    // The option bar the waiting zoom tool disabled.
+    QPointer<QWidget> m_pDisabledOptionBar;
     Zam_CBoxItem* m_pLabelBox = nullptr;
     Zam_CProjectElement* m_pLabelElement = nullptr;
     // A press on a tree item that becomes a drag once the pointer moves.

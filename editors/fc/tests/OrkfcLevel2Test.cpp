@@ -36,6 +36,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
+#include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -1164,6 +1165,47 @@ TEST_F(OrkfcLevel2Test, TheEditorIsBusyForTheWorkbenchWhileTheVariableSelectorIs
     EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
 }
 
+// The variable selector opened from the code offers only the types the
+// resource's target takes: on a target without LREAL, none of its lists
+// holds LREAL (from an ST text by Ctrl+I, and for an LD contact).
+TEST_F(OrkfcLevel2Test, TheVariableSelectorOffersOnlyTheTypesOfTheTarget) {
+    app_.reset();
+    AddRows(install_->SampleDatabase(),
+            "UPDATE Target SET Features = 'FeatureLReal=No,FeatureLInt=Yes,FeatureUnsigned=Yes,"
+            "FeaturePassword=Yes,Feature6_1499=Yes,FeatureOptCode=Yes';");
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    const auto types = [&selector] {
+        std::vector<std::string> shown;
+        if (QComboBox* box = selector.Dialog() ? selector.Dialog()->TypeBox() : nullptr)
+            for (int i = 0; i < box->count(); ++i) shown.push_back(box->itemText(i).toStdString());
+        return shown;
+    };
+
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(selector.IsSelecting());
+    std::vector<std::string> shown = types();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "BOOL"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "LREAL"), shown.end());
+    selector.Gwi_NotifySymbolSelection(pane, 1, nullptr, "");
+
+    // An LD contact of Drain: its variable by Ctrl+I.
+    pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    QTest::keyClick(ld, Qt::Key_F2);
+    QTest::keyClick(ld, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(selector.IsSelecting());
+    shown = types();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "BOOL"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "LREAL"), shown.end());
+    selector.Gwi_NotifySymbolSelection(pane, 1, nullptr, "");
+}
+
 // While debugging, the Debug menu's Spy adds the name selected in the
 // code to the spy list and its Debug FB follows the code's own rule; out
 // of debugging both are off.
@@ -1388,6 +1430,9 @@ TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
         {"Gate.Open", "Inst1@Main", true, "INST1.GATE.OPEN@MAIN", 1, 0},
         // An instance the LD compile made cannot be locked.
         {"Gate", "Main.__LCFB3VALVE0001", true, "MAIN.__LCFB3VALVE0001.GATE.FLOW", 2, 1},
+        // A structured parameter of the chart opened for no instance: its
+        // name holds fewer levels than its depth, so nothing is written.
+        {"Gate", "", false, "", 1, 0},
         // Neither a local nor a global: forced as it stands.
         {"Outlet", "", true, "OUTLET", 0, 0},
         {"TRUE", "", false, "", 0, 0},

@@ -378,7 +378,9 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     EXPECT_EQ(view.GetCommandElements().size(), 2u);
 
     // The network line moves by whole document units; dragged out of the
-    // window the view scrolls on its own until the pointer comes back.
+    // window the view scrolls on its own until the pointer comes back, the
+    // line kept in sight 20 pixels above the bottom edge at every tick;
+    // back in the window the pointer carries it on from there.
     auto* line = view.FindNetworkLine(network_);
     const QPoint onLine(600, line->GetRect().top() + 3);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(onLine));
@@ -389,14 +391,17 @@ TEST_F(ArchViewTest, DraggingABoxCaptionMovesTheConfigurationInDocumentUnits) {
     QTest::mouseMove(view.viewport(), {400, view.ClientSize().height() + 1});
     EXPECT_TRUE(view.IsAutoScrollActive());
     EXPECT_EQ(view.GetAutoScrollStep(), QPoint(0, 100));
+    // Outside the window the pointer's own moves do not move the line.
+    EXPECT_EQ(line->GetRect().top(), 233);
     view.AutoScrollTick();
     EXPECT_EQ(view.GetScrollPosition().y(), 100);
+    EXPECT_EQ(view.ViewToClient(line->GetRect().topLeft()).y(), view.ClientSize().height() - 20);
     QTest::mouseMove(view.viewport(), view.ViewToClient(onLine + QPoint(0, 33)));
     EXPECT_FALSE(view.IsAutoScrollActive());
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
                         view.ViewToClient(onLine + QPoint(0, 33)));
-    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 233.0f);
-    EXPECT_EQ(line->GetRect().top(), 233);
+    EXPECT_FLOAT_EQ(network_->GetGraphLayout().position, 236.0f);
+    EXPECT_EQ(line->GetRect().top(), 236);
 }
 
 // While a network line is dragged its plugs are repainted with it: moved

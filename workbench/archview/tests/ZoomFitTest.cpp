@@ -3,6 +3,7 @@
 // stays.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -108,6 +109,50 @@ TEST_F(ZoomFitTest, TheBoxTakenLastStaysInSightWhenTheSelectionIsFitted) {
     EXPECT_TRUE(view->viewport()->rect().contains(strip))
         << strip.x() << "," << strip.y() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
     Screenshot("zoom-fit-selection-keeps-the-box-in-sight.png");
+}
+
+// The zoom tool ("Zoom the Document", 923): the option bar is out of reach
+// while the tool waits for its click, and shows the step the click zoomed
+// to; Escape gives the bar back without zooming.
+TEST_F(ZoomFitTest, TheZoomToolHoldsTheOptionBarUntilItsClickAndShowsTheStep) {
+    constexpr int kZoomTool = 923;
+    constexpr int kSwapLayers = 7101;
+    Zam_CViewArchitecture* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkViewAt100(view));
+    Zam_COptionBar* bar = frame_->GetOptionBar();
+    QComboBox* zoom = bar->GetZoomBox();
+    view->ZoomToPercent(200);
+    zoom->setCurrentText(QStringLiteral("200%"));
+    ASSERT_EQ(zoom->currentText().toStdString(), "200%");
+
+    ASSERT_TRUE(frame_->RouteCommand(kZoomTool));
+    EXPECT_FALSE(zoom->isEnabled());
+    QTest::keyClick(view->viewport(), Qt::Key_Escape);
+    EXPECT_TRUE(zoom->isEnabled());
+    EXPECT_FLOAT_EQ(view->GetZoom(), 2.0f);
+
+    ASSERT_TRUE(frame_->RouteCommand(kZoomTool));
+    EXPECT_FALSE(zoom->isEnabled());
+    const QPoint at = view->viewport()->rect().center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(10, 5));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(10, 5));
+    EXPECT_FLOAT_EQ(view->GetZoom(), 3.0f);
+    EXPECT_TRUE(zoom->isEnabled());
+    EXPECT_EQ(zoom->currentText().toStdString(), "300%");
+    Screenshot("zoom-tool-step-in-option-bar.png");
+
+    // The view goes while the tool waits (the other layer is chosen): the
+    // option bar comes back with it.
+    // (At 300 % the tool is off: back to 100 % first.)
+    view->ZoomToPercent(100);
+    QPointer<Zam_CViewArchitecture> waiting(view);
+    ASSERT_TRUE(frame_->RouteCommand(kZoomTool));
+    EXPECT_FALSE(zoom->isEnabled());
+    ASSERT_TRUE(frame_->RouteCommand(kSwapLayers));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(waiting.isNull());
+    EXPECT_TRUE(zoom->isEnabled());
 }
 
 }  // namespace zoom_fit_test
