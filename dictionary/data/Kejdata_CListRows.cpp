@@ -118,7 +118,7 @@ void Kejdata_CList::_CallModifyDlgs(void* parent, KejdataCObList& values, int mo
         SetInfoInRowList(values, *current, 0);
         if (m_nCurrentTab == KEJDATA_TAB_VARIABLES) {
             const Kejdata_CValue* initial = values.Column(col::kVarInitial);
-            current->m_bNewRow = initial && initial->m_strText.empty() ? 1 : 0;
+            current->m_bNewRow = current->m_bNewRow2 = initial && initial->m_strText.empty() ? 1 : 0;
         }
         PostMessageA(KEJDATA_MSG_REFRESH_ROW, 0, current);
         return;
