@@ -724,6 +724,55 @@ TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "4,TRUE");
 }
 
+// A row the type dialog changed is checked against the checksums stored
+// with its initial value: equal to its type's and element count's, it is in
+// order as it stands; else a value that still fits is written again with
+// the checksums of the type it has now (once: the next change finds them),
+// and one that no longer fits is only marked.
+TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialValue) {
+    AddPairAndGrid();
+    const int32_t pairNow = server_->GetCRCOfATypeOrFB(500, 0, 1);
+    ASSERT_NE(pairNow, 0);
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, InitialValue, CRCInitValueType, CRCInitValueDim, \"Order\") VALUES "
+               "('Stale', 1, 1, 1, 500, 3, 3, '1,TRUE', 12345, 1, 6), "
+               "('Wrong', 1, 1, 1, 500, 3, 3, '5,7', 12345, 1, 7), "
+               "('Kept', 1, 1, 1, 500, 3, 3, '2,FALSE', " + std::to_string(pairNow) + ", 1, 8)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    dialogs_.next = [](const Kejdata_SDialogArgs&) { return 1; };
+    dialogs_.resultFlag = 1;
+    const struct {
+        const char* name;
+        int consistent;
+        size_t undoAdded;  // the dialog's modify, and the rewrite's
+        int32_t storedType;
+        int recompute;
+    } cases[] = {
+        {"Stale", 1, 2, pairNow, 1}, {"Stale", 1, 1, pairNow, 0}, {"Wrong", 0, 1, 12345, 0}, {"Kept", 1, 1, pairNow, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ruk_CRowInfo* info = SampleTest::Row(list, c.name);
+        ASSERT_NE(info, nullptr);
+        const size_t undo = own_->GetUndoRedo().UndoCount();
+        list.ModifyLine(nullptr, info, 1, Kejdata_SRect{}, 0);
+        EXPECT_EQ(own_->GetUndoRedo().UndoCount() - undo, c.undoAdded);
+        EXPECT_EQ(info->m_bInitValueConsistent, c.consistent);
+        EXPECT_EQ(info->m_Cells[19]->m_lValue, c.storedType);
+        EXPECT_EQ(info->m_Cells[18]->m_lValue, 1);
+        EXPECT_EQ(info->m_bNewRow, c.recompute);
+        EXPECT_EQ(info->m_bNewRow2, 0);
+        EXPECT_EQ(Shown(c.name)->GetCellText(column), list.CellText(*info, 6));
+    }
+    Screenshot("dictionary-list-initial-value-checksums.png");
+    // Saved, the rewritten variable keeps its type's checksums.
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT CRCInitValueType || ',' || CRCInitValueDim || ',' || InitialValue FROM Symbols "
+                    "WHERE Name = 'Stale'"),
+              std::to_string(pairNow) + ",1,1,TRUE");
+}
+
 // An element of an array edited in place is checked against the element's
 // type, and the variable's whole initial value is rebuilt from its elements
 // and saved; the elements keep their own values.
