@@ -1469,6 +1469,10 @@ void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplayForChilds(CDicRowObj* row)
                                                 : element->GetRefType(),
                                             element->GetRefType(), text) == 0
                         : _UpdateCompositeInitialValueDisplay(text, element, 0);
+        // An element of a variable whose database row has its second
+        // recompute flag clear shows its value in red too.
+        const Ruk_CRowInfo* info = element->GetRowInfo();
+        if (info && !info->m_bNewRow2) valid = 0;
         element->SetCellTextColor(cell, valid ? m_crText : kRed);
         _UpdateInitialValueDisplayForChilds(element);
     }

@@ -728,7 +728,9 @@ TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
 // with its initial value: equal to its type's and element count's, it is in
 // order as it stands; else a value that still fits is written again with
 // the checksums of the type it has now (once: the next change finds them),
-// and one that no longer fits is only marked.
+// and one that no longer fits is only marked. The dialog leaves a variable
+// with an initial value with its second recompute flag clear: its elements
+// then show their values in red.
 TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialValue) {
     AddPairAndGrid();
     const int32_t pairNow = server_->GetCRCOfATypeOrFB(500, 0, 1);
@@ -741,6 +743,11 @@ TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialVa
     Kejdata_CList& list = Open("Counter");
     list_.show();
     const int column = list_.GetColumns().initialValue;
+    constexpr uint32_t kRed = 0x0000FF;
+    // Before any dialog the elements of a valid value are not red.
+    list_.Expand(Shown("Kept"));
+    ASSERT_EQ(Shown("Kept")->GetChildList().size(), 2u);
+    EXPECT_NE(Shown("Kept")->GetChildList()[0]->GetCell(column)->GetTextColor(), kRed);
     dialogs_.next = [](const Kejdata_SDialogArgs&) { return 1; };
     dialogs_.resultFlag = 1;
     const struct {
@@ -765,6 +772,12 @@ TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialVa
         EXPECT_EQ(info->m_bNewRow2, 0);
         EXPECT_EQ(Shown(c.name)->GetCellText(column), list.CellText(*info, 6));
     }
+    // Now the elements of the valid value show it in red, as the flag says.
+    CDicRowObj* kept = Shown("Kept");
+    list_.Expand(kept);
+    ASSERT_EQ(kept->GetChildList().size(), 2u);
+    EXPECT_EQ(ChildTexts(kept, column), (Strings{"2", "FALSE"}));
+    for (CRowObj* element : kept->GetChildList()) EXPECT_EQ(element->GetCell(column)->GetTextColor(), kRed);
     Screenshot("dictionary-list-initial-value-checksums.png");
     // Saved, the rewritten variable keeps its type's checksums.
     ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
