@@ -330,7 +330,10 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     if (found.type == object->GetRefType() && found.library == object->m_lRefLibrary &&
         found.objectType == object->GetObjectType() && dimension == object->GetDimension())
         return;
-    if (!object->IsCollapsed()) Collapse(object);
+    // An open row is closed while its elements are made again, and opens
+    // again into those of its new type.
+    const bool open = !object->IsCollapsed();
+    if (open) Collapse(object);
     const std::vector<CRowObj*> elements = object->GetChildList();
     for (CRowObj* element : elements) RemoveRow(element);
     object->SetRefType(found.type);
@@ -339,6 +342,7 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     object->SetDimension(dimension);
     _SetDicRowObjectType(object, found.objectType);
     AddPlaceholder(object);
+    if (open && object->IsExpandable()) Expand(object);
 }
 
 void Kejlist_CListCtrl::_ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values) {

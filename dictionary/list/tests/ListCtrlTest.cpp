@@ -786,6 +786,34 @@ TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialVa
               std::to_string(pairNow) + ",1,1,TRUE");
 }
 
+// A type given in the type dialog to an open row opens it again into the
+// elements of its new type; a row of a type without elements stays closed.
+TEST_F(ListCtrlTest, AnOpenRowWhoseTypeChangesOpensIntoTheElementsOfItsNewType) {
+    AddPairAndGrid();
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const struct {
+        const char* type;
+        size_t elements;
+        bool open;
+    } cases[] = {{"Grid", 4, true}, {"Pair", 2, true}, {"DINT", 0, false}};
+    dialogs_.resultFlag = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CDicRowObj* shown = Shown("P1");
+        list_.Expand(shown);
+        dialogs_.next = [&c](const Kejdata_SDialogArgs& args) {
+            args.values->Column(4)->m_strText = c.type;
+            return 1;
+        };
+        list.ModifyLine(nullptr, SampleTest::Row(list, "P1"), 1, Kejdata_SRect{}, 0);
+        shown = Shown("P1");
+        EXPECT_EQ(shown->GetCellText(list_.GetColumns().type), c.type);
+        EXPECT_EQ(!shown->IsCollapsed(), c.open);
+        EXPECT_EQ(c.open ? shown->GetChildList().size() : 0u, c.elements);
+    }
+}
+
 // An element of an array edited in place is checked against the element's
 // type, and the variable's whole initial value is rebuilt from its elements
 // and saved; the elements keep their own values.
