@@ -463,8 +463,9 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
             Kejdata_CValue* initial = values->GetAt(kVariableInitialValue);
             // A value that still fits is written again in the form of the
             // type it has now, with that type's checksums, so that the next
-            // refresh finds it in order.
-            if (valid && initial && !object->GetCellText(column).empty()) {
+            // refresh finds it in order. An undo or redo puts back what was
+            // there, and is not undone by a change of its own.
+            if (valid && initial && !object->GetCellText(column).empty() && !m_pList->GetUndoRedo().IsApplying()) {
                 const std::string rebuilt = _ConstructInitialValueString(object);
                 object->m_strInitialValue = rebuilt;
                 SetCellText(object, column, rebuilt);
