@@ -76,6 +76,9 @@ void Kejdata_CList::_CallAddModifyDlg(Ruk_CRowInfo* row, KejdataCObList& values,
     }
     auto created = std::make_unique<Ruk_CRowInfo>();
     created->m_cEditState = RUK_ROW_WRITE_NEW;
+    // A new variable is stored with the checksums of its type, as one the
+    // list makes is.
+    created->m_bNewRow = 1;
     Ruk_CRowInfo* added = created.get();
     _CreateNewLine(values, *added, 0);
     _AppendRow(std::move(created));
