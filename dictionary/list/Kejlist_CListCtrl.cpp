@@ -445,6 +445,8 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
     m_dataTexts.clear();
     _ReinitRowType(object, *values);
     _ReinitRowWiring(object, *values);
+    // The row's colours first: the initial value's check colours its cell.
+    _SetRowObjColors(object);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         const int column = m_Columns.initialValue;
         std::string text = object->GetCellText(column);
@@ -482,7 +484,6 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
         }
         _UpdateInitialValueDisplay(object);
     }
-    _SetRowObjColors(object);
     RefreshRows();
 }
 

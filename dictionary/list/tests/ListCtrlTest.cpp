@@ -771,6 +771,8 @@ TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialVa
         EXPECT_EQ(info->m_bNewRow, c.recompute);
         EXPECT_EQ(info->m_bNewRow2, 0);
         EXPECT_EQ(Shown(c.name)->GetCellText(column), list.CellText(*info, 6));
+        // A value that no longer fits stays red through the refresh.
+        EXPECT_EQ(Shown(c.name)->GetCell(column)->GetTextColor() == kRed, c.consistent == 0);
     }
     // Now the elements of the valid value show it in red, as the flag says.
     CDicRowObj* kept = Shown("Kept");
