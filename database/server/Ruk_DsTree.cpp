@@ -296,13 +296,13 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
     struct Kept {
         Ruk_CRowInfo* row;
         uint8_t editState;
-        int32_t orderChanged, newRow;
+        int32_t orderChanged, newRow, newRow2;
         std::vector<int32_t> values;
     };
     std::vector<Kept> kept;
     kept.reserve(rows->GetCount());
     for (auto* row : rows->OfType<Ruk_CRowInfo>()) {
-        Kept k{row, row->m_cEditState, row->m_bOrderChanged, row->m_bNewRow, {}};
+        Kept k{row, row->m_cEditState, row->m_bOrderChanged, row->m_bNewRow, row->m_bNewRow2, {}};
         k.values.reserve(row->m_Cells.size());
         for (const auto& cell : row->m_Cells) k.values.push_back(cell ? cell->m_lValue : 0);
         kept.push_back(std::move(k));
@@ -389,6 +389,7 @@ int32_t Ruk_CDataServer::DsListInfoGrid(Ruk_CObject* object, Ruk_CObList* rows,
             k.row->m_cEditState = k.editState;
             k.row->m_bOrderChanged = k.orderChanged;
             k.row->m_bNewRow = k.newRow;
+            k.row->m_bNewRow2 = k.newRow2;
             for (size_t i = 0; i < k.values.size() && i < k.row->m_Cells.size(); ++i)
                 if (k.row->m_Cells[i]) k.row->m_Cells[i]->m_lValue = k.values[i];
         }

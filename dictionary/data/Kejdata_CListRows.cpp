@@ -76,6 +76,9 @@ void Kejdata_CList::_CallAddModifyDlg(Ruk_CRowInfo* row, KejdataCObList& values,
     }
     auto created = std::make_unique<Ruk_CRowInfo>();
     created->m_cEditState = RUK_ROW_WRITE_NEW;
+    // A new variable is stored with the checksums of its type, as one the
+    // list makes is.
+    created->m_bNewRow = 1;
     Ruk_CRowInfo* added = created.get();
     _CreateNewLine(values, *added, 0);
     _AppendRow(std::move(created));
@@ -118,7 +121,7 @@ void Kejdata_CList::_CallModifyDlgs(void* parent, KejdataCObList& values, int mo
         SetInfoInRowList(values, *current, 0);
         if (m_nCurrentTab == KEJDATA_TAB_VARIABLES) {
             const Kejdata_CValue* initial = values.Column(col::kVarInitial);
-            current->m_bNewRow = initial && initial->m_strText.empty() ? 1 : 0;
+            current->m_bNewRow = current->m_bNewRow2 = initial && initial->m_strText.empty() ? 1 : 0;
         }
         PostMessageA(KEJDATA_MSG_REFRESH_ROW, 0, current);
         return;

@@ -51,11 +51,17 @@ void Kejdata_CUndoRedo::Apply(Kejdata_CCommand& command, bool undo) {
     list->PostMessageA(KEJDATA_MSG_INIT_LIST, list->GetCurrentTab(), list);
 }
 
+void Kejdata_CUndoRedo::Applying(Kejdata_CCommand& command, bool undo) {
+    m_bApplying = 1;
+    Apply(command, undo);
+    m_bApplying = 0;
+}
+
 int Kejdata_CUndoRedo::Undo() {
     if (m_UndoStack.empty()) return 0;
     std::unique_ptr<Kejdata_CCommand> command = std::move(m_UndoStack.back());
     m_UndoStack.pop_back();
-    Apply(*command, true);
+    Applying(*command, true);
     m_RedoStack.push_back(std::move(command));
     return static_cast<int>(m_UndoStack.size());
 }
@@ -64,7 +70,7 @@ int Kejdata_CUndoRedo::Redo() {
     if (m_RedoStack.empty()) return 0;
     std::unique_ptr<Kejdata_CCommand> command = std::move(m_RedoStack.back());
     m_RedoStack.pop_back();
-    Apply(*command, false);
+    Applying(*command, false);
     m_UndoStack.push_back(std::move(command));
     return static_cast<int>(m_RedoStack.size());
 }

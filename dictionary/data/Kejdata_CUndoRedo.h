@@ -51,11 +51,16 @@ public:
     Kejdata_CCommand* GetNextRedo() const { return m_RedoStack.empty() ? nullptr : m_RedoStack.back().get(); }
     Kejdata_CCommand* GetNextUndo() const { return m_UndoStack.empty() ? nullptr : m_UndoStack.back().get(); }
     size_t RedoCount() const { return m_RedoStack.size(); }
+    // 1 while an undo or redo puts rows back: what the views do on the
+    // notifications it sends then is no new change of the user's.
+    int IsApplying() const { return m_bApplying; }
 
 private:
     static void Apply(Kejdata_CCommand& command, bool undo);
+    void Applying(Kejdata_CCommand& command, bool undo);  // Apply with IsApplying set
     static void ExchangeValues(Kejdata_CCommand& command);
 
     std::vector<std::unique_ptr<Kejdata_CCommand>> m_UndoStack;  // most recent at the back
     std::vector<std::unique_ptr<Kejdata_CCommand>> m_RedoStack;
+    int m_bApplying = 0;
 };

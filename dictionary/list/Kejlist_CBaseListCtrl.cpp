@@ -513,6 +513,9 @@ void Kejlist_CBaseListCtrl::_InitAllLists() {
     const int libraries = m_pDataServer->DsGetAddLibrariesObjectsInListsFlag();
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(1);
     _DeleteAllLists();
+    // The checksums kept with the types are the ones the server compares
+    // stored initial values with: missing ones are computed first.
+    m_pDataServer->GetTypesAndFBsCRCLists(0);
     Ruk_CObList types;
     m_pDataServer->DsGetTypes(types, nullptr);
     int32_t generated = 19;  // codes of plain types that are not elementary
@@ -621,6 +624,15 @@ int Kejlist_CBaseListCtrl::_GetReferencesFromString(int32_t library, int32_t& ty
             return 1;
         }
     }
+    return 0;
+}
+
+int32_t Kejlist_CBaseListCtrl::_GetCRCTypeFromString(const CDicRowObj* row) const {
+    if (m_nListKind != KEJLIST_VARIABLES || !row || m_Columns.type < 0) return 0;
+    const std::string key = NameKey(row->m_lRefLibrary, row->GetCellText(m_Columns.type));
+    if (const auto byName = m_mapTypesByName.find(key); byName != m_mapTypesByName.end())
+        return m_mapTypes.at(byName->second).crc;
+    if (const auto block = m_mapBlocksByName.find(key); block != m_mapBlocksByName.end()) return block->second.crc;
     return 0;
 }
 
@@ -1471,6 +1483,10 @@ void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplayForChilds(CDicRowObj* row)
                                                 : element->GetRefType(),
                                             element->GetRefType(), text) == 0
                         : _UpdateCompositeInitialValueDisplay(text, element, 0);
+        // An element of a variable whose database row has its second
+        // recompute flag clear shows its value in red too.
+        const Ruk_CRowInfo* info = element->GetRowInfo();
+        if (info && !info->m_bNewRow2) valid = 0;
         element->SetCellTextColor(cell, valid ? m_crText : kRed);
         _UpdateInitialValueDisplayForChilds(element);
     }

@@ -166,6 +166,10 @@ public:
     // reference (-1 when unknown). 1 when the name is a function block.
     int _GetReferencesFromString(int32_t library, int32_t& type, const std::string& name, int32_t* kind,
                                  int32_t& elementary) const;
+    // The checksum of the type named in the row's type cell (the row's
+    // library's type or, failing that, block of that name, case counting);
+    // 0 outside the variables list or for a name that is neither.
+    int32_t _GetCRCTypeFromString(const CDicRowObj* row) const;
     // The string size of an array's elements, 0 when none.
     int32_t _GetArrayElementStringSize(int32_t type, int32_t library) const;
 

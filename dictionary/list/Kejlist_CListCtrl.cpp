@@ -33,7 +33,8 @@ namespace um = plat::usermsg;
 // type, by tab; the defined words take their fifth value.
 constexpr int kVariableLibrary = 16, kParameterLibrary = 12, kArrayLibrary = 7, kFieldLibrary = 6, kWordLibrary = 4;
 // Values of the variables tab the row object keeps (from 0).
-constexpr int kVariableName = 1, kVariableType = 3, kVariableScope = 9, kVariableWiring = 12;
+constexpr int kVariableName = 1, kVariableType = 3, kVariableInitialValue = 5, kVariableScope = 9,
+              kVariableWiring = 12, kVariableCrcDimension = 18, kVariableCrcType = 19;
 // The question asked before rows are reordered by dragging.
 constexpr const char* kDropQuestion =
     "Modifying the order of structure elements after their creation may shift initial values\n"
@@ -329,7 +330,10 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     if (found.type == object->GetRefType() && found.library == object->m_lRefLibrary &&
         found.objectType == object->GetObjectType() && dimension == object->GetDimension())
         return;
-    if (!object->IsCollapsed()) Collapse(object);
+    // An open row is closed while its elements are made again, and opens
+    // again into those of its new type.
+    const bool open = !object->IsCollapsed();
+    if (open) Collapse(object);
     const std::vector<CRowObj*> elements = object->GetChildList();
     for (CRowObj* element : elements) RemoveRow(element);
     object->SetRefType(found.type);
@@ -338,6 +342,7 @@ void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList&
     object->SetDimension(dimension);
     _SetDicRowObjectType(object, found.objectType);
     AddPlaceholder(object);
+    if (open && object->IsExpandable()) Expand(object);
 }
 
 void Kejlist_CListCtrl::_ReinitRowWiring(CDicRowObj* object, const KejdataCObList& values) {
@@ -440,13 +445,45 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
     m_dataTexts.clear();
     _ReinitRowType(object, *values);
     _ReinitRowWiring(object, *values);
+    // The row's colours first: the initial value's check colours its cell.
+    _SetRowObjColors(object);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
-        object->m_strInitialValue = object->GetCellText(m_Columns.initialValue);
-        const int valid = _VerifyInitialValue(object);
-        row->m_bInitValueConsistent = valid;
+        const int column = m_Columns.initialValue;
+        std::string text = object->GetCellText(column);
+        object->m_strInitialValue = text;
+        if (object->GetObjectType() != CDicRowObj::kSimple) _DecodeInitialValueString(object, text);
+        // The checksums stored with the initial value tell whether it was
+        // entered for the type and element count the variable has now.
+        Kejdata_CValue* crcDimension = values->GetAt(kVariableCrcDimension);
+        Kejdata_CValue* crcType = values->GetAt(kVariableCrcType);
+        const int32_t typeNow = _GetCRCTypeFromString(object);
+        const int32_t dimensionNow = object->GetCRCDimension();
+        if (crcDimension && crcType && crcType->m_lValue == typeNow && crcDimension->m_lValue == dimensionNow) {
+            row->m_bInitValueConsistent = 1;
+        } else {
+            const int valid = _VerifyInitialValue(object);
+            Kejdata_CValue* initial = values->GetAt(kVariableInitialValue);
+            // A value that still fits is written again in the form of the
+            // type it has now, with that type's checksums, so that the next
+            // refresh finds it in order. An undo or redo puts back what was
+            // there, and is not undone by a change of its own.
+            if (valid && initial && !object->GetCellText(column).empty() && !m_pList->GetUndoRedo().IsApplying()) {
+                const std::string rebuilt = _ConstructInitialValueString(object);
+                object->m_strInitialValue = rebuilt;
+                SetCellText(object, column, rebuilt);
+                initial->m_strText = rebuilt;
+                for (auto [value, checksum] : {std::pair{crcType, typeNow}, std::pair{crcDimension, dimensionNow}})
+                    if (value) {
+                        value->m_lValue = checksum;
+                        value->m_strText = std::to_string(checksum);
+                    }
+                m_pList->ModifyRow(row, *values, 0, 0);
+                row->m_bNewRow = 1;
+            }
+            row->m_bInitValueConsistent = valid;
+        }
         _UpdateInitialValueDisplay(object);
     }
-    _SetRowObjColors(object);
     RefreshRows();
 }
 

@@ -162,7 +162,13 @@ public:
     uint8_t m_cEditState = RUK_ROW_UNCHANGED;
     std::vector<std::unique_ptr<Ruk_CFieldValue>> m_Cells;  // owned
     int32_t m_bInitValueConsistent = 1;
+    // Type-recompute flag: the server recomputes the variable's element
+    // count and type checksum when it writes the row. The second flag goes
+    // with it: the row dialog sets both when the variable has no initial
+    // value and clears both when it gives it one; while it is clear the
+    // element rows of the variable show their initial values in red.
     int32_t m_bNewRow = 0;
+    int32_t m_bNewRow2 = 1;
     int32_t m_lScopeRef = 0;
     std::string m_strNote;
 };

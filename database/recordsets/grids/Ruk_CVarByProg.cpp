@@ -444,6 +444,10 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             row->m_cEditState = RUK_ROW_UNCHANGED;
             row->m_bOrderChanged = 0;
             row->GetCell(kRef)->m_lValue = m_lWrittenReference;
+            // The checksums stored (recomputed for a row that asked it) are
+            // the ones the row carries from now on.
+            row->GetCell(kCrcType)->m_lValue = m_CRCInitValueType;
+            row->GetCell(kCrcDim)->m_lValue = m_CRCInitValueDim;
             auto hookRow = std::make_unique<Ruk_CTSymbols>();
             hookRow->CopySymbolMembers(*this);
             written.push_back(std::move(hookRow));

@@ -93,6 +93,63 @@ TEST_F(KejdataRowsTest, TheTypeDialogRecordsOnlyAReportedChange) {
     EXPECT_EQ(Row(list, "Wrapped")->m_cEditState, RUK_ROW_WRITE);
 }
 
+// A variable the row dialog adds is stored with the checksums of its type
+// and element count, so that its initial value reads back as entered for it.
+TEST_F(KejdataRowsTest, AVariableTheRowDialogAddsIsStoredWithItsTypesChecksums) {
+    Tree();
+    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+    dialogs_.next = [](const Kejdata_SDialogArgs& args) {
+        args.values->Column(2)->m_strText = "Speed";
+        args.values->Column(4)->m_strText = "DINT";
+        args.values->Column(6)->m_strText = "7";
+        return 1;
+    };
+    ASSERT_EQ(list.AddLine(1), 1);
+    EXPECT_EQ(Row(list, "Speed")->m_bNewRow, 1);
+    ASSERT_EQ(tree_->SaveChangesInDataBase(), 0);
+    const int32_t dint = server_->GetCRCOfATypeOrFB(3, 0, 1);
+    ASSERT_NE(dint, 0);
+    EXPECT_EQ(Query("SELECT CRCInitValueType || ',' || CRCInitValueDim || ',' || InitialValue FROM Symbols "
+                    "WHERE Name = 'Speed'"),
+              std::to_string(dint) + ",1,7");
+}
+
+// The type dialog's OK on the variables tab asks the server to recompute the
+// variable's checksums (both recompute flags) exactly when it leaves the
+// variable without an initial value; a row the list makes has the first set.
+TEST_F(KejdataRowsTest, TheTypeDialogSetsBothRecomputeFlagsOnlyForAnEmptyInitialValue) {
+    const Ruk_CRowInfo fresh;
+    EXPECT_EQ(fresh.m_bNewRow, 0);
+    EXPECT_EQ(fresh.m_bNewRow2, 1);
+    Tree();
+    Kejdata_CList& list = Select("Counter");
+    const struct {
+        const char* initial;
+        int32_t flags;
+    } cases[] = {{"", 1}, {"5", 0}, {"", 1}};
+    dialogs_.resultFlag = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initial);
+        Ruk_CRowInfo* row = Row(list, "Wrapped");
+        row->m_bNewRow = 1 - c.flags;
+        row->m_bNewRow2 = 1 - c.flags;
+        dialogs_.next = [&c](const Kejdata_SDialogArgs& args) {
+            args.values->Column(6)->m_strText = c.initial;
+            return 1;
+        };
+        list.ModifyLine(nullptr, row, 1, Kejdata_SRect{}, 0);
+        EXPECT_EQ(list.CellText(*row, 6), c.initial);
+        EXPECT_EQ(row->m_bNewRow, c.flags);
+        EXPECT_EQ(row->m_bNewRow2, c.flags);
+    }
+    auto values = list.GetRowData(Row(list, "Wrapped"));
+    values->Column(2)->m_strText = "Added";
+    Ruk_CRowInfo* added = list.CreateRowInfo(values.get(), 1, 0);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_bNewRow, 1);
+    EXPECT_EQ(added->m_bNewRow2, 1);
+}
+
 TEST_F(KejdataRowsTest, WritingAVariableFollowsTheRulesOfItsCells) {
     Tree();
     Kejdata_CList& list = Select("Counter");

@@ -752,6 +752,98 @@ TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "4,TRUE");
 }
 
+// A row the type dialog changed is checked against the checksums stored
+// with its initial value: equal to its type's and element count's, it is in
+// order as it stands; else a value that still fits is written again with
+// the checksums of the type it has now (once: the next change finds them),
+// and one that no longer fits is only marked. The dialog leaves a variable
+// with an initial value with its second recompute flag clear: its elements
+// then show their values in red.
+TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialValue) {
+    AddPairAndGrid();
+    const int32_t pairNow = server_->GetCRCOfATypeOrFB(500, 0, 1);
+    ASSERT_NE(pairNow, 0);
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, InitialValue, CRCInitValueType, CRCInitValueDim, \"Order\") VALUES "
+               "('Stale', 1, 1, 1, 500, 3, 3, '1,TRUE', 12345, 1, 6), "
+               "('Wrong', 1, 1, 1, 500, 3, 3, '5,7', 12345, 1, 7), "
+               "('Kept', 1, 1, 1, 500, 3, 3, '2,FALSE', " + std::to_string(pairNow) + ", 1, 8)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    constexpr uint32_t kRed = 0x0000FF;
+    // Before any dialog the elements of a valid value are not red.
+    list_.Expand(Shown("Kept"));
+    ASSERT_EQ(Shown("Kept")->GetChildList().size(), 2u);
+    EXPECT_NE(Shown("Kept")->GetChildList()[0]->GetCell(column)->GetTextColor(), kRed);
+    dialogs_.next = [](const Kejdata_SDialogArgs&) { return 1; };
+    dialogs_.resultFlag = 1;
+    const struct {
+        const char* name;
+        int consistent;
+        size_t undoAdded;  // the dialog's modify, and the rewrite's
+        int32_t storedType;
+        int recompute;
+    } cases[] = {
+        {"Stale", 1, 2, pairNow, 1}, {"Stale", 1, 1, pairNow, 0}, {"Wrong", 0, 1, 12345, 0}, {"Kept", 1, 1, pairNow, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ruk_CRowInfo* info = SampleTest::Row(list, c.name);
+        ASSERT_NE(info, nullptr);
+        const size_t undo = own_->GetUndoRedo().UndoCount();
+        list.ModifyLine(nullptr, info, 1, Kejdata_SRect{}, 0);
+        EXPECT_EQ(own_->GetUndoRedo().UndoCount() - undo, c.undoAdded);
+        EXPECT_EQ(info->m_bInitValueConsistent, c.consistent);
+        EXPECT_EQ(info->m_Cells[19]->m_lValue, c.storedType);
+        EXPECT_EQ(info->m_Cells[18]->m_lValue, 1);
+        EXPECT_EQ(info->m_bNewRow, c.recompute);
+        EXPECT_EQ(info->m_bNewRow2, 0);
+        EXPECT_EQ(Shown(c.name)->GetCellText(column), list.CellText(*info, 6));
+        // A value that no longer fits stays red through the refresh.
+        EXPECT_EQ(Shown(c.name)->GetCell(column)->GetTextColor() == kRed, c.consistent == 0);
+    }
+    // Now the elements of the valid value show it in red, as the flag says.
+    CDicRowObj* kept = Shown("Kept");
+    list_.Expand(kept);
+    ASSERT_EQ(kept->GetChildList().size(), 2u);
+    EXPECT_EQ(ChildTexts(kept, column), (Strings{"2", "FALSE"}));
+    for (CRowObj* element : kept->GetChildList()) EXPECT_EQ(element->GetCell(column)->GetTextColor(), kRed);
+    Screenshot("dictionary-list-initial-value-checksums.png");
+    // Saved, the rewritten variable keeps its type's checksums.
+    ASSERT_EQ(own_->SaveChangesInDataBase(), 0);
+    EXPECT_EQ(Query("SELECT CRCInitValueType || ',' || CRCInitValueDim || ',' || InitialValue FROM Symbols "
+                    "WHERE Name = 'Stale'"),
+              std::to_string(pairNow) + ",1,1,TRUE");
+}
+
+// A type given in the type dialog to an open row opens it again into the
+// elements of its new type; a row of a type without elements stays closed.
+TEST_F(ListCtrlTest, AnOpenRowWhoseTypeChangesOpensIntoTheElementsOfItsNewType) {
+    AddPairAndGrid();
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const struct {
+        const char* type;
+        size_t elements;
+        bool open;
+    } cases[] = {{"Grid", 4, true}, {"Pair", 2, true}, {"DINT", 0, false}};
+    dialogs_.resultFlag = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CDicRowObj* shown = Shown("P1");
+        list_.Expand(shown);
+        dialogs_.next = [&c](const Kejdata_SDialogArgs& args) {
+            args.values->Column(4)->m_strText = c.type;
+            return 1;
+        };
+        list.ModifyLine(nullptr, SampleTest::Row(list, "P1"), 1, Kejdata_SRect{}, 0);
+        shown = Shown("P1");
+        EXPECT_EQ(shown->GetCellText(list_.GetColumns().type), c.type);
+        EXPECT_EQ(!shown->IsCollapsed(), c.open);
+        EXPECT_EQ(c.open ? shown->GetChildList().size() : 0u, c.elements);
+    }
+}
+
 // An element of an array edited in place is checked against the element's
 // type, and the variable's whole initial value is rebuilt from its elements
 // and saved; the elements keep their own values.

@@ -316,6 +316,36 @@ TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
     }
 }
 
+// A row whose type-recompute flag is set stores the checksums of its type
+// and element count as they are now, and shows them in its hidden cells, so
+// that the list compares the next edit with what was stored; without the
+// flag the checksums the row carries are stored as they stand.
+TEST_F(VarByProgTest, TheTypeRecomputeFlagStoresTheChecksumsOfTheCurrentType) {
+    server.crcOfTypeOrFB = 77;
+    const struct {
+        int32_t recompute;
+        int32_t type, dim;
+    } cases[] = {{1, 77, 4}, {0, 5, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recompute);
+        Grid grid;
+        ReadGlobals(grid);
+        ASSERT_EQ(grid.result, 1);
+        Ruk_CRowInfo* in1 = grid.Row("In1");
+        ASSERT_NE(in1, nullptr);
+        in1->GetCell(V::kDimension)->m_strValue = "[0..3]";
+        in1->GetCell(V::kCrcType)->m_lValue = 5;
+        in1->GetCell(V::kCrcDim)->m_lValue = 6;
+        in1->m_cEditState = RUK_ROW_WRITE;
+        in1->m_bNewRow = c.recompute;
+        Write(grid);
+        EXPECT_EQ(db.Texts("SELECT CRCInitValueType || ',' || CRCInitValueDim FROM Symbols WHERE RefSymbols = 500"),
+                  std::to_string(c.type) + "," + std::to_string(c.dim));
+        EXPECT_EQ(in1->GetCell(V::kCrcType)->m_lValue, c.type);
+        EXPECT_EQ(in1->GetCell(V::kCrcDim)->m_lValue, c.dim);
+    }
+}
+
 TEST_F(VarByProgTest, WriteBackAddsEditsDeletesAndReorders) {
     server.crcOfTypeOrFB = 77;
     Grid grid;
