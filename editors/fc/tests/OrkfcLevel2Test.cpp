@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
@@ -20,6 +19,7 @@
 
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/tests/NakClipboardChecks.h"
 #include "controls/Zoph/Zoph.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "editors/fc/Orkfc_CApp.h"
@@ -859,18 +859,8 @@ TEST_F(OrkfcLevel2Test, AProtectedChartsLadderRungsReachTheClipboardScrambled) {
     ASSERT_NE(pane, nullptr);
     CEDLdCtrl* ld = pane->GetLdControl();
     const CLDProg& prog = ld->GetProg();
-    QApplication::clipboard()->clear();
-    QTest::keyClick(ld, Qt::Key_C, Qt::ControlModifier);
     ASSERT_FALSE(frame_->GetDocument()->CheckReadOnly());
-    EXPECT_FALSE(QApplication::clipboard()->text().contains("BOF"));
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    const QByteArray block = data->data(QStringLiteral("text/plain"));
-    EXPECT_FALSE(block.isEmpty());
-    EXPECT_FALSE(block.contains("BOF")) << block.toStdString();
-    EXPECT_FALSE(block.contains("Full")) << block.toStdString();
-    QTest::keyClick(ld, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(prog.RungCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(naktest::ExpectScrambledCopyPastesBack(ld, "Full"));
 
     QApplication::clipboard()->setText(
         "BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\nEOF\r\n");
