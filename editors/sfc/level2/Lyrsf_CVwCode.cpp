@@ -1292,8 +1292,9 @@ void Lyrsf_CVwCode::OnCommand(int id) {
     case 57637: {
         const QString clip = QApplication::clipboard()->text();
         if (clip.isEmpty()) return;
-        // The rungs of an LD clipboard go into the LD cell only.
-        if (ld && clip.startsWith(QLatin1String("BOF"))) ld->Paste();
+        // The rungs of an LD clipboard go into the LD cell only; a protected
+        // POU's cell reads its clipboard block unscrambled with its key.
+        if (ld && (clip.startsWith(QLatin1String("BOF")) || ld->ClipboardText().rfind("BOF", 0) == 0)) ld->Paste();
         else if (text) text->paste();
         return;
     }

@@ -512,10 +512,13 @@ TEST_F(LyrsfcLevel2Test, AProtectedChartsLdRungsReachTheClipboardScrambled) {
     ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
     ASSERT_EQ(cell->GetProg().RungCount(), 1);
     ASSERT_NO_FATAL_FAILURE(naktest::ExpectScrambledCopyPastesBack(cell, "Pump"));
+    // The Edit menu's Paste takes the block too.
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
 
     QApplication::clipboard()->setText("BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Pump*) (**) EOR [2,0]\r\nEOF\r\n");
     QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
 }
 
 // An LD action written without its id block (as other tools write it)
