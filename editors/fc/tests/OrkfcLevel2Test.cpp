@@ -861,6 +861,12 @@ TEST_F(OrkfcLevel2Test, AProtectedChartsLadderRungsReachTheClipboardScrambled) {
     const CLDProg& prog = ld->GetProg();
     ASSERT_FALSE(frame_->GetDocument()->CheckReadOnly());
     ASSERT_NO_FATAL_FAILURE(naktest::ExpectScrambledCopyPastesBack(ld, "Full"));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-protected-pasted.png").string()));
+    }
 
     QApplication::clipboard()->setText(
         "BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\nEOF\r\n");

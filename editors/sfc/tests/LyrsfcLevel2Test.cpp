@@ -515,6 +515,7 @@ TEST_F(LyrsfcLevel2Test, AProtectedChartsLdRungsReachTheClipboardScrambled) {
     // The Edit menu's Paste takes the block too.
     Frame()->RouteCommand(57637);
     EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    Screenshot("lyrsfc-level2-ld-protected-pasted.png");
 
     QApplication::clipboard()->setText("BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Pump*) (**) EOR [2,0]\r\nEOF\r\n");
     QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
