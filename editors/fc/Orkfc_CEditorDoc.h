@@ -109,6 +109,14 @@ public:
     // base document's m_nDebugState, which the frame's step buttons read.
     std::string m_strPOUName;
 
+    // The key settled for the opened POU ("" for a plain source, or before
+    // it is settled): its code's LD rungs go to the clipboard scrambled
+    // under it.
+    const std::string& KnownPOUPassword() const {
+        static const std::string none;
+        return m_bPasswordKnown ? m_strKnownPassword : none;
+    }
+
 private:
     std::unique_ptr<Ruk_CTTargetFeatures> m_pTargetFeatures;
     bool m_bTargetRead = false;

@@ -292,6 +292,10 @@ void Orkfc_CLevel2View::RunEditCommand(int id) {
     if (!item || IsReadOnly() || !IsCommandEnabled(id)) return;
     if (IsLdShown()) {
         if (m_bLdUnread) return;
+        // A protected POU's rungs leave and come back scrambled under its
+        // key: they pass between the POUs of that key only.
+        if (Orkfc_CChildFrame* frame = ChildFrame(); frame && frame->GetDocument())
+            m_pLd->SetClipboardKey(frame->GetDocument()->KnownPOUPassword());
         if (id == kL2CmdCopy || id == kL2CmdCut) m_pLd->PutInCBoard(0, 0);
         if (id == kL2CmdCopy) return;
         const std::string before = m_pLd->GetProg().GetSourceText();

@@ -19,6 +19,8 @@
 
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/tests/NakClipboardChecks.h"
+#include "controls/Zoph/Zoph.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
@@ -32,12 +34,14 @@
 #include "editors/fc/Orkfc_Keywords.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -109,6 +113,19 @@ protected:
         return dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
     }
     Orkfc_CItem* Item(int number) { return frame_->GetDocument()->GetChart().FindItemById(number); }
+    // Item 3's code as one LD rung (Full drives Pump), opened in its pane
+    // with the contact selected and the focus in the LD control.
+    Orkfc_CLevel2View* OpenFullPumpRung() {
+        Item(3)->SetLanguage(ORKFC_LANG_LD);
+        Item(3)->SetCode(
+            "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR "
+            "[3,0]\r\nEOF\r\n#end_info\r\n");
+        Orkfc_CLevel2View* pane = OpenCode(100, 150);
+        if (!pane) return nullptr;
+        pane->GetLdControl()->setFocus();
+        pane->GetLdControl()->SetCursorPosition({1, 0});
+        return pane;
+    }
     // A test on the last link (S03 to END).
     Orkfc_CItem* InsertTestBeforeEnd() {
         Orkfc_CDoc& chart = frame_->GetDocument()->GetChart();
@@ -733,16 +750,10 @@ TEST_F(OrkfcLevel2Test, LadderWhileDebuggingIsLockedAndItsContactsAreSpied) {
 // pasted, deleted and undone, text cut; the chart's own copy when the chart
 // has it; nothing while debugging.
 TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
-    Item(3)->SetLanguage(ORKFC_LANG_LD);
-    Item(3)->SetCode(
-        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
-        "EOF\r\n#end_info\r\n");
-    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    Orkfc_CLevel2View* pane = OpenFullPumpRung();
     ASSERT_NE(pane, nullptr);
     CEDLdCtrl* ld = pane->GetLdControl();
     const CLDProg& prog = ld->GetProg();
-    ld->setFocus();
-    ld->SetCursorPosition({1, 0});
     const auto run = [&](int id) {
         Main()->UpdateEditActions();
         QAction* action = Main()->GetCommandAction(id);
@@ -807,6 +818,61 @@ TEST_F(OrkfcLevel2Test, TheEditMenuActsOnTheFocusedCode) {
     pane->OnCommand(846);
     EXPECT_EQ(pane->GetLdControl()->GetProg().Rung(0).elements.size(), 2u);
     Main()->OnDebugMode(0, 0);
+}
+
+namespace {
+// The password dialog answered with one text: OK when it is the password.
+class AnsweredPassword : public Zoph_IPasswordPrompt {
+public:
+    explicit AnsweredPassword(std::string typed) : typed_(std::move(typed)) { Zoph_SetPasswordPrompt(this); }
+    ~AnsweredPassword() override { Zoph_SetPasswordPrompt(nullptr); }
+    int DoModal(intptr_t, const std::string&, const std::string& stored) override {
+        return Zoph_CheckPassword(stored, typed_) ? plat::usermsg::IDOK : plat::usermsg::IDCANCEL;
+    }
+
+private:
+    std::string typed_;
+};
+}  // namespace
+
+// A protected chart's LD rungs go to the clipboard scrambled under its key
+// (never the clear BOF text), paste back into it, and a clear rung text is
+// not pasted there.
+TEST_F(OrkfcLevel2Test, AProtectedChartsLadderRungsReachTheClipboardScrambled) {
+    app_.reset();
+    QeshDisconnect();
+    install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+    const std::string record = plat::crypto::MakePasswordRecord("secret");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, ("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 141").c_str(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(QzC_EncryptFile(pump_, record.c_str()), 1);
+    AnsweredPassword typing("secret");
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    ASSERT_EQ(frame_->GetDocument()->KnownPOUPassword(), record);
+    // The session's entry of the POU gives the right to write it.
+    QeshSetPOUEnteredAttributes(0, 141, record.c_str(), 1);
+
+    Orkfc_CLevel2View* pane = OpenFullPumpRung();
+    ASSERT_NE(pane, nullptr);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    const CLDProg& prog = ld->GetProg();
+    ASSERT_FALSE(frame_->GetDocument()->CheckReadOnly());
+    ASSERT_NO_FATAL_FAILURE(naktest::ExpectScrambledCopyPastesBack(ld, "Full"));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        Main()->grab().save(QString::fromStdString((folder / "orkfc-ld-protected-pasted.png").string()));
+    }
+
+    QApplication::clipboard()->setText(
+        "BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\nEOF\r\n");
+    QTest::keyClick(ld, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prog.RungCount(), 2);
 }
 
 // The drawing options come from the options module (the stand-in reads

@@ -18,6 +18,7 @@
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
+#include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
@@ -778,6 +779,15 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
             auto* cell = new Lyrsf_CGXLd(grid);
             if (dynamic_cast<Lyrsf_CTrs*>(copy.get())) cell->SetLimit(1);
             cell->SetReadOnly(IsReadOnly());
+            // A protected POU's rungs go to the clipboard scrambled under its
+            // key (settled when the chart was read): they pass between the
+            // POUs of that key only. A key not given keeps the cell shut.
+            try {
+                const std::optional<std::string> key = m_pDoc ? m_pDoc->GetPOUPassword() : std::nullopt;
+                cell->SetClipboardKey(key ? *key : std::string());
+            } catch (const Vek_CUserException&) {
+                cell->setEnabled(false);
+            }
             grid->SetLdCell(cell);
             grid->SetDocument(m_pDoc);
             grid->Model()->SetReadOnly(IsReadOnly());
@@ -1282,8 +1292,9 @@ void Lyrsf_CVwCode::OnCommand(int id) {
     case 57637: {
         const QString clip = QApplication::clipboard()->text();
         if (clip.isEmpty()) return;
-        // The rungs of an LD clipboard go into the LD cell only.
-        if (ld && clip.startsWith(QLatin1String("BOF"))) ld->Paste();
+        // The rungs of an LD clipboard go into the LD cell only; a protected
+        // POU's cell reads its clipboard block unscrambled with its key.
+        if (ld && (clip.startsWith(QLatin1String("BOF")) || ld->ClipboardText().rfind("BOF", 0) == 0)) ld->Paste();
         else if (text) text->paste();
         return;
     }

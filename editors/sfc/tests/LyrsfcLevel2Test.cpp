@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 
+#include "controls/Nak/tests/NakClipboardChecks.h"
+#include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CBars.h"
@@ -40,6 +42,8 @@
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/crypto/PasswordHash.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/testsupport/WaitUntil.h"
 
@@ -134,6 +138,30 @@ protected:
         path_ = AddFill();
         return Reopen(50);
     }
+    // Fill protected by the password "secret", and the session answering
+    // its dialog; returns the key its source is scrambled under.
+    std::string ProtectFill() {
+        install_->Env().Set("VELMORA_PASSWORD_ITERATIONS", std::string("1000"));
+        const std::string record = plat::crypto::MakePasswordRecord("secret");
+        path_ = AddFill();
+        Sql("UPDATE POUs SET Password = '" + record + "' WHERE RefPOUs = 110");
+        if (QzC_EncryptFile(path_, record.c_str()) != 1) return {};
+        password_ = std::make_unique<AnsweredPassword>("secret");
+        return record;
+    }
+    // The password dialog answered with one text: OK when it is the password.
+    class AnsweredPassword : public Zoph_IPasswordPrompt {
+    public:
+        explicit AnsweredPassword(std::string typed) : typed_(std::move(typed)) { Zoph_SetPasswordPrompt(this); }
+        ~AnsweredPassword() override { Zoph_SetPasswordPrompt(nullptr); }
+        int DoModal(intptr_t, const std::string&, const std::string& stored) override {
+            return Zoph_CheckPassword(stored, typed_) ? um::IDOK : um::IDCANCEL;
+        }
+
+    private:
+        std::string typed_;
+    };
+    std::unique_ptr<AnsweredPassword> password_;
     // The editor (started again) on path_, its chart at `zoom` %.
     Lyrsf_CView* Reopen(int zoom) {
         app_.reset();
@@ -207,8 +235,15 @@ protected:
     }
     // Fill opened with its locals and a local Lamp, so that it builds, and
     // the code view of S2 with a new LD action; nullptr when none opened.
-    Lyrsf_CVwCode* OpenBuildableLdActionOfS2() {
-        if (!Open()) return nullptr;
+    Lyrsf_CVwCode* OpenBuildableLdActionOfS2(bool protectedFill = false) {
+        if (protectedFill) {
+            const std::string key = ProtectFill();
+            if (key.empty() || !Reopen(50)) return nullptr;
+            // The session's entry of the POU gives the right to write it.
+            QeshSetPOUEnteredAttributes(0, 110, key.c_str(), 1);
+        } else if (!Open()) {
+            return nullptr;
+        }
         AddFillLocals();
         Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
             "RefDirection, InitialValue, \"Order\") VALUES ('Lamp', 1, 110, 2, 1, 3, 3, '', 3);");
@@ -459,6 +494,32 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
     ASSERT_TRUE(Document()->ReadChart());
     EXPECT_EQ(Document()->ComposeText(), text);
+}
+
+// A protected chart's LD rungs go to the clipboard scrambled under its key
+// (never the clear BOF text), paste back into it, and a clear rung text is
+// not pasted there.
+TEST_F(LyrsfcLevel2Test, AProtectedChartsLdRungsReachTheClipboardScrambled) {
+    Lyrsf_CVwCode* code = OpenBuildableLdActionOfS2(true);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->GetBlockList()->GetBlockCount(), 1);
+    auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(grid, nullptr);
+    Lyrsf_CGXLd* cell = grid->GetLdCell();
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    ASSERT_EQ(cell->GetProg().RungCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(naktest::ExpectScrambledCopyPastesBack(cell, "Pump"));
+    // The Edit menu's Paste takes the block too.
+    Frame()->RouteCommand(57637);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
+    Screenshot("lyrsfc-level2-ld-protected-pasted.png");
+
+    QApplication::clipboard()->setText("BOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Pump*) (**) EOR [2,0]\r\nEOF\r\n");
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell->GetProg().RungCount(), 3);
 }
 
 // An LD action written without its id block (as other tools write it)
