@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -121,7 +122,14 @@ inline int FuzzImport(const uint8_t* data, size_t size, bool spreadsheet) {
     static const std::vector<std::string> pristineTables = Tables(Pristine());
     const std::filesystem::path folder = Folder();
     const std::string work = (folder / "PrjLibrary.mdb").string();
-    std::filesystem::copy_file(Pristine(), work, std::filesystem::copy_options::overwrite_existing);
+    // The fuzzer's timer signals may interrupt the copy: it is made again.
+    for (int tries = 0;; ++tries) {
+        std::error_code failed;
+        std::filesystem::copy_file(Pristine(), work, std::filesystem::copy_options::overwrite_existing, failed);
+        if (!failed) break;
+        if (failed != std::errc::interrupted || tries == 100)
+            throw std::filesystem::filesystem_error("cannot copy the pristine project", Pristine(), work, failed);
+    }
     const std::string sheet = (folder / (spreadsheet ? "sheet.xlsx" : "sheet.csv")).string();
     std::ofstream(sheet, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
