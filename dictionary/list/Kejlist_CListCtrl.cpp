@@ -1063,8 +1063,11 @@ int Kejlist_CListCtrl::OnListFillListBox(CDicRowObj* row, int column, std::vecto
     if (!IsEditable() || column < 0 || !row) return 1;
     const Ruk_CFieldInfo* field = _GetFieldInfo(column);
     if (!field || !field->m_bVisible || !field->m_bHasChoices) return 1;
+    // The event blocks of attached libraries are listed with the types but
+    // are not offered: no variable is typed by one.
     for (size_t i = 0; i < field->m_Choices.GetCount(); ++i)
-        if (const auto* choice = field->m_Choices.GetAt<Ruk_CParameter>(i)) choices.push_back(choice->m_strName);
+        if (const auto* choice = field->m_Choices.GetAt<Ruk_CParameter>(i); choice && !choice->m_bEventBlock)
+            choices.push_back(choice->m_strName);
     return 0;
 }
 

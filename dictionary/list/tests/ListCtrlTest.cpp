@@ -4,6 +4,7 @@
 // block source an instance row opens.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDrag>
 #include <QGuiApplication>
@@ -1380,6 +1381,39 @@ TEST_F(ListCtrlTest, InsertRowInGridModeEditsTheNewRowsNameInPlace) {
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[2], before[1]);
     EXPECT_EQ(list_.GetEditedRow(), list_.GetTopRows()[1]);
+}
+
+// The list box of a type cell offers the blocks of an attached library but
+// not its event blocks (language 6), which no variable may be typed by.
+TEST_F(ListCtrlTest, TheTypeListBoxLeavesOutTheEventBlocksOfAttachedLibraries) {
+    const std::string library = install_.MakeLibrary("Libs/L1") + "/PrjLibrary.mdb";
+    ruk_test::ServerTestInstall::Execute(
+        library, "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization], "
+                 "[RefLanguage]) VALUES (501, 'LibMotor', 1, 3, 3, 2), (502, 'LibEvents', 1, 3, 3, 6)");
+    ruk_test::ServerTestInstall::Execute(library, "INSERT INTO [Function blocks] ([RefPOUs]) VALUES (501), (502)");
+    ruk_test::ServerTestInstall::ListLibrary(project_, library);
+    server_ = ConnectedServer();
+    host_.server = server_.get();
+    list_.SetServer(server_.get());
+    Open("Counter");
+    list_.show();
+    list_.SetLineMode(0);
+    list_.setFocus();
+    list_.setCurrentIndex(list_.IndexOf(Shown("Count"), list_.GetColumns().type));
+    QTest::keyClick(&list_, Qt::Key_F2);
+    ASSERT_TRUE(list_.IsEditing());
+    auto* box = list_.findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    Strings offered;
+    for (int i = 0; i < box->count(); ++i) offered.push_back(box->itemText(i).toStdString());
+    const std::string current = box->currentText().toStdString();
+    Screenshot("dictionary-list-type-choices.png");
+    QTest::keyClick(box, Qt::Key_Escape);
+    auto has = [&](const char* name) { return std::find(offered.begin(), offered.end(), name) != offered.end(); };
+    EXPECT_TRUE(has("DINT"));
+    EXPECT_TRUE(has("LibMotor"));
+    EXPECT_FALSE(has("LibEvents"));
+    EXPECT_EQ(current, "DINT");
 }
 
 TEST_F(ListCtrlTest, HeaderClicksSortAscendingThenDescending) {
