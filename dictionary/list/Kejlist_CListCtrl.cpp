@@ -11,6 +11,7 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -46,6 +47,8 @@ constexpr int kWiringQuestion = 35;
 // The dimension an array type takes when none is typed.
 constexpr const char* kDefaultArrayDimension = "[1..1]";
 constexpr int32_t kStringType = 6;
+// The background of a variable bound to another resource.
+constexpr uint32_t kBoundBackground = 0xC0C0C0;
 constexpr const char* kArrayTypesNode = "Array types";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kColOrderSection = "ColOrder";
@@ -114,6 +117,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly() || (IsHostReadOnly && IsHostReadOnly(listKind)) ? 1 : 0;
+    m_bSingleResource = IsHostSingleResource && IsHostSingleResource() ? 1 : 0;
     m_bArrayTypes = node && node->m_strGridSource == kArrayTypesNode ? 1 : 0;
     const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
     _WriteColOrder();  // of the tab being left
@@ -241,12 +245,30 @@ void Kejlist_CListCtrl::_FillColumns() {
 
 void Kejlist_CListCtrl::GetRows() {
     if (GetColumnCount() == 0 || !m_pList) return;
+    const std::unordered_set<int32_t> bound = _BoundVariables();
     const std::vector<Ruk_CRowInfo*>& rows = m_pList->GetRowList();
-    int line = 0;
     for (Ruk_CRowInfo* row : rows) {
         if (row->m_cEditState == RUK_ROW_DELETE) continue;
-        if (CreateRowObject(row, -1)) ++line;
+        CDicRowObj* object = CreateRowObject(row, -1);
+        if (!object || !bound.contains(object->GetRefVar())) continue;
+        object->SetVarBinded(1);
+        for (int cell = 0; cell < object->GetCellCount(); ++cell) object->SetCellBkColor(cell, kBoundBackground);
     }
+}
+
+std::unordered_set<int32_t> Kejlist_CListCtrl::_BoundVariables() const {
+    std::unordered_set<int32_t> bound;
+    if (!m_bSingleResource || !m_pDataServer || !m_pList || m_nListKind != KEJLIST_VARIABLES) return bound;
+    std::string resource, configuration;
+    int32_t number = -1, configReference = -1, resourceReference = -1;
+    m_pList->GetResourceInfo(resource, configuration, number, configReference, resourceReference, 1, nullptr);
+    Ruk_CObList bindings;
+    m_pDataServer->DsGetBindingForResource(bindings, resourceReference);
+    for (const auto* binding : bindings.OfType<Ruk_CQBindingForResource>()) {
+        bound.insert(binding->m_RefSymbolSrc);
+        bound.insert(binding->m_RefSymbolDest);
+    }
+    return bound;
 }
 
 void Kejlist_CListCtrl::TransferToDataMap(const KejdataCObList& values) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,9 @@ public:
     // kind shown: 1 while the host's process or project is read-only, or
     // for a tab it keeps from editing.
     std::function<int(int listKind)> IsHostReadOnly;
+    // 1 while the host shows one resource alone: the variables bound to
+    // another resource are then shown grey and kept from editing.
+    std::function<int()> IsHostSingleResource;
     std::function<void(CDicRowObj*)> OnForceVariable;
     std::function<void(const std::vector<CDicRowObj*>&)> OnSpyVariables;
     // What the write dialog is told of a row: the number of block instances
@@ -197,6 +201,9 @@ private:
     void _SetColOrder();
     void _WriteColOrder();
     void GetRows();
+    // The variables at either end of a binding of the list's resource, in
+    // single-resource mode on the variables tab; none otherwise.
+    std::unordered_set<int32_t> _BoundVariables() const;
     CDicRowObj* CreateRowObject(Ruk_CRowInfo* row, int line);
     // The type a line names in its type cell, and how its row opens.
     struct SRowType {

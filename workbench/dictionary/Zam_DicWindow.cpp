@@ -452,6 +452,7 @@ Dic_CViewList::Dic_CViewList(Dic_CDoc& document, CZamApp* app, QWidget* parent)
             if (Zam_CProject* open = app->GetOpenProject(); open && open->IsProjectReadOnly()) return 1;
             return app->IsSingleResource() && (listKind == KEJLIST_TYPES || listKind == KEJLIST_DEFINED_WORDS) ? 1 : 0;
         };
+        m_pList->IsHostSingleResource = [app] { return app->IsSingleResource() ? 1 : 0; };
         // A character typed into a cell that the database cannot keep: said on the status bar.
         m_pList->OnTextRefused = [this](const QString& message) {
             if (m_pMainFrame) m_pMainFrame->SetStatusText(0, message.toStdString());

@@ -29,6 +29,8 @@
 #include <map>
 #include <optional>
 
+#include <sqlite3.h>
+
 #include "controls/Pog/Pog.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
@@ -533,6 +535,61 @@ TEST_F(DicWindowTest, InSingleResourceModeTheTreeHoldsTheCurrentResourceAlone) {
         nodes.push_back((*it)->text(0).toStdString());
     EXPECT_TRUE(has("Blinker"));
     EXPECT_FALSE(has("Counter"));
+}
+
+// Started for one resource, the workbench shows the globals that a binding
+// ties to another resource grey, and F2 opens no editor on them; the other
+// globals stay editable. Started for the whole project, the same global is
+// edited as any other.
+TEST_F(DicWindowTest, InSingleResourceModeTheBoundVariablesAreGreyAndKeptFromEditing) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource) VALUES (1, 2, 1);"
+        "INSERT INTO [Exchange data] (RefSymbolSrc, RefSymbolDest, RefResourceLink) VALUES ("
+        "(SELECT RefSymbols FROM Symbols WHERE Name = 'Lamp' AND RefResourcePOU = 2 AND RefScope = 1),"
+        "(SELECT RefSymbols FROM Symbols WHERE Name = 'Count' AND RefResourcePOU = 1 AND RefScope = 1), 1);";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    // F2 on the comment cell of that global: whether an editor opens.
+    auto editorOpensOn = [](Kejlist_CListCtrl& list, CDicRowObj* row) {
+        list.setCurrentIndex(list.IndexOf(row, list.GetColumns().comment));
+        QTest::keyClick(&list, Qt::Key_F2);
+        const bool editing = list.IsEditing();
+        if (QComboBox* box = list.findChild<QComboBox*>(); editing && box) QTest::keyClick(box, Qt::Key_Escape);
+        if (QLineEdit* edit = list.findChild<QLineEdit*>(); editing && edit) QTest::keyClick(edit, Qt::Key_Escape);
+        QTest::qWait(20);
+        return editing;
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        bool lampBound;
+    } cases[] = {{{"/res", install_.SampleProject(), "2"}, true}, {{}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lampBound ? "single resource" : "whole project");
+        if (app_) app_->ExitInstance();
+        ASSERT_NO_FATAL_FAILURE(Start(c.arguments));
+        if (!c.lampBound) ASSERT_NE(ClickResourceBox("Res2"), nullptr);
+        DIC_CChildFrame* dic = OpenByKey();
+        ASSERT_NE(dic, nullptr);
+        if (c.lampBound) ClickNode(*dic, "Global variables");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return dic->GetListView().GetTitleBar()->text() == "Global variables"; }, 2000));
+        Kejlist_CListCtrl& list = dic->GetListView().GetList();
+        list.SetLineMode(0);
+        list.setFocus();
+        CDicRowObj* lamp = Shown(list, "Lamp");
+        CDicRowObj* period = Shown(list, "Period");
+        ASSERT_TRUE(lamp && period);
+        if (c.lampBound) Screenshot("dictionary-single-resource-bound-variable.png");
+        EXPECT_EQ(lamp->GetVarBinded(), c.lampBound ? 1 : 0);
+        EXPECT_EQ(lamp->GetCell(list.GetColumns().comment)->GetBkColor() == 0xC0C0C0u, c.lampBound);
+        EXPECT_EQ(lamp->GetCell(0)->GetBkColor() == 0xC0C0C0u, c.lampBound);
+        EXPECT_EQ(editorOpensOn(list, lamp), !c.lampBound);
+        EXPECT_NE(period->GetCell(0)->GetBkColor(), 0xC0C0C0u);
+        EXPECT_TRUE(editorOpensOn(list, period));
+        EXPECT_FALSE(dic->GetDocument().IsModified());
+    }
 }
 
 TEST_F(DicWindowTest, KeysCopyRowsAndEditAndSaveAValue) {
