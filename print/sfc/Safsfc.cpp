@@ -408,9 +408,10 @@ std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
                 if (!line.empty() || end < code.size()) lines.push_back(line);
                 at = end + 1;
             }
-            // Rungs ("BOF" ... "EOF") are drawn as their diagram.
+            // Rungs ("BOF" ... "EOF") are drawn as their diagram; an LD
+            // diagram of the other kind is printed as its text.
             std::string diagram;
-            if (language == "LD" && code.find("BOF") != std::string::npos)
+            if (param.GetLanguageKind(row) == Lyrsf_CParam::LANGUAGE_KIND_RUNGS)
                 diagram = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + "\n#end_info\n";
             std::string key = std::to_string(blocks.size()) + "," + code;
             blocks.push_back({std::move(title), std::move(lines), std::move(diagram), std::move(key)});

@@ -116,7 +116,19 @@ void Lyrsf_CParam::SwapWithNextBlock(int32_t headerRow) {
 void Lyrsf_CParam::AddBlockByLanguageCode(const std::string& name, int32_t language,
                                           const std::string& code, const std::string& qualifier,
                                           int32_t headerRow) {
+    const int32_t row = headerRow != 0 ? headerRow : 2 * m_nBlocks + 1;
     AddBlock(name, LanguageName(language), code, qualifier, headerRow);
+    CellAt(row, GetLanguageColumn()).languageKind = language;
+}
+
+int32_t Lyrsf_CParam::GetLanguageKind(int32_t headerRow) const {
+    const Cell* cell = GetCell(headerRow, GetLanguageColumn());
+    if (!cell) return -1;
+    if (cell->languageKind >= 0 && LanguageName(cell->languageKind) == cell->value) return cell->languageKind;
+    if (cell->value == "LD") return LANGUAGE_KIND_RUNGS;
+    for (int32_t kind = 0; kind <= 7; ++kind)
+        if (LanguageName(kind) == cell->value) return kind;
+    return -1;
 }
 
 bool Lyrsf_CParam::IsForeignLanguage(const std::string& language) {

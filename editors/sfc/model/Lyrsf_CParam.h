@@ -23,7 +23,12 @@ public:
         std::string hint;
         bool enabled = true;
         bool readOnly = false;
+        // Of a language cell read from a text: the reader's language number
+        // (3 LD diagram, 4 rungs, which both show as "LD"); -1 otherwise.
+        int32_t languageKind = -1;
     };
+    // The language number of rungs ("BOF" ... "EOF").
+    static constexpr int32_t LANGUAGE_KIND_RUNGS = 4;
 
     Lyrsf_CParam();
     virtual ~Lyrsf_CParam() = default;
@@ -53,6 +58,11 @@ public:
     static bool IsForeignLanguage(const std::string& language);
 
     std::string GetLanguage(int32_t headerRow) const;
+    // The reader's language number of the block: the one it was read with
+    // while its language is still that one's, else the number of its
+    // language's name ("LD" as rungs, as the blocks are written); -1 for no
+    // language.
+    int32_t GetLanguageKind(int32_t headerRow) const;
     std::string GetQualifier(int32_t headerRow) const;
     std::string GetBlockName(int32_t headerRow) const;
     std::string GetCode(int32_t headerRow) const;

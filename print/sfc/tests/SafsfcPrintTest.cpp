@@ -372,6 +372,32 @@ TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
     EXPECT_LE(lowest, job.lastChartArea.bottom + title + 3 * 40);
 }
 
+// Which printer takes a block is the reader's language kind: rungs of the
+// kind RVL are drawn as their diagram, the same text under the kind LD is
+// printed as its lines, though both titles name "LD".
+TEST_F(SafsfcPrintTest, TheLanguageKindDecidesBetweenTheDiagramAndTheText) {
+    const struct {
+        const char* word;
+        bool asText;
+    } cases[] = {{"RVL", false}, {"LD", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        plugin->PrnRelease(job);
+        std::string source = kRungsSource;
+        source.replace(source.find("#info= RVL"), 10, std::string("#info= ") + c.word);
+        job.sourcePath = env.WriteFile("KIND.stf", source);
+        ASSERT_EQ(plugin->PrnLoad(job), 1);
+        job.folio = 0;
+        RecordingDevice counting;
+        ASSERT_EQ(CountOn(counting), 1);
+        RecordingDevice device;
+        Record(device, 0);
+        EXPECT_NE(device.engine.Find("S1   N LD A1"), nullptr);
+        EXPECT_EQ(device.engine.Find("BOF") != nullptr, c.asText);
+        EXPECT_EQ(device.engine.Find("EOF") != nullptr, c.asText);
+    }
+}
+
 // A diagram taller than a folio goes on at the top of the next folios,
 // cut between its rows, and each of them is counted.
 TEST_F(SafsfcPrintTest, ATallDiagramGoesOnOnTheNextFolios) {
