@@ -447,7 +447,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + doc->m_strProjectPath.size());
         const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
         QeshShowFindReplaceDialog(scope.c_str(), doc->GetConfigurationName().c_str(), resource.c_str(),
-                                  doc->GetPOUName().c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(frame.data()));
+                                  doc->GetPOUName().c_str(), proposal.c_str(), 3, static_cast<intptr_t>(frame->window()->winId()));
     });
     // The program's entries of the context menu are the main frame's
     // commands, enabled as the frame's are.
