@@ -407,6 +407,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
     // A generation-3 target: no Debug FB, and its own connection rules.
     view->Context().SetGeneration3Target(doc->IsGeneration3Target() ? 1 : 0);
+    // The workbench's mode decides whether comments with text hide their
+    // frame (shown again while one is edited).
+    view->Context().SetCommentOption(QeshIsFennrickMode() != 0 ? 1 : 0);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
     view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
