@@ -229,7 +229,7 @@ void Orkfc_CChildFrame::OnFind() {
     const std::string resource =
         m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
     QeshShowFindReplaceDialog(scope.c_str(), m_pDocument->GetConfigurationName().c_str(), resource.c_str(),
-                              pou.c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(window()));
+                              pou.c_str(), proposal.c_str(), 3, static_cast<intptr_t>(window()->winId()));
 }
 
 void Orkfc_CChildFrame::BuildFindList() {

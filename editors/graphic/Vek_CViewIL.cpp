@@ -835,7 +835,7 @@ bool Vek_CViewIL::OnCommand(int id) {
                 m_pDocument->GetResourceRow() ? m_pDocument->GetResourceRow()->m_Name : std::string();
             QeshShowFindReplaceDialog(cut.c_str(), m_pDocument->GetConfigurationName().c_str(),
                                       resource.c_str(), pou.c_str(), selected.c_str(), 3,
-                                      reinterpret_cast<intptr_t>(MainFrame()));
+                                      static_cast<intptr_t>(window()->winId()));
             return true;
         }
         case kCmdFullScreen:

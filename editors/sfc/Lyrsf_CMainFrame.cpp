@@ -1050,7 +1050,7 @@ void Lyrsf_CMainFrame::OnFindReplace() {
     if (const Ruk_CTResource* resource = doc->GetResourceRow()) request.resource = resource->m_Name;
     request.pou = doc->GetPOUName();
     request.scope = 3;
-    request.owner = reinterpret_cast<intptr_t>(this);
+    request.owner = static_cast<intptr_t>(window()->winId());
     if (const auto& opener = LyrsfFindDialogOpener()) {
         opener(request);
         return;

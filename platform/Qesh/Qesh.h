@@ -77,7 +77,7 @@ extern "C" {
 #define QESH_MSG_BROWSE_INFO 1735      /* browse information (wParam, lParam of QeshBrowseInfo) */
 #define QESH_MSG_BROWSE_REQUEST \
     1768 /* workbench: wParam QESH_BROWSE_*, lParam 1 when the request's file is a resource folder */
-#define QESH_MSG_FIND_REPLACE 1741 /* workbench: show find/replace (wParam scope, lParam owner) */
+#define QESH_MSG_FIND_REPLACE 1741 /* workbench: show find/replace (wParam scope, lParam owner's native id) */
 #define QESH_MSG_FIND_NEXT 1742
 #define QESH_MSG_REPLACE 1743
 #define QESH_MSG_REPLACE_ALL 1744
@@ -270,6 +270,9 @@ QESH_API int32_t QeshRefreshConfig(const char* projectFolder, const char* config
                                    int32_t reserved, int32_t oldTarget, int32_t newTarget);
 QESH_API int32_t QeshNotifyTovThreadStateChange(int32_t kind, int32_t state, int32_t warnings,
                                                 int32_t errors);
+/* The workbench's find/replace dialog opens on the POU named (scope 0
+ * project to 3 POU, the proposed text) over the window `owner`: the native id
+ * of the caller's top-level window (QWidget::winId), 0 for none. */
 QESH_API int32_t QeshShowFindReplaceDialog(const char* projectFolder, const char* configuration,
                                            const char* resource, const char* pou, const char* text,
                                            int32_t scope, intptr_t owner);

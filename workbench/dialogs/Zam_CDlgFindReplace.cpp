@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,10 @@ Zam_CDlgFindReplace::Zam_CDlgFindReplace(QWidget* parent) : QDialog(parent) {
     UpdateControls();
 }
 
+Zam_CDlgFindReplace::~Zam_CDlgFindReplace() {
+    if (windowHandle()) windowHandle()->setTransientParent(nullptr);
+}
+
 void Zam_CDlgFindReplace::Open(Zam_CProject* project, int level, const std::string& findText,
                                int32_t configurationRef, int32_t resourceRef, int32_t pouRef) {
     m_project = project;
@@ -169,17 +174,45 @@ void Zam_CDlgFindReplace::changeEvent(QEvent* event) {
 
 void Zam_CDlgFindReplace::showEvent(QShowEvent* event) {
     if (m_windowRect) setGeometry(*m_windowRect);
-    // The window outlives the main frames it serves, so it has no parent:
-    // it stays over the workbench's main window as its transient, not over
-    // a hidden window the platform would choose.
-    if (CZamApp* app = Zam_GetApp(); app && app->GetMainFrame()) {
-        QWidget* frame = app->GetMainFrame();
-        if (!windowHandle()) winId();
-        if (windowHandle() && frame->windowHandle() && windowHandle()->transientParent() != frame->windowHandle())
-            windowHandle()->setTransientParent(frame->windowHandle());
-    }
+    ApplyOwner();
     QDialog::showEvent(event);
     UpdateControls();
+}
+
+void Zam_CDlgFindReplace::SetOwnerWindow(uintptr_t owner) {
+    m_ownerId = owner;
+    if (isVisible()) ApplyOwner();
+}
+
+// The window outlives the windows it serves, so it has no parent: it is the
+// transient of the window that asked for it, which keeps it over that window.
+void Zam_CDlgFindReplace::ApplyOwner() {
+    if (!windowHandle()) winId();
+    QWindow* handle = windowHandle();
+    if (!handle) return;
+    QWindow* owner = nullptr;
+    if (m_ownerId != 0) {
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (window != handle && window != m_foreignOwner.get() && window->handle() &&
+                window->winId() == m_ownerId) {
+                owner = window;
+                break;
+            }
+        }
+        if (!owner) {
+            if (!m_foreignOwner || m_foreignId != m_ownerId) {
+                handle->setTransientParent(nullptr);
+                m_foreignOwner.reset(QWindow::fromWinId(static_cast<WId>(m_ownerId)));
+                m_foreignId = m_foreignOwner ? m_ownerId : 0;
+            }
+            owner = m_foreignOwner.get();
+        }
+    }
+    if (handle->transientParent() != owner) handle->setTransientParent(owner);
+    if (owner != m_foreignOwner.get() && m_foreignOwner) {
+        m_foreignOwner.reset();
+        m_foreignId = 0;
+    }
 }
 
 void Zam_CDlgFindReplace::hideEvent(QHideEvent* event) {

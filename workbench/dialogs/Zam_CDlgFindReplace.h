@@ -7,6 +7,7 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ class QComboBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QWindow;
 class Zam_CProgram;
 class Zam_CProject;
 class Zam_CProjectElement;
@@ -25,11 +27,17 @@ class Zam_CDlgFindReplace : public QDialog {
     Q_OBJECT
 public:
     explicit Zam_CDlgFindReplace(QWidget* parent = nullptr);
+    ~Zam_CDlgFindReplace() override;
 
     // A request from an editor: `level` 0 project, 1 configuration,
     // 2 resource, 3 POU, with the references of that context (0 none).
     void Open(Zam_CProject* project, int level, const std::string& findText, int32_t configurationRef,
               int32_t resourceRef, int32_t pouRef);
+    // The window the dialog stays over, by the native id the requester
+    // gives (0: none, the dialog belongs to the desktop). A window of this
+    // program is taken itself, another program's through the platform; an
+    // id that names no window leaves the dialog without an owner.
+    void SetOwnerWindow(uintptr_t owner);
     // The editors' requests go through the services module unless a test
     // sets its own.
     void SetSender(Zam_FindWalk::Sender sender) { m_sender = std::move(sender); }
@@ -55,6 +63,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void ApplyOwner();
     void BuildCandidates();
     void UpdateControls();
     int SelectedScope() const;
@@ -67,6 +76,9 @@ private:
     bool m_showScope = true;    // the "SearchScope" setting
     int32_t m_lastAnswer = 0;
     std::optional<QRect> m_windowRect;
+    uintptr_t m_ownerId = 0;
+    uintptr_t m_foreignId = 0;                // the id m_foreignOwner stands for
+    std::unique_ptr<QWindow> m_foreignOwner;  // another program's window
     QFormLayout* m_form;
     Zam_FindWalk m_walk;
     Zam_FindWalk::Sender m_sender;

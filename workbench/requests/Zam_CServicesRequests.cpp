@@ -356,13 +356,18 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
             result = 1;
             return true;
         case ZAM_MSG_FIND_REPLACE_REQUEST:
-            result = OnFindReplaceRequest(wParam);
+            result = OnFindReplaceRequest(wParam, lParam);
             return true;
-        case ZAM_MSG_SHOW_FIND_REPLACE:
-            Zam_GetFindReplaceDialog().show();
-            Zam_GetFindReplaceDialog().raise();
+        case ZAM_MSG_SHOW_FIND_REPLACE: {
+            // Over the window named (none: the desktop), on the context it
+            // has.
+            Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+            dialog.SetOwnerWindow(static_cast<uintptr_t>(wParam));
+            dialog.show();
+            dialog.raise();
             result = 1;
             return true;
+        }
         case ZAM_MSG_LOAD_61499_POU:
             result = OnLoad61499Pou(static_cast<int32_t>(wParam));
             return true;
@@ -1369,8 +1374,9 @@ int32_t Zam_CServicesRequests::OnResourcePropertiesRequest() {
 }
 
 // An editor asks to find or replace across POUs: the window opens on the
-// context of the editor's POU (references 0 for names not found).
-int32_t Zam_CServicesRequests::OnFindReplaceRequest(int64_t level) {
+// context of the editor's POU (references 0 for names not found), over the
+// editor's window (`owner`, its native id; 0: the desktop).
+int32_t Zam_CServicesRequests::OnFindReplaceRequest(int64_t level, int64_t owner) {
     std::string folder, configuration, resource, pou;
     m_port.SplitFileName(m_port.GetFileName(), folder, configuration, resource, pou);
     if (const std::size_t colon = pou.find("::"); colon != std::string::npos) pou.erase(colon);
@@ -1389,6 +1395,7 @@ int32_t Zam_CServicesRequests::OnFindReplaceRequest(int64_t level) {
     Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
     dialog.Open(project, static_cast<int>(level), find, c ? c->GetReference() : 0, r ? r->GetReference() : 0,
                 p ? p->GetReference() : 0);
+    dialog.SetOwnerWindow(static_cast<uintptr_t>(owner));
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -128,7 +128,7 @@ public:
     // The property sheet of the resource the request's path names, on its
     // second page, shown once the answer is given.
     int32_t OnResourcePropertiesRequest();
-    int32_t OnFindReplaceRequest(int64_t level);
+    int32_t OnFindReplaceRequest(int64_t level, int64_t owner);
     int32_t OnPouCommentChanged();
     // The request's file is a POU source. `what` 0: its property sheet is
     // shown on the Code Generation page once the request is answered (the

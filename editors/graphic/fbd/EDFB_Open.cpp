@@ -407,6 +407,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     TakeAppSettings(view->Context().Settings(), *app, *mainFrame);
     // A generation-3 target: no Debug FB, and its own connection rules.
     view->Context().SetGeneration3Target(doc->IsGeneration3Target() ? 1 : 0);
+    // The workbench's mode decides whether comments with text hide their
+    // frame (shown again while one is edited).
+    view->Context().SetCommentOption(QeshIsFennrickMode() != 0 ? 1 : 0);
     view->SetTypeNames(TypeNames(app->GetDataServer()));
     view->SetVariableTypeLookup([doc, view](const std::string& name) { return VariableTypeOf(*doc, *view, name); });
     view->SetCommentLookup([doc](const std::string& name, std::string& internal, std::string& io) {
@@ -447,7 +450,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + doc->m_strProjectPath.size());
         const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
         QeshShowFindReplaceDialog(scope.c_str(), doc->GetConfigurationName().c_str(), resource.c_str(),
-                                  doc->GetPOUName().c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(frame.data()));
+                                  doc->GetPOUName().c_str(), proposal.c_str(), 3, static_cast<intptr_t>(frame->window()->winId()));
     });
     // The program's entries of the context menu are the main frame's
     // commands, enabled as the frame's are.

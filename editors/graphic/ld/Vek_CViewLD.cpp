@@ -1201,7 +1201,7 @@ void Vek_CViewLD::OpenFindDialog() {
     const size_t at = m_doc.m_strProjectPath.empty() ? std::string::npos : path.find(m_doc.m_strProjectPath);
     const std::string scope = at == std::string::npos ? std::string() : path.substr(0, at + m_doc.m_strProjectPath.size());
     QeshShowFindReplaceDialog(scope.c_str(), m_doc.GetConfigurationName().c_str(), GetResourceName().c_str(),
-                              m_doc.GetPOUName().c_str(), ref.text.c_str(), 3, reinterpret_cast<intptr_t>(frame));
+                              m_doc.GetPOUName().c_str(), ref.text.c_str(), 3, static_cast<intptr_t>(window()->winId()));
 }
 
 int32_t Vek_CViewLD::SearchControl(const std::string& text, int mode, bool matchCase, bool wholeWord, int wrap) {

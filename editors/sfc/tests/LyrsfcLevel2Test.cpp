@@ -1748,7 +1748,8 @@ TEST_F(LyrsfcLevel2Test, ReplaceAllStopsWhereItStarted) {
 }
 
 // Find / Replace (785) opens the services module's dialog on this POU with
-// the text selected in the current level-2 block.
+// the text selected in the current level-2 block, over this window (its
+// native id, which the workbench's program can find).
 TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
     Lyrsfc_CRichEditColor* text = OpenS1Text();
     ASSERT_NE(text, nullptr);
@@ -1767,7 +1768,7 @@ TEST_F(LyrsfcLevel2Test, FindReplaceCommandOpensTheServicesDialog) {
     EXPECT_EQ(opened[0].resource, "Res1");
     EXPECT_EQ(opened[0].pou, "Fill");
     EXPECT_EQ(opened[0].scope, 3);
-    EXPECT_EQ(opened[0].owner, reinterpret_cast<intptr_t>(Frame()));
+    EXPECT_EQ(opened[0].owner, static_cast<intptr_t>(Frame()->window()->winId()));
 }
 
 // The step grid of S2 by keys. Choosing Boo for the last block opens the

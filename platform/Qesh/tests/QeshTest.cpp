@@ -610,6 +610,17 @@ TEST_F(QeshTest, CodeSettingsRequestsNameThePouAndWaitForTheWorkbench) {
     EXPECT_EQ(requests, 2);
 }
 
+// An editor's find request reaches the workbench with its scope and the
+// native id of the editor's window whole (ids take more than 32 bits).
+TEST_F(QeshTest, AFindRequestReachesTheWorkbenchWithItsOwnerWindow) {
+    ASSERT_EQ(QeshInitExeA("Alpha", 0), 1);
+    StartPeer({"Zam", Record("zam"), "Alpha"});
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("zam") == 1; }));
+    const intptr_t owner = intptr_t{0x712345678};
+    EXPECT_EQ(QeshShowFindReplaceDialog("/p/Prj", "Config1", "Res1", "Counter", "Tank", 3, owner), 1);
+    EXPECT_TRUE(HasLine(Record("zam"), std::to_string(QESH_MSG_FIND_REPLACE) + " 3 " + std::to_string(owner)));
+}
+
 TEST_F(QeshTest, BrowseRequestsReachTheWorkbenchWithTheirFolderAndBrowseInfoReachesItsSender) {
     ASSERT_EQ(QeshInitExeA("Alpha", 0), 1);
     // Without a workbench nobody gets the request.

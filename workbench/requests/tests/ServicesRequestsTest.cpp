@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -581,6 +582,55 @@ TEST_F(ServicesRequestsTest, AFindRequestOpensTheFindWindowOnTheEditorsPou) {
     EXPECT_EQ(Serve(ZAM_MSG_SHOW_FIND_REPLACE), 1);
     EXPECT_TRUE(dialog.isVisible());
     dialog.Open(nullptr, 0, "", 0, 0, 0);  // the project of this test goes
+    dialog.hide();
+}
+
+// The find window stays over the window the request names by its native
+// id: the editor's of a find request, the one of a request to show it
+// (which keeps the context it has); 0 leaves it without an owner (the
+// desktop's). An id whose window is gone still opens it: on this platform,
+// which knows no other program's windows, without an owner.
+TEST_F(ServicesRequestsTest, TheFindWindowStaysOverTheWindowTheRequestNames) {
+    QWidget editor, other;
+    for (QWidget* window : {&editor, &other}) {
+        window->resize(300, 200);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    const auto id = [](QWidget& window) { return static_cast<int64_t>(window.winId()); };
+    Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+    const auto owner = [&]() -> QWindow* { return dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr; };
+    auto* scope = dialog.findChild<QComboBox*>("scope");
+    port_.fileName = folder_ + "\\Config1\\Res1\\Counter.stf";
+    EXPECT_EQ(Serve(ZAM_MSG_FIND_REPLACE_REQUEST, 3, id(editor)), 1);
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(owner(), editor.windowHandle());
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    dialog.grab().save(QString::fromStdString((artifacts / "find-window-over-the-editor.png").string()), "PNG");
+    // Shown over another window, open or hidden, on the same POU.
+    for (bool hidden : {false, true}) {
+        if (hidden) dialog.hide();
+        EXPECT_EQ(Serve(ZAM_MSG_SHOW_FIND_REPLACE, hidden ? id(editor) : id(other)), 1);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(owner(), hidden ? editor.windowHandle() : other.windowHandle()) << hidden;
+        EXPECT_EQ(scope->currentIndex(), 3);
+        EXPECT_EQ(scope->itemText(3), "Current POU (Counter)");
+    }
+    EXPECT_EQ(Serve(ZAM_MSG_SHOW_FIND_REPLACE, 0), 1);
+    EXPECT_EQ(owner(), nullptr);
+    int64_t gone = 0;
+    {
+        QWidget closed;
+        closed.show();
+        gone = id(closed);
+    }
+    EXPECT_EQ(Serve(ZAM_MSG_SHOW_FIND_REPLACE, id(editor)), 1);
+    EXPECT_EQ(Serve(ZAM_MSG_FIND_REPLACE_REQUEST, 3, gone), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(owner(), nullptr);
+    dialog.Open(nullptr, 0, "", 0, 0, 0);  // the project of this test goes
+    dialog.SetOwnerWindow(0);
     dialog.hide();
 }
 
