@@ -338,6 +338,85 @@ GraphTargets IndexTargets(Zam_CProjectElement& project) {
     return targets;
 }
 
+// A resource box on the architecture view.
+struct Box {
+    float x, y, width, height;
+    // Whether the two boxes share more than an edge.
+    bool Overlaps(const Box& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+};
+
+// The boxes placed so far, kept in the cells of a grid as large as the
+// largest box, so that a box is compared with the boxes of the cells it
+// covers only (at most two each way). Two boxes that overlap share a cell:
+// a box is filed under the span from its lower to its higher edge, which
+// holds the other box's span when they overlap, whatever the sign of the
+// sizes. A box whose edges are not finite is compared with every box.
+class PlacedBoxes {
+public:
+    explicit PlacedBoxes(double cell) : m_cell(cell > 0 && std::isfinite(cell) ? cell : 1.0) {}
+
+    // The largest extent of the box either way, 0 when it is not finite.
+    static double Extent(const Box& box) {
+        const double width = std::fabs(static_cast<double>(box.width));
+        const double height = std::fabs(static_cast<double>(box.height));
+        return std::isfinite(width) && std::isfinite(height) ? std::max(width, height) : 0.0;
+    }
+
+    void Add(const Box& box) {
+        m_boxes.push_back(box);
+        Cells cells;
+        if (!CellsOf(box, cells)) {
+            m_unfiled.push_back(box);
+            return;
+        }
+        for (int64_t column = cells[0]; column <= cells[1]; ++column)
+            for (int64_t row = cells[2]; row <= cells[3]; ++row) m_grid[Key(column, row)].push_back(box);
+    }
+
+    bool Overlaps(const Box& box) const {
+        Cells cells;
+        if (!CellsOf(box, cells)) return AnyOverlaps(m_boxes, box);
+        if (AnyOverlaps(m_unfiled, box)) return true;
+        for (int64_t column = cells[0]; column <= cells[1]; ++column)
+            for (int64_t row = cells[2]; row <= cells[3]; ++row) {
+                const auto found = m_grid.find(Key(column, row));
+                if (found != m_grid.end() && AnyOverlaps(found->second, box)) return true;
+            }
+        return false;
+    }
+
+private:
+    using Cells = std::array<int64_t, 4>;  // first and last column, first and last row
+
+    static bool AnyOverlaps(const std::vector<Box>& boxes, const Box& box) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const Box& other) { return box.Overlaps(other); });
+    }
+    // The cells under the box; false when its edges are not finite or it
+    // covers more than two cells a way (a box larger than the cells).
+    bool CellsOf(const Box& box, Cells& cells) const {
+        const float right = box.x + box.width, bottom = box.y + box.height;
+        if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(right) || !std::isfinite(bottom))
+            return false;
+        cells = {Cell(std::min(box.x, right)), Cell(std::max(box.x, right)), Cell(std::min(box.y, bottom)),
+                 Cell(std::max(box.y, bottom))};
+        return cells[1] - cells[0] <= 1 && cells[3] - cells[2] <= 1;
+    }
+    int64_t Cell(float edge) const {
+        constexpr double kLimit = 1e15;  // far cells share the last one
+        return static_cast<int64_t>(std::clamp(std::floor(static_cast<double>(edge) / m_cell), -kLimit, kLimit));
+    }
+    static uint64_t Key(int64_t column, int64_t row) {
+        return static_cast<uint64_t>(column) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(row);
+    }
+
+    double m_cell;
+    std::vector<Box> m_boxes;    // every box
+    std::vector<Box> m_unfiled;  // the boxes in no cell
+    std::unordered_map<uint64_t, std::vector<Box>> m_grid;
+};
+
 template <typename Key>
 Zam_CProjectElement* Lookup(const std::unordered_map<Key, Zam_CProjectElement*>& map, const Key& key) {
     const auto found = map.find(key);
@@ -408,30 +487,33 @@ bool Zam_CGraphFile::PlaceNewResources(const std::set<Zam_CProjectElement*>& pla
         if (known.empty() || added.empty()) return;
         int display = 0;
         float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
-        float right = 0, top = 0;
-        std::vector<std::array<float, 4>> taken;  // x, y, width, height
-        for (size_t i = 0; i < known.size(); ++i) {
-            known[i]->Read(display, y, x, width, height, restoreWidth, restoreHeight);
-            taken.push_back({x, y, width, height});
-            right = std::max(right, x + width);
-            if (i == 0) top = y;
-        }
-        const auto overlaps = [&taken](float x, float y, float width, float height) {
-            return std::any_of(taken.begin(), taken.end(), [&](const std::array<float, 4>& box) {
-                return x < box[0] + box[2] && box[0] < x + width && y < box[1] + box[3] && box[1] < y + height;
-            });
+        const auto box = [&](Zam_CGraphResource* record) {
+            record->Read(display, y, x, width, height, restoreWidth, restoreHeight);
+            return Box{x, y, width, height};
         };
+        // A box keeps its size when it moves: the largest sets the grid.
+        double largest = 0;
+        for (const auto* boxes : {&known, &added})
+            for (Zam_CGraphResource* record : *boxes) largest = std::max(largest, PlacedBoxes::Extent(box(record)));
+        PlacedBoxes taken(largest);
+        float right = 0, top = 0;
+        for (size_t i = 0; i < known.size(); ++i) {
+            const Box placed = box(known[i]);
+            taken.Add(placed);
+            right = std::max(right, placed.x + placed.width);
+            if (i == 0) top = placed.y;
+        }
         // A box placed clear of the others stays where it is.
         for (Zam_CGraphResource* record : added) {
-            record->Read(display, y, x, width, height, restoreWidth, restoreHeight);
-            if (overlaps(x, y, width, height)) {
-                x = right;
-                y = top;
-                record->Save(display, y, x, width, height, restoreWidth, restoreHeight, 0);
+            Box placed = box(record);
+            if (taken.Overlaps(placed)) {
+                placed.x = right;
+                placed.y = top;
+                record->Save(display, placed.y, placed.x, width, height, restoreWidth, restoreHeight, 0);
                 moved = true;
             }
-            taken.push_back({x, y, width, height});
-            right = std::max(right, x + width);
+            taken.Add(placed);
+            right = std::max(right, placed.x + placed.width);
         }
     });
     return moved;

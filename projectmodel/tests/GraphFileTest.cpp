@@ -308,6 +308,87 @@ TEST(GraphFile, ReadingGrowsWithTheElements) {
         1000);
 }
 
+// The boxes of resources the file does not name: one clear of the others
+// keeps its place, one over a box (placed or moved before it) goes to the
+// right of all the configuration's boxes, at the first placed box's height;
+// the file then keeps the places.
+TEST(GraphFile, BoxesTheFileDoesNotPlaceGoRightOfTheOthersWhenTheyLieOverOne) {
+    plat::testsupport::TestEnv env;
+    Element project(nullptr, ZAM_TYPE_PROJECT, "Prj");
+    project.SetFolderName(env.Root());
+    auto* conf = new Configuration(&project, "Conf");
+    const auto resource = [&](int number, float x, float y, float width, float height) {
+        auto* r = new Resource(conf, number);
+        r->record.Save(1, y, x, width, height, width, height, 0);
+        return r;
+    };
+    resource(1, 0, 30, 100, 100);
+    resource(2, 150, 0, 100, 100);
+    env.WriteFile("project.gpm",
+                  "Resource:1\r\n1;30.00;0.00;100.00;100.00;100.00;100.00\r\n\r\n"
+                  "Resource:2\r\n1;0.00;150.00;100.00;100.00;100.00;100.00\r\n\r\n");
+    const struct {
+        float x, y, width, height;
+        float placedX, placedY;
+    } cases[] = {
+        {50, 50, 100, 100, 250, 30},       // over the first box: to the right, at its height
+        {1000, 1000, 80, 80, 1000, 1000},  // clear of all: stays
+        {300, 40, 10, 10, 1080, 30},       // over the box moved before it
+        {250, 130, 20, 20, 250, 130},      // touches the moved box's edges only: stays
+        {500, 500, 600, 600, 1090, 30},    // over the box that stayed at 1000;1000
+        {-500, -500, 10, 10, -500, -500},  // clear, at negative places
+        {60, 40, -20, 10, 1690, 30},       // a negative width, inside the first box
+    };
+    std::vector<Resource*> added;
+    for (const auto& c : cases) added.push_back(resource(10 + static_cast<int>(added.size()), c.x, c.y, c.width, c.height));
+    Zam_CGraphFile(&project).LoadGraph();
+    const auto place = [](Resource* r) {
+        int display;
+        float v[6];
+        r->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+        return std::make_pair(v[1], v[0]);
+    };
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_EQ(place(added[i]), std::make_pair(cases[i].placedX, cases[i].placedY)) << i;
+    const std::string file = plat::testsupport::TestEnv::ReadFile(env.Path("project.gpm"));
+    EXPECT_NE(file.find("Resource:12\r\n1;30.00;1080.00;10.00;10.00;10.00;10.00\r\n"), std::string::npos) << file;
+}
+
+// Each box the file does not place is compared with the boxes near it only:
+// placing them grows with the boxes, not with their square.
+TEST(GraphFile, PlacingTheBoxesTheFileDoesNotNameGrowsWithTheBoxes) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int boxes) {
+            plat::testsupport::TestEnv env;
+            Element project(nullptr, ZAM_TYPE_PROJECT, "Prj");
+            project.SetFolderName(env.Root());
+            auto* conf = new Configuration(&project, "Conf");
+            new Resource(conf, 1);
+            env.WriteFile("project.gpm", "Resource:1\r\n1;20.00;10.00;230.00;220.00;230.00;220.00\r\n\r\n");
+            // A grid of boxes clear of each other, every fourth over the
+            // placed box.
+            std::vector<Resource*> added;
+            for (int i = 0; i < boxes; ++i) {
+                auto* r = new Resource(conf, i + 2);
+                if (i % 4) r->record.Save(1, 1000.0f + 300.0f * static_cast<float>(i / 64),
+                                          300.0f * static_cast<float>(i % 64), 230, 220, 230, 220, 0);
+                added.push_back(r);
+            }
+            const double seconds = plat::testsupport::SecondsOf([&] { Zam_CGraphFile(&project).LoadGraph(); });
+            int display;
+            float v[6];
+            const auto x = [&](size_t i) {
+                added[i]->record.Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
+                return v[1];
+            };
+            EXPECT_FLOAT_EQ(x(0), 240.0f);   // right of the placed box
+            EXPECT_FLOAT_EQ(x(1), 300.0f);   // clear: stays
+            EXPECT_FLOAT_EQ(x(4), 1130.0f);  // right of the boxes before it
+            return seconds;
+        },
+        1000);
+}
+
 TEST(GraphFile, MissingFileOrFolderChangesNothing) {
     plat::testsupport::TestEnv env;
     Model m(env.Path("absent"));

@@ -69,5 +69,6 @@ list(APPEND TOV_SOURCES
     controller/Tov_IcdWriter.cpp
 )
 list(APPEND TOV_TEST_SOURCES
+    controller/tests/IcdFilesTest.cpp
     controller/tests/IcdWriterTest.cpp
 )
