@@ -53,7 +53,8 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t 
         else if (language == "CALL") out.push_back(std::make_unique<DBM_CTextOccurrence>(source.codes[i], 0));
         else if (language == "SET")
             out.push_back(std::make_unique<DBM_CTextOccurrence>(source.codes[i], 0, DBM_DIR_WRITE));
-        // What a failing reader found before it stopped stays.
+        // What a failing reader found before it stopped stays, and a chart's
+        // next pieces are still read.
         if (result != 0 && source.places.empty())
             plat::trace::Trace("DBP_CScanResult::_ScanAStfFile -> " + source.path + " , error of scan");
         if (i >= source.places.size()) continue;

@@ -136,6 +136,10 @@ bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
                 code = JobsUpper(Lyrsf_CFilter::GetLeadingName(param.GetBlockName(row)));
                 language = language == "BOO" ? "SET" : "CALL";
             }
+            // A piece in another language is passed over and the chart's
+            // other pieces are still read, so that every reference its
+            // readable code holds is shown; each code block of a transition
+            // is read, not only its first.
             if (language != "ST" && language != "IL" && language != "LD" && language != "SET" && language != "CALL")
                 continue;
             source.codes.push_back(std::move(code));

@@ -252,6 +252,16 @@ TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
          3,
          {"LEVEL <SFC>,(C,R,MIX):S1:1:(30,12):(1),WRITING TO", "PUMP <SFC>,(C,R,MIX):S1:2:(30,12):(0),WRITING TO",
           "STIR <SFC>,(C,R,MIX):S1:3:(30,12):(0),READING FROM"}},
+        // An action in a language without a reader and one whose rungs do
+        // not read are passed over; the step's next action is still read,
+        // under its own number.
+        {"PASS",
+         "A1 ( N  );\r\nA2 ( N  );\r\nA3 ( N  );\r\n\r\n#info= COORD\r\n[ 30 , 12 ]\r\n#end_info\r\n\r\n"
+         "END_STEP\r\nACTION A1 :\r\n#info= FBD\r\n@NBID=1\r\n#end_info\r\nEND_ACTION\r\n"
+         "ACTION A2 :\r\n#info= LD\r\nBOF XIC 1,0 EOF\r\n#end_info\r\nEND_ACTION\r\n"
+         "ACTION A3 :\r\n#info= ST\r\nLevel := 0;\r\n#end_info\r\nEND_ACTION\r\n",
+         2,
+         {"LEVEL <SFC>,(C,R,PASS):S1:3:(30,12):(1),WRITING TO"}},
     };
     for (const Case& c : cases) {
         const std::string path = env.WriteFile(std::string(c.pou) + ".stf",

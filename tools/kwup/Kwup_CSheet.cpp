@@ -261,6 +261,9 @@ public:
             const int32_t status =
                 fiz->init(&link.handle, reinterpret_cast<intptr_t>(static_cast<QObject*>(&sheet_)), 0x10001, 0x403);
             if (status == 1 || status == 2) {
+                // Told like the page's other errors: back on the choice of
+                // the source, the import from a file stays at hand, and
+                // choosing the upload again tries the layer again.
                 fiz->exit(link.handle);
                 return Error(status == 1 ? Kwup_Text(4401, "Error initializing upload: Version not compatible")
                                          : Kwup_Text(4402, "Error initializing upload"));

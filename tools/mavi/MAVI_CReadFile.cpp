@@ -474,7 +474,9 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
     // that takes them.
     if (Is(key, "Type")) return _SetType(value, update);
     if (!update && Is(key, "StringLength")) {
-        const int32_t length = std::clamp<int32_t>(NumberOf(value), 1, 255);
+        // 0 is kept: the string then takes the compiler's default length.
+        const int32_t number = NumberOf(value);
+        const int32_t length = number < 0 ? 1 : std::min<int32_t>(number, 255);
         if (IsOpen(kPouParam) && m_pParam->m_RefDefType == kStringType) m_pParam->m_StringSize = length;
         if (IsOpen(kArray) && m_pArray->m_RefDefType1 == kStringType) m_pArray->m_StringSize = length;
         if (IsOpen(kField) && m_pField->m_RefDefType1 == kStringType) m_pField->m_StringSize = length;

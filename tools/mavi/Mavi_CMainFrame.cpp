@@ -141,8 +141,8 @@ Mavi_CMainFrame::Mavi_CMainFrame() {
     m_pSelect = select->addAction("Database and text file");
     connect(m_pSelect, &QAction::triggered, this, [this] { SelectAndImport(); });
     QMenu* help = menuBar()->addMenu("&?");
-    connect(help->addAction("&About mavi..."), &QAction::triggered, this,
-            [this] { QMessageBox::about(this, "About mavi", "mavi version 1.0"); });
+    connect(help->addAction("&A propos de mavi..."), &QAction::triggered, this,
+            [this] { QMessageBox::about(this, "A propos de mavi", "mavi version 1.0"); });
     qApp->installEventFilter(this);
 }
 

@@ -68,11 +68,13 @@ std::string ExponentForm(const std::string& text, bool lreal) {
     const size_t point = out.find('.');
     const int e = static_cast<int>(point == std::string::npos ? out.size() : point) - 1;
     if (e > 0) {
+        // Each step is taken in double precision; a REAL is stored back
+        // into single precision after each one.
         for (int i = 0; i < e; ++i) {
             if (lreal)
                 value *= 0.1;
             else
-                single *= 0.1f;
+                single = static_cast<float>(single * 0.1);
         }
         out = print();
     }

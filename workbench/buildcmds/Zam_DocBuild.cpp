@@ -26,6 +26,7 @@
 #include "workbench/buildcmds/Zam_BuildNeighbours.h"
 #include "workbench/buildcmds/Zam_CBuildObserver.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -242,8 +243,14 @@ bool Zam_CDocArchitecture::CheckProjectCompiled(int commandId) {
 int Zam_CDocArchitecture::PrepareTargetCommand(int commandId) {
     // The build and the targets work on the saved database: what is
     // modified is saved first, as File > Save does, without a question.
-    int result = OnFileSave() ? 1 : 0;
+    // The I/O wiring window's edits first, as saving all documents does.
+    CZamApp* app = Zam_GetApp();
+    int result = app && !Zam_GetIOWiringTemplate(*app).SaveProjectDocument() ? 0 : 1;
+    if (result && !OnFileSave()) result = 0;
     if (result && commandId != 0 && !CheckProjectCompiled(commandId)) result = 0;
+    // An open I/O wiring window is left open: the build reads the wiring it
+    // saved, and while debugging the window shows the channels' values in
+    // its debug form.
     return result;
 }
 
@@ -261,7 +268,7 @@ bool Zam_CDocArchitecture::OpenBuild(int saveFlag) {
     // The build reads the database: the dictionary window's edits are
     // saved and the window closed once the user agrees, or nothing is
     // built. The I/O wiring window may stay open: the build reads the wiring
-    // it saved (the windows were offered for saving before).
+    // it saved (PrepareTargetCommand saves its edits before the command).
     const bool dictionaryAgreed = SaveAndCloseDictionary();
     ZAM_QESH(QeshSaveAllEditorDoc, saveFlag);
     if (Zam_CMainFrame* frame = Frame()) frame->activateWindow();

@@ -30,6 +30,7 @@
 #include "tools/kwup/Kwup_Arguments.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -387,6 +388,12 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     const std::string oldPassword = m_pProject->GetPassword();
     // True when the reload changed the database's password.
     auto reload = [&] {
+        // The output bar is shown first: the reload tells its line there,
+        // and puts the windows back in the area left beside the bar.
+        if (Zam_CMainFrame* frame = Zam_GetMainFrame(); frame && frame->GetBuildBar()) {
+            frame->GetBuildBar()->setVisible(true);
+            frame->RecalcLayout();
+        }
         std::string newPassword = oldPassword;
         Ruk_CObList rows;
         if (server && server->DsGetProjects(rows))

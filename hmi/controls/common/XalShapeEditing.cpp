@@ -77,6 +77,9 @@ void XalShapeEditing::Grow(Point p, bool first) {
 bool XalShapeEditing::LeftDown(Point p, bool shift) {
     if (m_shape.Created()) {
         m_press = m_shape.Position();
+        // A press off the handles lets go of the handle of the last drag:
+        // a drag that starts on the shape's body moves it (the host's part)
+        // and must not resize it as well.
         m_handle = HandleAt(m_press, p);
         return m_handle != 0;
     }

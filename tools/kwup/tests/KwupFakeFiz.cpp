@@ -19,6 +19,7 @@ std::string g_calls;
 bool g_holdConnect = false;
 bool g_holdUpload = false;  // an upload stays at 50 % until aborted
 bool g_failUpload = false;  // an upload ends in an internal error after 50 %
+bool g_refuseInit = false;  // the next initialisation answers 1 (version)
 
 void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name = {}) {
     Kwup_SUploadEvent e;
@@ -37,7 +38,7 @@ void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name 
 
 // `hold`: 1 the connection waits for KwupFakeFiz_ReleaseConnect, 2 an
 // upload stays at 50 % and its abort waits for KwupFakeFiz_ReleaseAbort,
-// 4 an upload fails after 50 %.
+// 4 an upload fails after 50 %, 8 the first initialisation answers 1.
 FAKE void KwupFakeFiz_Script(const char* files, int32_t hold) {
     g_files.clear();
     for (std::string rest = files; !rest.empty();) {
@@ -48,6 +49,7 @@ FAKE void KwupFakeFiz_Script(const char* files, int32_t hold) {
     g_holdConnect = (hold & 1) != 0;
     g_holdUpload = (hold & 2) != 0;
     g_failUpload = (hold & 4) != 0;
+    g_refuseInit = (hold & 8) != 0;
     g_calls.clear();
     g_events.clear();
 }
@@ -59,6 +61,7 @@ FAKE int32_t Fiz_Init(uint32_t* handle, intptr_t window, uint32_t, uint32_t) {
     g_window = reinterpret_cast<QObject*>(window);
     *handle = 1;
     g_calls += "init\n";
+    if (g_refuseInit) return g_refuseInit = false, 1;
     return 0;
 }
 FAKE int32_t Fiz_Exit(uint32_t) { return g_calls += "exit\n", 0; }

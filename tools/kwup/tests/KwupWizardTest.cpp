@@ -1114,6 +1114,46 @@ TEST_F(KwupUploadTest, AFailedUploadGoesBackToTheConfigurationPage) {
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "disconnect\nconnect HSD\ndisconnect\nexit\n");
 }
 
+// An upload layer that does not start is told, and the wizard goes back to
+// the choice of the source: the import from a file is still at hand, and
+// the upload chosen again starts the layer again.
+TEST_F(KwupUploadTest, AnUploadLayerThatDoesNotStartLeavesTheImportFromAFile) {
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Script("\\TARGET\\Counter.PXF", 8);
+    int afterError = -1, fromFile = -1, again = -1;
+    bool listed = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        Click(wizard, QWizard::NextButton);
+        for (int i = 0; i < 100 && wizard.currentId() != Kwup_CSheet::SelectSource; ++i) QTest::qWait(20);
+        afterError = wizard.currentId();
+        if (afterError != Kwup_CSheet::SelectSource) return wizard.reject();
+        Screenshot(wizard, "kwup-upload-not-started");
+        auto* file = wizard.findChild<QRadioButton*>("KwupFromFile");
+        QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(8, file->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        fromFile = wizard.currentId();
+        Click(wizard, QWizard::BackButton);
+        ASSERT_NO_FATAL_FAILURE(ToTheTargetFiles(wizard));
+        again = wizard.currentId();
+        for (int i = 0; i < 100 && !wizard.button(QWizard::NextButton)->isEnabled(); ++i) QTest::qWait(20);
+        listed = wizard.button(QWizard::NextButton)->isEnabled();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(afterError, Kwup_CSheet::SelectSource);
+    ASSERT_FALSE(messages.Entries().empty());
+    EXPECT_EQ(messages.Entries()[0].text, "Error initializing upload: Version not compatible");
+    EXPECT_EQ(fromFile, Kwup_CSheet::SelectFile);
+    EXPECT_EQ(again, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(FizCalls().rfind("init\nexit\ninit\nconnect HSD\nlist\n", 0), 0u) << FizCalls();
+}
+
 // A generation-3 target's upload is kept in the project folder and told;
 // nothing is imported.
 TEST_F(KwupUploadTest, AGenerationThreeUploadIsKeptAndNotImported) {

@@ -297,6 +297,22 @@ TEST_F(MaviImportTest, TypeKeysActOnEveryOpenSection) {
     EXPECT_EQ(ReadAll(log_), "The type NOSUCHTYPE doesn't exist in database.\n");
 }
 
+// A string length is kept within 0 to 255: 0 stays 0 (the string takes the
+// compiler's default length), a negative one becomes 1, a larger one 255.
+TEST_F(MaviImportTest, StringLengthsAreClampedToTheirRange) {
+    ASSERT_NO_FATAL_FAILURE(Replace("[pOUParam] Q\r\nDirection=Output\r\nType=BOOL\r\n[end]\r\n",
+                                    "[pOUParam] Q\r\nDirection=Output\r\nType=STRING\r\nStringLength=0\r\n[end]\r\n"
+                                    "[structure] POINT\r\n[end]\r\n[field] X\r\nType=STRING\r\nStringLength=-5\r\n[end]\r\n"
+                                    "[field] Y\r\nType=STRING\r\nStringLength=300\r\n[end]\r\n"));
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    EXPECT_EQ(Query(project_, "SELECT a.RefDefType, a.StringSize FROM \"Functions and FB Parameters\" a JOIN POUs p "
+                              "ON p.RefPOUs = a.RefPOUs WHERE p.Name = 'PULSE' AND a.Name = 'Q'"),
+              (std::vector<std::string>{"6|0"}));
+    EXPECT_EQ(Query(project_, "SELECT f.Name, f.StringSize FROM Fields f JOIN \"Definition type\" s "
+                              "ON s.RefDefType = f.RefDefType WHERE s.Name = 'POINT' ORDER BY f.Name"),
+              (std::vector<std::string>{"X|1", "Y|255"}));
+}
+
 // Without a readable table of parameter directions the import goes on:
 // each POU parameter's direction is said not to exist and the parameter is
 // not created.

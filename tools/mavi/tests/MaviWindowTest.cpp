@@ -79,11 +79,11 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_EQ(frame.windowTitle().toStdString(), "Plc Import Utility");
-    // The menus speak the product's language.
+    // The menus carry the program's own texts.
     std::vector<std::string> menuTexts;
     for (QAction* menu : frame.menuBar()->actions())
         for (QAction* item : menu->menu()->actions()) menuTexts.push_back(item->text().toStdString());
-    EXPECT_EQ(menuTexts, (std::vector<std::string>{"Database and text file", "&About mavi..."}));
+    EXPECT_EQ(menuTexts, (std::vector<std::string>{"Database and text file", "&A propos de mavi..."}));
     Screenshot(frame, "mavi-window.png");
 
     // What a person does in each modal window, as it comes up.
@@ -130,6 +130,38 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
 
     QTest::keyClick(&frame, Qt::Key_Escape);
     EXPECT_EQ(frame.ExitCode(), 0);
+}
+
+// "&?" > "&A propos de mavi..." opened with the mouse shows the about box
+// under its own caption with the program's version; Return closes it.
+TEST_F(MaviWindowTest, TheAboutCommandShowsTheAboutBox) {
+    App();
+    Mavi_CMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    std::string caption, text;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !caption.empty()) return;
+        caption = box->windowTitle().toStdString();
+        text = box->text().toStdString();
+        Screenshot(*box, "mavi-about.png");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    person.start(50);
+    QMenuBar* bar = frame.menuBar();
+    QAction* helpMenu = bar->actions().back();
+    EXPECT_EQ(helpMenu->text().toStdString(), "&?");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(helpMenu).center());
+    QMenu* menu = helpMenu->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caption.empty(); }, 5000));
+    person.stop();
+    EXPECT_EQ(caption, "A propos de mavi");
+    EXPECT_EQ(text, "mavi version 1.0");
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 // The database dialog opens on the installation's projects folder; Escape

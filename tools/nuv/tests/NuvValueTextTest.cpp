@@ -55,6 +55,10 @@ TEST(NuvValueText, FormatsEveryType) {
         {"REAL two decimals cut", NUV_REAL, Value(123.456f), 1, 2, "123.45"},
         {"REAL exponent form", NUV_REAL, Value(123.456f), 1, 99, "1.234560E+2"},
         {"REAL half in exponent form", NUV_REAL, Value(0.5f), 1, 99, "0.500000E+0"},
+        // Scaled by the double 0.1 and stored back, a step at a time.
+        {"REAL scaled in double, up", NUV_REAL, Value(68.66f), 1, 99, "6.866000E+1"},
+        {"REAL scaled in double, down", NUV_REAL, Value(64.006f), 1, 99, "6.400599E+1"},
+        {"REAL negative, its sign counted", NUV_REAL, Value(-123.456f), 1, 99, "-0.123456E+3"},
         {"REAL 2.0 three decimals", NUV_REAL, Value(2.0f), 1, 3, "2.0"},
         {"REAL 1.5 four decimals", NUV_REAL, Value(1.5f), 1, 4, "1.50"},
         {"REAL small two decimals", NUV_REAL, Value(1.5e-7f), 1, 2, "0.00"},

@@ -73,6 +73,30 @@ protected:
         WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
         return frame_->m_nBuildErrors.load();
     }
+    // Res1's wiring window, opened by its command, with the device added at
+    // index 0 and Start wired to its channel 0 (not saved); Start's reference.
+    Hux_CMdiChildWnd* OpenRes1WithStartWired(int32_t& startRef) {
+        Zam_CProjectElement* res1 = app_->GetOpenProject()->FindResourceNb(1);
+        EXPECT_TRUE(res1);
+        if (!res1) return nullptr;
+        document_->SelectItem(document_->FindElementBox(res1));
+        frame_->UpdateCommandStates();
+        EXPECT_TRUE(frame_->IsCommandEnabled(kIOWiring));
+        EXPECT_TRUE(frame_->RouteCommand(kIOWiring));
+        Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+        EXPECT_TRUE(window);
+        if (!window) return nullptr;
+        Hux_CDbiDevices& model = window->Model();
+        EXPECT_EQ(model.Catalogue.size(), 1u);
+        if (model.Catalogue.size() != 1u || !window->Editor().AddInstance(*model.Catalogue.front(), 4, 0)) return nullptr;
+        const auto start = std::find_if(model.UnwiredVariables.begin(), model.UnwiredVariables.end(),
+                                        [](const auto& variable) { return variable->Name == "Start"; });
+        EXPECT_NE(start, model.UnwiredVariables.end());
+        if (start == model.UnwiredVariables.end()) return nullptr;
+        startRef = (*start)->RefSymbols;
+        EXPECT_EQ(window->Editor().WireVariable(0, -1, 0, startRef), 1);
+        return window;
+    }
     bool HasLine(const std::string& text) {
         const Lines lines = OutputLines();
         return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -80,23 +104,9 @@ protected:
 };
 
 TEST_F(IOWiringBuildRoadTest, AWiringSavedByTheWindowIsCompiledByBuildProject) {
-    Zam_CProjectElement* res1 = app_->GetOpenProject()->FindResourceNb(1);
-    ASSERT_TRUE(res1);
-    document_->SelectItem(document_->FindElementBox(res1));
-    frame_->UpdateCommandStates();
-    ASSERT_TRUE(frame_->IsCommandEnabled(kIOWiring));
-    ASSERT_TRUE(frame_->RouteCommand(kIOWiring));
-    Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+    int32_t startRef = 0;
+    Hux_CMdiChildWnd* window = OpenRes1WithStartWired(startRef);
     ASSERT_TRUE(window);
-
-    Hux_CDbiDevices& model = window->Model();
-    ASSERT_EQ(model.Catalogue.size(), 1u);
-    ASSERT_TRUE(window->Editor().AddInstance(*model.Catalogue.front(), 4, 0));
-    const auto start = std::find_if(model.UnwiredVariables.begin(), model.UnwiredVariables.end(),
-                                    [](const auto& variable) { return variable->Name == "Start"; });
-    ASSERT_NE(start, model.UnwiredVariables.end());
-    const int32_t startRef = (*start)->RefSymbols;
-    ASSERT_EQ(window->Editor().WireVariable(0, -1, 0, startRef), 1);
     ASSERT_TRUE(window->Save());
     EXPECT_FALSE(window->Document().IsModified());
     dao::Database& db = *app_->GetDataServer()->GetDatabase();
@@ -171,6 +181,31 @@ TEST_F(IOWiringBuildRoadTest, AWiringSavedByTheWindowIsCompiledByBuildProject) {
         EXPECT_EQ(values, (std::vector<std::vector<uint8_t>>{{bit}}));
     }
     target.Shutdown();
+}
+
+// Build Project with wiring edits the window has not saved: the build saves
+// them first, as it saves the project, compiles that wiring into Res1 and
+// leaves the window open.
+TEST_F(IOWiringBuildRoadTest, BuildProjectSavesTheWiringWindowsEditsFirstAndLeavesItOpen) {
+    int32_t startRef = 0;
+    Hux_CMdiChildWnd* window = OpenRes1WithStartWired(startRef);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->Document().IsModified());
+
+    EXPECT_EQ(Build(), 0) << ::testing::PrintToString(OutputLines());
+    EXPECT_TRUE(HasLine("RES1:0 error(s), 0 warning(s)")) << ::testing::PrintToString(OutputLines());
+    EXPECT_FALSE(window->Document().IsModified());
+    dao::Database& db = *app_->GetDataServer()->GetDatabase();
+    EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [I/O Symbols] s JOIN Symbols v ON"
+                                        " s.[RefSymbols] = v.[RefSymbols] WHERE v.[Name] = 'Start'"),
+              1);
+    EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetFrame(), window);
+    // Res1's I/O tables hold the device's four channels.
+    const std::string folder = std::filesystem::path(Database()).parent_path().string() + "/Config1/Res1";
+    const std::vector<char> conf = sim_files::ReadAll(folder + "/Res1_Conf.xws");
+    Sim_CResourceImage image;
+    ASSERT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(conf.begin(), conf.end()), image), Sim_EImageStatus::Ok);
+    EXPECT_EQ(image.ioTables.channels.size(), 4u);
 }
 
 }  // namespace iowiring_build_road_test

@@ -40,6 +40,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -648,17 +649,32 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     const std::vector<size_t> boxes = BoxCounts(*document);
     ASSERT_FALSE(boxes.empty());
     Screenshot(*app->GetMainFrame(), "import-workbench-before");
-    const std::vector<std::string> placed = Placements(*app->GetMainFrame());
+    Zam_CMainFrame& frame = *app->GetMainFrame();
+    ASSERT_FALSE(frame.GetBuildBar()->isVisible());
+    const int areaHeight = frame.findChild<QMdiArea*>()->viewport()->height();
+    std::vector<std::string> placed = Placements(frame);
 
     WizardPerson person{exported.file};
     person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person, document));
     Settle();
     ExpectLogOfAPouImport(person.log, "CopyOf" + name);
-    Screenshot(*app->GetMainFrame(), "import-workbench-reloaded");
-    // The windows of the views are where they were, the maximized one
-    // filling the area again.
-    EXPECT_EQ(Placements(*app->GetMainFrame()), placed);
+    Screenshot(frame, "import-workbench-reloaded");
+    // The output bar is shown with the reload's line, and the reload puts
+    // the windows of the views back in the area left beside it, the
+    // maximized one filling it.
+    EXPECT_TRUE(frame.GetBuildBar()->isVisible());
+    std::vector<std::string> lines;
+    for (int row = 0; row < frame.GetBuildBar()->GetLineCount(); ++row)
+        lines.push_back(frame.GetBuildBar()->GetLineText(row));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Reloading Project."), lines.end())
+        << ::testing::PrintToString(lines);
+    const std::string oldHeight = "x" + std::to_string(areaHeight);
+    const std::string newHeight = "x" + std::to_string(frame.findChild<QMdiArea*>()->viewport()->height());
+    for (std::string& placement : placed)
+        if (const size_t at = placement.find(oldHeight); at != std::string::npos)
+            placement.replace(at, oldHeight.size(), newHeight);
+    EXPECT_EQ(Placements(frame), placed);
     const std::vector<std::string> after = TreeTexts(*tree);
     EXPECT_TRUE(Shows(after, name)) << ::testing::PrintToString(after);
     EXPECT_TRUE(Shows(after, "CopyOf" + name));
