@@ -2668,6 +2668,43 @@ TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
     Screenshot("fbd-block-typed.png");
 }
 
+// A function block changed into a function or an operator is saved as a
+// call, "T=0", and its outputs no longer carry the timer's monitor names.
+TEST_F(FbdViewInFrame, ABlockChangedFromAFunctionBlockIntoACallIsSavedAsACall) {
+    // Two on-delay timers without instance, at (20, 10) and (20, 30).
+    ASSERT_NO_FATAL_FAILURE(OpenMain("", "PROGRAM Main\n#info= FBD\n@@NBID=2\n"
+                                         "@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+                                         "@BOX:2,P=(20,30),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+                                         "#end_info\n#info= ID_MAX\nNextId=2\n#end_info\nEND_PROGRAM"));
+    ShowActive();
+    view->setFocus();
+    const struct {
+        int number;
+        const char* chosen;  // an operator, a function
+        QPoint at;
+    } cases[] = {{1, "AND", {25 * 3 + 1, 14 * 5 + 2}}, {2, "ABS", {25 * 3 + 1, 34 * 5 + 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EDFB_CElt* block = EDFB_CDoc::FindElementByNumber(c.number, doc->GetElements());
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->GetName(), "TON");
+        bool shown = false;
+        vektest::ChooseBlockWhenShown(c.chosen, &shown);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, c.at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, c.at);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(block->GetName(), c.chosen);
+        for (const EDFB_CElt* pin : block->OutputPins())
+            if (const auto* monitor = dynamic_cast<const EDFB_CEltMonitor*>(pin))
+                EXPECT_EQ(monitor->GetMonitorName().find("__Inst"), std::string::npos) << monitor->GetMonitorName();
+    }
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = zamtest::ReadText(Sample("Config1/Res1/Main.stf"));
+    for (const auto& c : cases)
+        EXPECT_NE(saved.find(std::string(",X=") + c.chosen + "\r\nT=0\r\n"), std::string::npos) << saved;
+    Screenshot("fbd-block-changed-into-a-call.png");
+}
+
 // At the window's first size every tool of the FBD bar is a button in
 // sight (none behind the bar's extension arrow) with its picture and tip,
 // and a click on it takes that tool.
