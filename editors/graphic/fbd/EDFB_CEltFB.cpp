@@ -398,12 +398,14 @@ EDFB_ParamRows ChosenRows(EDFBCtx& ctx, Tuvy_CObBlock& chosen) {
         EDFB_SParamRow row;
         row.name = record->m_Name;
         row.shortName = record->m_ShortName;
-        row.refDefType = ctx.GetView() ? ctx.GetView()->MapType(record->m_RefDefType) : record->m_RefDefType;
+        row.refDefType = ctx.GetView() ? ctx.GetView()->MapType(record->m_RefDefType, record->m_RefLibrary)
+                                       : record->m_RefDefType;
         row.direction = record->m_RefParDirection;
         row.singleTextLine = record->m_SingleTextLine;
         row.refParameter = record->m_RefParameter;
         row.refLibrary = record->m_RefLibrary;
-        if (ctx.GetView()) row.displayMember = ctx.GetView()->GetDisplayMember(row.refDefType, row.refLibrary);
+        // The server names members by the type's own reference.
+        if (ctx.GetView()) row.displayMember = ctx.GetView()->GetDisplayMember(record->m_RefDefType, row.refLibrary);
         rows.push_back(row);
     }
     return rows;

@@ -2668,6 +2668,47 @@ TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
     Screenshot("fbd-block-typed.png");
 }
 
+// The pins of a block take the standard code of their parameter's type: a
+// WORD numbered otherwise by the project (140) is WORD's 16, read from the
+// source and chosen in the block selector alike, and is named in the tip.
+TEST_F(FbdViewInFrame, BlockPinsTakeTheStandardCodeOfTheirParametersType) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(
+        "INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, RefTypeAccess) "
+        "VALUES (140, 'WORD', 1, 0, 2);"
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (150, 'Pulse', 1, 3, 2, 4, 3);"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (150, 1);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+        "\"Order\", RefParamInstance) VALUES (150, 'IN', 'IN', 140, 1, 1, 1), (150, 'Q', 'Q', 140, 3, 2, 1);",
+        "PROGRAM Main\n#info= FBD\n@@NBID=2\n"
+        "@BOX:1,P=(20,10),S=(10,8),C=(1,1),X=Pulse\nT=Pulse\n"
+        "@BOX:2,P=(20,30),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+        "#end_info\n#info= ID_MAX\nNextId=2\n#end_info\nEND_PROGRAM"));
+    ShowActive();
+    view->setFocus();
+    const auto references = [](const EDFB_CElt& block) {
+        std::vector<int32_t> found;
+        for (const EDFB_CEltList& pins : {block.InputPins(), block.OutputPins()})
+            for (const EDFB_CElt* pin : pins) found.push_back(pin->GetReference());
+        return found;
+    };
+    EDFB_CElt* read = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(references(*read), (std::vector<int32_t>{16, 16}));
+    EXPECT_EQ(view->GetTypeName(16), "WORD");
+
+    EDFB_CElt* changed = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(changed, nullptr);
+    const QPoint inTon(25 * 3 + 1, 34 * 5 + 2);
+    bool shown = false;
+    vektest::ChooseBlockWhenShown("Pulse", &shown);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inTon);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inTon);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(changed->GetName(), "Pulse");
+    EXPECT_EQ(references(*changed), (std::vector<int32_t>{16, 16}));
+}
+
 // A function block changed into a function or an operator is saved as a
 // call, "T=0", and its outputs no longer carry the timer's monitor names.
 TEST_F(FbdViewInFrame, ABlockChangedFromAFunctionBlockIntoACallIsSavedAsACall) {
