@@ -2668,6 +2668,36 @@ TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
     Screenshot("fbd-block-typed.png");
 }
 
+// The access the workbench gives the POU (its message 1107 after an element
+// was locked or unlocked) reaches the open chart: with read access only the
+// Delete key leaves the selected block, with write access again it deletes it.
+TEST_F(FbdViewInFrame, AnAccessChangeInTheWorkbenchReachesTheOpenChart) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ShowActive();
+    view->setFocus();
+    const auto tell = [this](int32_t attribute) {
+        ASSERT_EQ(QeshSetPOUEnteredAttributes(0, 103, "", attribute), 1);
+        QeshNotification n{};
+        n.message = QESH_MSG_UPDATE_DOCUMENTS;
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+        QApplication::processEvents();
+    };
+    const QPoint inTon(25 * 3 + 1, 14 * 5 + 2);  // the TON at (20, 10), 10 by 8 units
+    const auto deleteTon = [&] {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inTon);
+        QTest::keyClick(view, Qt::Key_Delete);
+        return EDFB_CDoc::FindElementByNumber(1, doc->GetElements()) == nullptr;
+    };
+    tell(2);
+    EXPECT_TRUE(view->IsReadOnly());
+    EXPECT_FALSE(deleteTon());
+    Screenshot("fbd-read-access-from-the-workbench.png");
+    tell(1);
+    EXPECT_FALSE(view->IsReadOnly());
+    EXPECT_TRUE(deleteTon());
+}
+
 // The pins of a block take the standard code of their parameter's type: a
 // WORD numbered otherwise by the project (140) is WORD's 16, read from the
 // source and chosen in the block selector alike, and is named in the tip.
