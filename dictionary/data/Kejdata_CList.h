@@ -104,6 +104,10 @@ public:
     void ModifyLine(Ruk_CRowInfo* row);
     void ModifyLine(void* parent, Ruk_CRowInfo* row, int dialogKind, const Kejdata_SRect& rect, int32_t extra);
     void ModifyRow(Ruk_CRowInfo* row, KejdataCObList& values, int redraw, intptr_t wParam);
+    // ModifyRow for a change that follows from the row's last one (a value
+    // written again in another form): it belongs to the same undo step when
+    // the last command modified that row alone.
+    void ModifyRowWithLastChange(Ruk_CRowInfo* row, KejdataCObList& values);
     Ruk_CRowInfo* CreateRowInfo(KejdataCObList* values, int32_t position, int insertNotification);
     int DeleteLine(const std::vector<Ruk_CRowInfo*>& rows, int record);
     void AddListOfLine(const std::vector<Ruk_CRowInfo*>& rows);

@@ -144,6 +144,18 @@ void Kejdata_CList::ModifyRow(Ruk_CRowInfo* row, KejdataCObList& values, int red
     else PostMessageA(KEJDATA_MSG_ROWS_CHANGED, wParam, nullptr);
 }
 
+void Kejdata_CList::ModifyRowWithLastChange(Ruk_CRowInfo* row, KejdataCObList& values) {
+    if (!row) return;
+    if (!m_UndoRedo.LastModifiesOnly(row)) {
+        ModifyRow(row, values, 0, 0);
+        return;
+    }
+    m_pCurrentRow = row;
+    MarkModified(*row);
+    SetInfoInRowList(values, *row, 0);
+    PostMessageA(KEJDATA_MSG_ROWS_CHANGED, 0, nullptr);
+}
+
 Ruk_CRowInfo* Kejdata_CList::CreateRowInfo(KejdataCObList* values, int32_t position, int insertNotification) {
     if (!values) return nullptr;
     auto created = std::make_unique<Ruk_CRowInfo>();

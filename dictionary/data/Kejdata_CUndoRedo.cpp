@@ -17,6 +17,11 @@ void Kejdata_CUndoRedo::AddCommand(uint16_t kind, const std::vector<Ruk_CRowInfo
     m_UndoStack.push_back(std::move(command));
 }
 
+int Kejdata_CUndoRedo::LastModifiesOnly(const Ruk_CRowInfo* row) const {
+    const Kejdata_CCommand* last = GetNextUndo();
+    return last && last->m_nKind == KEJDATA_CMD_MODIFY && last->m_Rows.size() == 1 && last->m_Rows[0] == row ? 1 : 0;
+}
+
 void Kejdata_CUndoRedo::ExchangeValues(Kejdata_CCommand& command) {
     Kejdata_CList& list = *command.m_pList;
     for (size_t i = 0; i < command.m_Rows.size() && i < command.m_pOldValues.size(); ++i) {

@@ -50,6 +50,8 @@ public:
     // last Redo ran again (the next to undo); null when none.
     Kejdata_CCommand* GetNextRedo() const { return m_RedoStack.empty() ? nullptr : m_RedoStack.back().get(); }
     Kejdata_CCommand* GetNextUndo() const { return m_UndoStack.empty() ? nullptr : m_UndoStack.back().get(); }
+    // 1 when the next command to undo is a modification of that row alone.
+    int LastModifiesOnly(const Ruk_CRowInfo* row) const;
     size_t RedoCount() const { return m_RedoStack.size(); }
     // 1 while an undo or redo puts rows back: what the views do on the
     // notifications it sends then is no new change of the user's.

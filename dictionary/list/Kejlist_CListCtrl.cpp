@@ -487,8 +487,9 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
             Kejdata_CValue* initial = values->GetAt(kVariableInitialValue);
             // A value that still fits is written again in the form of the
             // type it has now, with that type's checksums, so that the next
-            // refresh finds it in order. An undo or redo puts back what was
-            // there, and is not undone by a change of its own.
+            // refresh finds it in order, in the undo step of the edit that
+            // led here. An undo or redo puts back what was there, and is
+            // not undone by a change of its own.
             if (valid && initial && !object->GetCellText(column).empty() && !m_pList->GetUndoRedo().IsApplying()) {
                 const std::string rebuilt = _ConstructInitialValueString(object);
                 object->m_strInitialValue = rebuilt;
@@ -499,7 +500,7 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
                         value->m_lValue = checksum;
                         value->m_strText = std::to_string(checksum);
                     }
-                m_pList->ModifyRow(row, *values, 0, 0);
+                m_pList->ModifyRowWithLastChange(row, *values);
                 row->m_bNewRow = 1;
             }
             row->m_bInitValueConsistent = valid;

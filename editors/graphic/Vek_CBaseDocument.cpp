@@ -204,6 +204,8 @@ std::optional<std::string> Vek_CBaseDocument::GetPOUPassword() {
             QeshSetResourceEnteredAttributes(m_lEnteredLibrary, resourceId, resourceText.c_str(),
                                              lockOwner.c_str(), kEnteredRead);
     }
+    // Also in test mode, where the workbench hands over no password: without
+    // the POU's own one its protected source could not be read at all.
     if (needPOU) {
         if (!AskPassword(pouName, *pouKey)) throw Vek_CUserException{};
         if (m_lEnteredLibrary == 0) {

@@ -782,11 +782,11 @@ TEST_F(ListCtrlTest, TheTypeDialogsRefreshChecksTheStoredChecksumsOfTheInitialVa
     const struct {
         const char* name;
         int consistent;
-        size_t undoAdded;  // the dialog's modify, and the rewrite's
+        size_t undoAdded;  // the dialog's modify, the rewrite in the same step
         int32_t storedType;
         int recompute;
     } cases[] = {
-        {"Stale", 1, 2, pairNow, 1}, {"Stale", 1, 1, pairNow, 0}, {"Wrong", 0, 1, 12345, 0}, {"Kept", 1, 1, pairNow, 0}};
+        {"Stale", 1, 1, pairNow, 1}, {"Stale", 1, 1, pairNow, 0}, {"Wrong", 0, 1, 12345, 0}, {"Kept", 1, 1, pairNow, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ruk_CRowInfo* info = SampleTest::Row(list, c.name);

@@ -175,6 +175,9 @@ private:
         }
         if (doc_.pasting_) return;
         FixPosition(info);
+        // BEGIN and END keep the size they were saved with (a new one takes
+        // the font's): the chart shows as it was saved, and an unchanged
+        // open and save leaves the file as it was.
         auto* be = new Orkfc_CBeginEnd(&doc_, info.number, info.x, info.y, begin, info.width, info.height);
         Created(be);
         if (mem_) Enter(info.number, be);

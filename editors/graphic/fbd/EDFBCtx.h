@@ -28,6 +28,7 @@ struct EDFB_SPouParameter {
     std::string name;
     int32_t type = -1;
     int32_t direction = 0;
+    int32_t library = 0;
 };
 
 // What the block selector starts from when a block changes its type: the
@@ -76,8 +77,9 @@ public:
     // name, type reference and direction (1 input, 3 output, 5 event input,
     // 6 event output); false when the request fails.
     virtual bool ReadParameters(std::vector<EDFB_SPouParameter>& /*parameters*/) const { return true; }
-    // A type reference mapped through the document's type tables.
-    virtual int32_t MapType(int32_t reference) const { return reference; }
+    // A parameter's type reference (of a library, 0 for the project's)
+    // mapped through the document's type tables.
+    virtual int32_t MapType(int32_t reference, int32_t /*library*/) const { return reference; }
     // The program's project database server, when it has one open.
     virtual Ruk_CDataServer* GetDataServer() const { return nullptr; }
     // The references of the IEC 61499 selector's last choice.

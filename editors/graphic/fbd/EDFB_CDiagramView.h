@@ -37,7 +37,14 @@ public:
     void OnActivateDiagram() override {
         if (m_activate) m_activate();
     }
-    void OnSettingsChanged() override { OnUpdate(); }
+    // Also after the workbench changed the POU's access: the view takes the
+    // document's read-only state again, unless it debugs (then it stays
+    // read-only until the monitor stops).
+    void OnSettingsChanged() override {
+        if (m_pDoc && !(m_pDoc->GetMonitor() && m_pDoc->GetMonitor()->IsMonitoring()))
+            SetReadOnly(m_pDoc->IsReadOnlyNow());
+        OnUpdate();
+    }
     // Find/replace (57641, Ctrl+F) opens the workbench's find dialog through
     // the hook, with the first selected element's text.
     bool OnCommand(int id) override {

@@ -100,7 +100,7 @@ bool EDFB_CDoc::ReadParameters(std::vector<EDFB_SPouParameter>& parameters) cons
                                         : server.DsGetParameterFromPOU(rows, m_lRefPOU, m_lRefLibrary);
     if (read != 1) return false;
     for (const auto* row : rows.OfType<Ruk_CQParameterOfFFB>())
-        parameters.push_back({row->m_Name, row->m_RefDefType, row->m_RefParDirection});
+        parameters.push_back({row->m_Name, row->m_RefDefType, row->m_RefParDirection, row->m_RefLibrary});
     return true;
 }
 
@@ -608,7 +608,9 @@ EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& categor
     pouName = GetPOUName(library, pou);
     Vek_CApp* app = Vek_CApp::Get();
     if (!app) return {};
-    return EDFB_ReadParameterRows(app->GetDataServer(), pou, library);
+    EDFB_ParamRows rows = EDFB_ReadParameterRows(app->GetDataServer(), pou, library);
+    for (EDFB_SParamRow& row : rows) row.refDefType = MapParameterType(row.refDefType, row.refLibrary);
+    return rows;
 }
 
 EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {

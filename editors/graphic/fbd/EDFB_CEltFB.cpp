@@ -398,12 +398,14 @@ EDFB_ParamRows ChosenRows(EDFBCtx& ctx, Tuvy_CObBlock& chosen) {
         EDFB_SParamRow row;
         row.name = record->m_Name;
         row.shortName = record->m_ShortName;
-        row.refDefType = ctx.GetView() ? ctx.GetView()->MapType(record->m_RefDefType) : record->m_RefDefType;
+        row.refDefType = ctx.GetView() ? ctx.GetView()->MapType(record->m_RefDefType, record->m_RefLibrary)
+                                       : record->m_RefDefType;
         row.direction = record->m_RefParDirection;
         row.singleTextLine = record->m_SingleTextLine;
         row.refParameter = record->m_RefParameter;
         row.refLibrary = record->m_RefLibrary;
-        if (ctx.GetView()) row.displayMember = ctx.GetView()->GetDisplayMember(row.refDefType, row.refLibrary);
+        // The server names members by the type's own reference.
+        if (ctx.GetView()) row.displayMember = ctx.GetView()->GetDisplayMember(record->m_RefDefType, row.refLibrary);
         rows.push_back(row);
     }
     return rows;
@@ -440,12 +442,15 @@ void EDFB_CEltFB::ApplyChosenBlock(EDFBCtx& ctx, Tuvy_CObBlock& chosen, int reco
     const int inputs = chosen.GetNbInputParameter();
     const int outputs = chosen.GetNbOutputParameter();
     int operatorFlag = 0;
+    // A function or an operator is a call: it no longer names an instance.
     switch (chosen.GetPOUType()) {
     case 5:
         operatorFlag = 1;
+        m_nFunctionBlockMark = 0;
         break;
     case 2:
         m_nCategory = kStandardFunction;
+        m_nFunctionBlockMark = 0;
         break;
     case 3: {
         std::string instance;
@@ -492,6 +497,10 @@ void EDFB_CEltFB::RebuildPins(EDFBCtx& ctx, int inputs, int outputs, const EDFB_
     for (int i = 0; i < outputs; ++i) {
         auto* pin = AsPin(size_t(i) < outs.size() ? outs[size_t(i)] : AppendPin(EDFB_KIND_OUTPUT));
         pin->SetKind(EDFB_KIND_OUTPUT);
+        // Only an instance's outputs keep a monitor name of their own; a
+        // call's result is named by number when the diagram is written.
+        const bool instance = !operatorFlag && (m_nCategory == kInstance || m_nCategory == kFBType);
+        if (!instance) pin->SetMonitorName({});
         if (operatorFlag) {
             pin->SetBlockName(m_strName);
             pin->SetName({});
@@ -499,8 +508,7 @@ void EDFB_CEltFB::RebuildPins(EDFBCtx& ctx, int inputs, int outputs, const EDFB_
             pin->SetDescription({});
         } else if (next < rows.size()) {
             TakeRow(*pin, rows[next]);
-            if (m_nCategory == kInstance || m_nCategory == kFBType)
-                pin->SetMonitorName(OutputMonitorName(rows[next], pouName));
+            if (instance) pin->SetMonitorName(OutputMonitorName(rows[next], pouName));
             ++next;
         }
     }

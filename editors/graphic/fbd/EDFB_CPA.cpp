@@ -703,7 +703,7 @@ int EDFB_CPALink::LookupParameter(EDFBCtx& ctx, const std::string& name, int32_t
     }
     const auto found = m_parameters.find(name);
     if (found == m_parameters.end()) return 0;
-    type = ctx.GetView() ? ctx.GetView()->MapType(found->second.type) : found->second.type;
+    type = ctx.GetView() ? ctx.GetView()->MapType(found->second.type, found->second.library) : found->second.type;
     switch (found->second.direction) {
         case 1: kind = EDFB_KIND_INPUT; break;
         case 5: kind = EDFB_KIND_EVENT_INPUT; break;

@@ -94,6 +94,8 @@ public:
     // each call (false when the request fails).
     using ParameterReader = std::function<bool(std::vector<EDFB_SPouParameter>&)>;
     void SetParameterReader(ParameterReader reader) { m_parameter = std::move(reader); }
+    using TypeMapper = std::function<int32_t(int32_t reference, int32_t library)>;
+    void SetTypeMapper(TypeMapper mapper) { m_typeMapper = std::move(mapper); }
 
     // Whether a command of the menus and tool bars may be given now: the
     // editing commands while the POU may be edited, the elements an IEC
@@ -281,6 +283,9 @@ public:
     bool IsReadOnly() const override { return m_bReadOnly; }
     int32_t TypeReferenceOfName(const std::string& name) const override;
     std::string GetVariableTypeText(const std::string& name) const override;
+    int32_t MapType(int32_t reference, int32_t library) const override {
+        return m_typeMapper ? m_typeMapper(reference, library) : reference;
+    }
     bool ReadParameters(std::vector<EDFB_SPouParameter>& parameters) const override {
         return !m_parameter || m_parameter(parameters);
     }
@@ -455,6 +460,7 @@ private:
     CommentLookup m_commentLookup;
     DefinedWordLookup m_definedWord;
     ParameterReader m_parameter;
+    TypeMapper m_typeMapper;
     EDFB_CPAPaste* m_pPaste = nullptr;
     EDFB_CPAPaste::Writer m_write;
     EDFB_CPAPaste::Reader m_read;

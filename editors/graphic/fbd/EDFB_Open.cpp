@@ -425,6 +425,7 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
                 program->ShowBuildMessagesOf(doc, doc->GetSourcePath(), VEK_LANG_FBD);
     });
     view->SetParameterReader([doc](std::vector<EDFB_SPouParameter>& parameters) { return doc->ReadParameters(parameters); });
+    view->SetTypeMapper([doc](int32_t reference, int32_t library) { return doc->MapParameterType(reference, library); });
     view->SetDefinedWordLookup([doc](const std::string& name, std::string* definition) {
         const Ruk_CTDefines* word = doc->GetListVar().GetDefinedWord(name);
         if (word != nullptr && definition != nullptr) *definition = word->m_Define;

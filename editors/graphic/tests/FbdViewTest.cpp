@@ -2668,6 +2668,114 @@ TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
     Screenshot("fbd-block-typed.png");
 }
 
+// The access the workbench gives the POU (its message 1107 after an element
+// was locked or unlocked) reaches the open chart: with read access only the
+// Delete key leaves the selected block, with write access again it deletes it.
+TEST_F(FbdViewInFrame, AnAccessChangeInTheWorkbenchReachesTheOpenChart) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ShowActive();
+    view->setFocus();
+    const auto tell = [this](int32_t attribute) {
+        ASSERT_EQ(QeshSetPOUEnteredAttributes(0, 103, "", attribute), 1);
+        QeshNotification n{};
+        n.message = QESH_MSG_UPDATE_DOCUMENTS;
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+        QApplication::processEvents();
+    };
+    const QPoint inTon(25 * 3 + 1, 14 * 5 + 2);  // the TON at (20, 10), 10 by 8 units
+    const auto deleteTon = [&] {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inTon);
+        QTest::keyClick(view, Qt::Key_Delete);
+        return EDFB_CDoc::FindElementByNumber(1, doc->GetElements()) == nullptr;
+    };
+    tell(2);
+    EXPECT_TRUE(view->IsReadOnly());
+    EXPECT_FALSE(deleteTon());
+    Screenshot("fbd-read-access-from-the-workbench.png");
+    tell(1);
+    EXPECT_FALSE(view->IsReadOnly());
+    EXPECT_TRUE(deleteTon());
+}
+
+// The pins of a block take the standard code of their parameter's type: a
+// WORD numbered otherwise by the project (140) is WORD's 16, read from the
+// source and chosen in the block selector alike, and is named in the tip.
+TEST_F(FbdViewInFrame, BlockPinsTakeTheStandardCodeOfTheirParametersType) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain(
+        "INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, RefTypeAccess) "
+        "VALUES (140, 'WORD', 1, 0, 2);"
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\") "
+        "VALUES (150, 'Pulse', 1, 3, 2, 4, 3);"
+        "INSERT INTO \"Function blocks\" (RefPOUs, \"Order\") VALUES (150, 1);"
+        "INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, ShortName, RefDefType, RefParDirection, "
+        "\"Order\", RefParamInstance) VALUES (150, 'IN', 'IN', 140, 1, 1, 1), (150, 'Q', 'Q', 140, 3, 2, 1);",
+        "PROGRAM Main\n#info= FBD\n@@NBID=2\n"
+        "@BOX:1,P=(20,10),S=(10,8),C=(1,1),X=Pulse\nT=Pulse\n"
+        "@BOX:2,P=(20,30),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+        "#end_info\n#info= ID_MAX\nNextId=2\n#end_info\nEND_PROGRAM"));
+    ShowActive();
+    view->setFocus();
+    const auto references = [](const EDFB_CElt& block) {
+        std::vector<int32_t> found;
+        for (const EDFB_CEltList& pins : {block.InputPins(), block.OutputPins()})
+            for (const EDFB_CElt* pin : pins) found.push_back(pin->GetReference());
+        return found;
+    };
+    EDFB_CElt* read = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(references(*read), (std::vector<int32_t>{16, 16}));
+    EXPECT_EQ(view->GetTypeName(16), "WORD");
+
+    EDFB_CElt* changed = EDFB_CDoc::FindElementByNumber(2, doc->GetElements());
+    ASSERT_NE(changed, nullptr);
+    const QPoint inTon(25 * 3 + 1, 34 * 5 + 2);
+    bool shown = false;
+    vektest::ChooseBlockWhenShown("Pulse", &shown);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, inTon);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inTon);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(changed->GetName(), "Pulse");
+    EXPECT_EQ(references(*changed), (std::vector<int32_t>{16, 16}));
+}
+
+// A function block changed into a function or an operator is saved as a
+// call, "T=0", and its outputs no longer carry the timer's monitor names.
+TEST_F(FbdViewInFrame, ABlockChangedFromAFunctionBlockIntoACallIsSavedAsACall) {
+    // Two on-delay timers without instance, at (20, 10) and (20, 30).
+    ASSERT_NO_FATAL_FAILURE(OpenMain("", "PROGRAM Main\n#info= FBD\n@@NBID=2\n"
+                                         "@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+                                         "@BOX:2,P=(20,30),S=(10,8),C=(2,2),X=TON\nT=TON\n"
+                                         "#end_info\n#info= ID_MAX\nNextId=2\n#end_info\nEND_PROGRAM"));
+    ShowActive();
+    view->setFocus();
+    const struct {
+        int number;
+        const char* chosen;  // an operator, a function
+        QPoint at;
+    } cases[] = {{1, "AND", {25 * 3 + 1, 14 * 5 + 2}}, {2, "ABS", {25 * 3 + 1, 34 * 5 + 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EDFB_CElt* block = EDFB_CDoc::FindElementByNumber(c.number, doc->GetElements());
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->GetName(), "TON");
+        bool shown = false;
+        vektest::ChooseBlockWhenShown(c.chosen, &shown);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, c.at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, c.at);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(block->GetName(), c.chosen);
+        for (const EDFB_CElt* pin : block->OutputPins())
+            if (const auto* monitor = dynamic_cast<const EDFB_CEltMonitor*>(pin))
+                EXPECT_EQ(monitor->GetMonitorName().find("__Inst"), std::string::npos) << monitor->GetMonitorName();
+    }
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = zamtest::ReadText(Sample("Config1/Res1/Main.stf"));
+    for (const auto& c : cases)
+        EXPECT_NE(saved.find(std::string(",X=") + c.chosen + "\r\nT=0\r\n"), std::string::npos) << saved;
+    Screenshot("fbd-block-changed-into-a-call.png");
+}
+
 // At the window's first size every tool of the FBD bar is a button in
 // sight (none behind the bar's extension arrow) with its picture and tip,
 // and a click on it takes that tool.

@@ -35,6 +35,7 @@
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/codepage/CodePage.h"
@@ -719,6 +720,39 @@ TEST_F(DicWindowTest, UndoAndRedoByKeysGoBackAndForthUntilTheSave) {
     EXPECT_FALSE(dic->IsCommandEnabled(57643));
     EXPECT_FALSE(dic->IsCommandEnabled(57644));
     EXPECT_EQ(value(), "6");
+}
+
+// An edit of a row whose initial value was stored with another type's
+// checksums writes that value again with its type's own; one Ctrl+Z takes
+// back the edit and that together, Ctrl+Y makes both again.
+TEST_F(DicWindowTest, OneUndoTakesBackAnEditOfARowWhoseInitialValueIsWrittenAgain) {
+    Start();
+    app_->GetDataServer()->GetDatabase()->Execute("UPDATE Symbols SET CRCInitValueType = 12345 WHERE Name = 'Count'");
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const int comment = list.GetColumns().comment;
+    ASSERT_GE(comment, 0);
+    auto shown = [&] { return Shown(list, "Count")->GetCellText(comment); };
+    const std::string before = shown();
+    QWidget* editor = TypeIntoCell(list, "Count", comment, QStringLiteral("typed"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_EQ(shown(), "typed");
+    // The stored checksum of the value's type (hidden cell 19) was written again.
+    const auto storedType = [&] { return Shown(list, "Count")->GetRowInfo()->m_Cells[19]->m_lValue; };
+    ASSERT_NE(storedType(), 12345);
+    list.setFocus();
+    QTest::qWait(300);  // the workbench's idle update of the commands
+    QTest::keyClick(&list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(storedType(), 12345);
+    EXPECT_FALSE(dic->IsCommandEnabled(57643));
+    QTest::qWait(300);
+    QTest::keyClick(&list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(shown(), "typed");
+    Screenshot("dictionary-one-undo-for-an-edit-and-its-rewrite.png");
 }
 
 TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesThePreviousWindowItsPlace) {
