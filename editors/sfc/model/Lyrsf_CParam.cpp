@@ -132,8 +132,7 @@ int32_t Lyrsf_CParam::GetLanguageKind(int32_t headerRow) const {
 }
 
 bool Lyrsf_CParam::IsReadDiagram(int32_t headerRow) const {
-    const std::string code = GetCode(headerRow);
-    return GetLanguageKind(headerRow) == LANGUAGE_KIND_DIAGRAM && (code.empty() || code[0] != '#');
+    return GetLanguageKind(headerRow) == LANGUAGE_KIND_DIAGRAM && GetCode(headerRow).rfind("#info=", 0) != 0;
 }
 
 std::string Lyrsf_CParam::GetLanguageWord(int32_t headerRow) const {

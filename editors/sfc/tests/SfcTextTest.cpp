@@ -224,6 +224,7 @@ TEST(SfcTextTest, ActionCodeEndsAndLanguages) {
         {4, "r", "#info= RVL\r\nr\r\n#end_info\r\n"},
         {4, "r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
         {3, "d", "#info= LD\r\nd\r\n#end_info\r\n"},
+        {3, "#d", "#info= LD\r\n#d\r\n#end_info\r\n"},
         // The LD control's own code is rungs, whatever the block was read as.
         {3, "#info= RVL\r\nr\r\n#end_info\r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
     };
