@@ -935,6 +935,10 @@ void Lyrsf_CCodeWnd::FollowLanguage(int headerRow) {
     Lyrsf_CParam::Cell& code = param.CellAt(headerRow + 1, 1);
     const std::string language = param.GetLanguage(headerRow);
     const bool ld = language == "LD";
+    // A language chosen here is the grid's own: a block read as an LD
+    // diagram stays one only while its language is left as it was.
+    Lyrsf_CParam::Cell& languageCell = param.CellAt(headerRow, param.GetLanguageColumn());
+    if (Lyrsf_CParam::LanguageName(languageCell.languageKind) != language) languageCell.languageKind = -1;
     // A condition's code follows too: the default rung into LD, nothing out of it.
     if (m_pModel->columnCount() == 2) {
         if (ld && code.control != Lyrsf_CParam::CELL_LD) code.value = kDefaultLdCondition;

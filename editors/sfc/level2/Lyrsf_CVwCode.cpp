@@ -768,11 +768,11 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         Lyrsf_CCodeWnd* grid = nullptr;
         if (auto* step = dynamic_cast<Lyrsf_CStep*>(copy.get())) {
             step->GetParam() = Lyrsf_CParamStep(step->IsFunctionBlock());
-            step->AddActionRow(name, 3, code, qualifier);
+            step->AddActionRow(name, Lyrsf_CParam::LANGUAGE_KIND_RUNGS, code, qualifier);
             grid = new Lyrsf_CStepCodeWnd(m_pList, step, 0);
         } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(copy.get())) {
             trs->GetParam() = Lyrsf_CParam();
-            trs->AddCodeRow(name, 3, code);
+            trs->AddCodeRow(name, Lyrsf_CParam::LANGUAGE_KIND_RUNGS, code);
             grid = new Lyrsf_CTransCodeWnd(m_pList, trs, 0);
         }
         if (grid) {
@@ -834,6 +834,7 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
             const int index = m_pList->AddBlock(StepLabel(grid.GetQualifier(r), language, name), language, view, copy);
             // Blocks of another editor keep their code as it was read.
             if (Lyrsf_CParam::IsForeignLanguage(language)) m_pList->GetBlock(index).keptCode = grid.GetCode(r);
+            if (grid.IsReadDiagram(r)) KeepDiagram(m_pList->GetBlock(index), grid.GetCode(r));
         }
     } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(element)) {
         m_pList->SetKind(2);
@@ -842,8 +843,10 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
             const std::string language = grid.GetLanguage(1);
             const std::string name = grid.GetBlockName(1);
             std::shared_ptr<Lyrsf_CElt> copy;
-            if (QWidget* view = MakeBlockView(language, name, grid.GetCode(1), "", copy))
-                m_pList->AddBlock(name, language, view, copy);
+            if (QWidget* view = MakeBlockView(language, name, grid.GetCode(1), "", copy)) {
+                const int index = m_pList->AddBlock(name, language, view, copy);
+                if (grid.IsReadDiagram(1)) KeepDiagram(m_pList->GetBlock(index), grid.GetCode(1));
+            }
         }
     }
     SetReadOnly(IsReadOnly());
@@ -911,16 +914,30 @@ std::string Lyrsf_CVwCode::BlockCode(COutlookStyleView::Block& block) {
     if (block.language == "LD") {
         auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(block.view);
         if (!grid) return {};
-        return JoinLdLines(grid->GetCode(1));
+        std::string code = JoinLdLines(grid->GetCode(1));
+        return block.readDiagram && code == block.shownCode ? block.keptCode : code;
     }
     if (Lyrsf_CParam::IsForeignLanguage(block.language)) return block.keptCode;
     return {};
 }
 
+void Lyrsf_CVwCode::KeepDiagram(COutlookStyleView::Block& block, const std::string& code) {
+    block.keptCode = code;
+    block.readDiagram = true;
+    block.shownCode = BlockCode(block);
+}
+
+int32_t Lyrsf_CVwCode::LanguageKindOf(const COutlookStyleView::Block& block, const std::string& code) {
+    if (block.language == "LD" && block.readDiagram && code == block.keptCode)
+        return Lyrsf_CParam::LANGUAGE_KIND_DIAGRAM;
+    return LanguageCode(block.language);
+}
+
 int32_t Lyrsf_CVwCode::LanguageCode(const std::string& language) {
     if (language == "ST") return 0;
     if (language == "IL") return 2;
-    if (language == "LD") return 3;
+    // The LD cell's code is rungs.
+    if (language == "LD") return Lyrsf_CParam::LANGUAGE_KIND_RUNGS;
     if (language == "FBD") return 5;
     if (language == "FC") return 6;
     if (language == "Boo") return 7;
@@ -941,7 +958,7 @@ void Lyrsf_CVwCode::SaveToElement() {
             if (namePart.find("(*") != std::string::npos && namePart.find("*)") != std::string::npos)
                 lyrsf_level2::SplitNameComment(namePart, name, comment);
             step->AddActionRow(lyrsf_level2::JoinNameComment(names[size_t(i)], comment),
-                               LanguageCode(block.language), code, qualifier);
+                               LanguageKindOf(block, code), code, qualifier);
         }
     } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(m_pElement)) {
         if (m_pList->GetBlockCount() > 0) {
@@ -950,7 +967,7 @@ void Lyrsf_CVwCode::SaveToElement() {
             const std::string name = last == std::string::npos ? block.label : block.label.substr(last + 1);
             const std::string code = BlockCode(block);
             trs->GetParam() = Lyrsf_CParam();
-            trs->AddCodeRow(name, LanguageCode(block.language), code);
+            trs->AddCodeRow(name, LanguageKindOf(block, code), code);
         }
     }
     m_pList->SetModified(false);

@@ -67,8 +67,13 @@ public:
         QWidget* view = nullptr;
         // The private copy of the element that an LD block's grid edits.
         std::shared_ptr<Lyrsf_CElt> copy;
-        // The code of an FBD or FC block, which no view here edits.
+        // The code of an FBD or FC block, which no view here edits, or of an
+        // LD diagram as it was read.
         std::string keptCode;
+        // An LD diagram as it was read: while its LD cell gives the code it
+        // gave when shown (`shownCode`), the block keeps `keptCode`.
+        bool readDiagram = false;
+        std::string shownCode;
     };
     enum : int { kItemNone = -1, kItemUp = -2, kItemDown = -3, kButtonHeight = 24 };
 
@@ -276,9 +281,12 @@ public:
     void ConvertConditionToST() { ConvertCurrentBlocks(2, "ST"); }
     void ConvertConditionToLD() { ConvertCurrentBlocks(2, "LD"); }
 
-    // Language codes of the written blocks: ST 0, IL 2, LD 3, FBD 5, FC 6,
-    // Boo 7, any other (a child chart) 1.
+    // Language codes of the written blocks: ST 0, IL 2, LD 4 (the LD
+    // cell's rungs), FBD 5, FC 6, Boo 7, any other (a child chart) 1.
     static int32_t LanguageCode(const std::string& language);
+    // The language number a block goes back to its element with: an LD
+    // diagram that keeps its code as read stays one.
+    static int32_t LanguageKindOf(const COutlookStyleView::Block& block, const std::string& code);
 
 signals:
     void CloseRequested(Lyrsf_CVwCode* view);
@@ -293,6 +301,9 @@ protected:
 private:
     bool IsNewRungKey(const QKeyEvent* key) const;
     std::string BlockCode(COutlookStyleView::Block& block);
+    // The block is an LD diagram read with `code`, which it keeps while its
+    // cell is left as shown.
+    void KeepDiagram(COutlookStyleView::Block& block, const std::string& code);
     // `kind` 1 step, 2 transition.
     void ConvertCurrentBlocks(int kind, const std::string& language);
     // This view's current block in `language`, when it has no code yet.

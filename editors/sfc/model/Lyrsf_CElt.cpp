@@ -494,16 +494,18 @@ void Lyrsf_CStep::WriteActions(CLyrsfCOstream& stream, Lyrsf_CStringList& childN
         const std::string code = m_param.GetCode(row);
         stream.Write("ACTION " + leading + " :\r\n");
         if (cell != leading) stream.Write("#info= COMMENT\r\n" + cell + "\r\n#end_info\r\n");
-        const std::string word = language == "SFC Child" ? "SFC" : language.empty() ? "ST" : language;
+        const std::string word = m_param.GetLanguageWord(row);
         if (word == "SFC") childNames.push_back(leading);
-        if (language != "LD") {
+        if (language != "LD" || m_param.IsReadDiagram(row)) {
             stream.Write("#info= " + word + "\r\n" + lyrsf::WithLineEnd(code) + "#end_info\r\n");
         } else if (code.empty()) {
             stream.Write("#info= RVL\r\n\r\n#end_info\r\n");
         } else if (code[0] == '#') {
             stream.Write(code);
         } else {
-            stream.Write("#info= RVL\r\n" + code + "\r\n#end_info\r\n");
+            // Rungs read without their id block end with one line end, as
+            // they were read: no empty line grows before "#end_info".
+            stream.Write("#info= RVL\r\n" + lyrsf::WithLineEnd(code) + "#end_info\r\n");
         }
         stream.Write("END_ACTION\r\n");
         if (cell[0] == '_') {
@@ -567,8 +569,8 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CStep::Clone() const {
     CopyBaseTo(*copy);
     copy->m_nInitial = m_nInitial;
     for (int32_t row = 1; row <= 2 * m_param.GetBlockCount() - 1; row += 2)
-        copy->m_param.AddBlock(m_param.GetBlockName(row), m_param.GetLanguage(row),
-                               m_param.GetCode(row), m_param.GetQualifier(row));
+        copy->m_param.AddBlockByLanguageCode(m_param.GetBlockName(row), m_param.GetLanguageKind(row),
+                                             m_param.GetCode(row), m_param.GetQualifier(row));
     return copy;
 }
 
@@ -640,9 +642,8 @@ void Lyrsf_CTrs::WriteCondition(CLyrsfCOstream& stream) {
     // Inner lines of a condition get their CR as well, so that every line of
     // the text ends with CR LF.
     const std::string code = lyrsf::CrLf(m_param.GetCode(1));
-    if (language != "LD") {
-        stream.Write("#info= " + (language.empty() ? std::string("ST") : language) + "\r\n" +
-                     lyrsf::WithLineEnd(code) + "#end_info");
+    if (language != "LD" || m_param.IsReadDiagram(1)) {
+        stream.Write("#info= " + m_param.GetLanguageWord(1) + "\r\n" + lyrsf::WithLineEnd(code) + "#end_info");
     } else if (code.empty() || code[0] != '#') {
         stream.Write("#info= RVL\r\n\r\n" + lyrsf::WithLineEnd(code) + "#end_info");
     } else {
@@ -673,9 +674,10 @@ void Lyrsf_CTrs::WriteInfo(const Lyrsf_CEltList& elements, CLyrsfCOstream& strea
 std::unique_ptr<Lyrsf_CElt> Lyrsf_CTrs::Clone() const {
     auto copy = std::make_unique<Lyrsf_CTrs>();
     CopyBaseTo(*copy);
-    const std::string language =
-        DefaultLanguage().empty() ? m_param.GetLanguage(1) : DefaultLanguage();
-    copy->m_param.AddBlock("", language, m_param.GetCode(1), "");
+    if (DefaultLanguage().empty())
+        copy->m_param.AddBlockByLanguageCode("", m_param.GetLanguageKind(1), m_param.GetCode(1), "");
+    else
+        copy->m_param.AddBlock("", DefaultLanguage(), m_param.GetCode(1), "");
     return copy;
 }
 

@@ -131,6 +131,15 @@ int32_t Lyrsf_CParam::GetLanguageKind(int32_t headerRow) const {
     return -1;
 }
 
+bool Lyrsf_CParam::IsReadDiagram(int32_t headerRow) const {
+    return GetLanguageKind(headerRow) == LANGUAGE_KIND_DIAGRAM && GetCode(headerRow).rfind("#info=", 0) != 0;
+}
+
+std::string Lyrsf_CParam::GetLanguageWord(int32_t headerRow) const {
+    const std::string language = GetLanguage(headerRow);
+    return language == "SFC Child" ? "SFC" : language.empty() ? "ST" : language;
+}
+
 bool Lyrsf_CParam::IsForeignLanguage(const std::string& language) {
     return language == "FBD" || language == "FC";
 }

@@ -27,7 +27,9 @@ public:
         // (3 LD diagram, 4 rungs, which both show as "LD"); -1 otherwise.
         int32_t languageKind = -1;
     };
-    // The language number of rungs ("BOF" ... "EOF").
+    // The language numbers of an LD diagram ("#info= LD") and of rungs
+    // ("BOF" ... "EOF").
+    static constexpr int32_t LANGUAGE_KIND_DIAGRAM = 3;
     static constexpr int32_t LANGUAGE_KIND_RUNGS = 4;
 
     Lyrsf_CParam();
@@ -63,6 +65,13 @@ public:
     // language's name ("LD" as rungs, as the blocks are written); -1 for no
     // language.
     int32_t GetLanguageKind(int32_t headerRow) const;
+    // An LD block that is still the diagram it was read as: it goes back to
+    // the text with its own word and body. Code of the LD control opens
+    // with its "#info=" block and is rungs.
+    bool IsReadDiagram(int32_t headerRow) const;
+    // The word after "#info=" of a block written with its code as it
+    // stands: "SFC" for a child chart, "ST" for no language.
+    std::string GetLanguageWord(int32_t headerRow) const;
     std::string GetQualifier(int32_t headerRow) const;
     std::string GetBlockName(int32_t headerRow) const;
     std::string GetCode(int32_t headerRow) const;

@@ -39,6 +39,7 @@
 #include "editors/sfc/level2/Lyrsf_Level2Find.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "platform/codepage/QtCodePage.h"
@@ -193,6 +194,18 @@ protected:
         QApplication::processEvents();
     }
     // Clicks the step whose box starts at (x, y) and presses Enter.
+    // The language of a condition chosen in its drop-down list: F2 on the
+    // language cell, the entry, Return.
+    static void ChooseConditionLanguage(Lyrsf_CCodeWnd& condition, const char* language) {
+        QApplication::setActiveWindow(&condition);
+        condition.setCurrentIndex(condition.Model()->index(0, 0));
+        QTest::keyClick(condition.viewport(), Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QString::fromLatin1(language)));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     Lyrsf_CVwCode* OpenLevel2(int x, int y) {
         Click(x + 8, y + 6);
         view_->setFocus();
@@ -545,6 +558,28 @@ TEST_F(LyrsfcLevel2Test, AnLdActionWithoutItsIdBlockOpensWithItsRungs) {
     const std::string saved = zamtest::ReadText(path_);
     EXPECT_NE(saved.find("XIC [1,0] (*Run*)"), std::string::npos) << saved;
     EXPECT_NE(saved.find("OTE [1,0] (*Done*)"), std::string::npos) << saved;
+}
+
+// An action and a condition in the LD diagram form ("#info= LD") open in
+// their LD cells; shown in the code view and closed again unedited, they
+// go back to the file as they were read, word and body.
+TEST_F(LyrsfcLevel2Test, LdDiagramBlocksShownInTheCodeViewAreSavedAsTheyWereRead) {
+    ASSERT_NE(Open(), nullptr);
+    std::string text = zamtest::ReadText(path_);
+    text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24, "#info= LD\r\n(* diagram *)\r\nCONTACT Run COIL Pump");
+    text.replace(text.find("#info= ST\r\nLevel > 80"), 21, "#info= LD\r\nCONTACT Full");
+    zamtest::WriteText(path_, text);
+    ASSERT_TRUE(Document()->ReadChart());
+    Document()->UpdateAllViews(nullptr, 0, nullptr);
+    for (const int y : {12, 36}) {
+        Lyrsf_CVwCode* code = OpenLevel2(48, y);
+        ASSERT_NE(code, nullptr);
+        ASSERT_NE(code->GetCurrentLdCell(), nullptr) << y;
+        if (y == 12) Screenshot("lyrsfc-ld-diagram-action.png");
+        QTest::mouseClick(code->findChild<QToolButton*>(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    EXPECT_EQ(zamtest::ReadText(path_), text);
 }
 
 // An empty rung (Ctrl+R) with a comment above the rung of an LD action has
@@ -2102,14 +2137,7 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_TRUE(Shown("Code zone must be empty to change level 2 language"));
     EXPECT_FALSE(condition.Model()->flags(condition.Model()->index(0, 0)) & Qt::ItemIsEditable);
     t1->GetParam().SetCode("", 1);
-    QApplication::setActiveWindow(&condition);
-    condition.setCurrentIndex(condition.Model()->index(0, 0));
-    QTest::keyClick(condition.viewport(), Qt::Key_F2);
-    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(combo->findText(QStringLiteral("LD")));
-    QTest::keyClick(combo, Qt::Key_Return);
-    QApplication::processEvents();
+    ChooseConditionLanguage(condition, "LD");
     EXPECT_EQ(param.GetLanguage(1), "LD");
     EXPECT_EQ(param.GetCode(1), "BOF (**) SOR  [0,1]  (**) (**)  OTE  [1,0]  (**) (**) EOR [2,0]  EOF ");
     EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_LD);
@@ -2120,6 +2148,27 @@ TEST_F(LyrsfcLevel2Test, GridKeysAndConditionLanguage) {
     EXPECT_EQ(param.GetCode(1), "");
     EXPECT_EQ(param.GetCell(2, 1)->control, Lyrsf_CParam::CELL_CODE);
     EXPECT_EQ(key(condition, 0, 0, Qt::Key_Tab), (std::pair<int, int>(0, 1)));
+}
+
+// A condition read as an LD diagram and emptied takes the grid's own
+// languages: turned to ST and back to LD it holds the default rung, which
+// goes to the file as rungs ("#info= RVL"), not as the diagram it was.
+TEST_F(LyrsfcLevel2Test, AConditionReadAsADiagramAndChosenAgainIsWrittenAsRungs) {
+    ASSERT_NE(Open(), nullptr);
+    auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+    ASSERT_NE(t1, nullptr);
+    t1->GetParam() = Lyrsf_CParam();
+    t1->AddCodeRow("T1", Lyrsf_CParam::LANGUAGE_KIND_DIAGRAM, "");
+    auto shown = GridOf<Lyrsf_CTransCodeWnd>("T1", 300, 100);
+    Lyrsf_CTransCodeWnd& condition = *shown;
+    QApplication::setActiveWindow(&condition);
+    condition.setCurrentIndex(condition.Model()->index(0, 0));
+    QTest::keyClick(condition.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(t1->GetParam().GetLanguage(1), "ST");
+    ChooseConditionLanguage(condition, "LD");
+    ASSERT_EQ(t1->GetParam().GetLanguage(1), "LD");
+    const std::string text = Lyrsf_CChartText::WriteString(Lyrsf_CEltList{t1}, "Fill", 0);
+    EXPECT_NE(text.find("#info= RVL\r\n\r\nBOF (**) SOR"), std::string::npos) << text;
 }
 
 // The block operations of S2's grid: going to a named block's line, to the
@@ -3026,7 +3075,7 @@ TEST(LyrsfcLevel2Text, LabelsLdTextAndLanguageCodes) {
         {"a\r\nb EOF\r\n", "ab EOF\r\n"},
     };
     for (const auto& [in, out] : ld) EXPECT_EQ(Lyrsf_CVwCode::JoinLdLines(in), out) << in;
-    const std::pair<const char*, int32_t> codes[] = {{"ST", 0}, {"SFC Child", 1}, {"IL", 2}, {"LD", 3},
+    const std::pair<const char*, int32_t> codes[] = {{"ST", 0}, {"SFC Child", 1}, {"IL", 2}, {"LD", 4},
                                                       {"FBD", 5}, {"FC", 6},       {"Boo", 7}, {"other", 1}};
     for (const auto& [language, number] : codes) EXPECT_EQ(Lyrsf_CVwCode::LanguageCode(language), number);
     EXPECT_EQ(Lyrsf_CGridDelegate::ExpandTabs(QStringLiteral("a\tb\t")), QStringLiteral("a        b        "));

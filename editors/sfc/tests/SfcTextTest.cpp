@@ -219,9 +219,14 @@ TEST(SfcTextTest, ActionCodeEndsAndLanguages) {
         {2, "LD a", "#info= IL\r\nLD a\r\n#end_info\r\n"},
         {5, "x", "#info= FBD\r\nx\r\n#end_info\r\n"},
         {6, "x", "#info= FC\r\nx\r\n#end_info\r\n"},
-        {3, "", "#info= RVL\r\n\r\n#end_info\r\n"},
+        {4, "", "#info= RVL\r\n\r\n#end_info\r\n"},
+        {4, "#info= RVL\r\nr\r\n#end_info\r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
+        {4, "r", "#info= RVL\r\nr\r\n#end_info\r\n"},
+        {4, "r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
+        {3, "d", "#info= LD\r\nd\r\n#end_info\r\n"},
+        {3, "#d", "#info= LD\r\n#d\r\n#end_info\r\n"},
+        // The LD control's own code is rungs, whatever the block was read as.
         {3, "#info= RVL\r\nr\r\n#end_info\r\n", "#info= RVL\r\nr\r\n#end_info\r\n"},
-        {3, "r", "#info= RVL\r\nr\r\n#end_info\r\n"},
     };
     for (const auto& k : cases) {
         Chart c;
@@ -578,5 +583,58 @@ TEST(SfcTextTest, LdActionWithItsCounterReadsTheSameAfterEverySave) {
     ASSERT_TRUE(second.Read(saved));
     EXPECT_EQ(second.Text("P"), saved);
     EXPECT_EQ(saved, text);
+}
+}  // namespace
+namespace {
+// Every language word that the reader knows goes back to the file as it
+// was read, with the same body: an action or a condition in the LD diagram
+// form ("LD") stays one, and is not turned into rungs ("RVL").
+TEST(SfcTextTest, EveryLanguageOfABlockIsWrittenBackAsItWasRead) {
+    const char* const actionBlocks[] = {
+        "#info= ST\r\nPump := TRUE;\r\n#end_info\r\n",
+        "#info= IL\r\nLD Run\r\nST Pump\r\n#end_info\r\n",
+        "#info= LD\r\n(* diagram *)\r\nCONTACT Run COIL Pump\r\n#end_info\r\n",
+        "#info= RVL\r\nBOF SOR [0,0] (**) (**) XIC [1,0] (*Run*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]EOF\r\n"
+        "#end_info\r\n",
+        "#info= FBD\r\nPump := Run;\r\n#end_info\r\n",
+        "#info= Boo\r\n\r\n#end_info\r\n",
+        "#info= SFC\r\n\r\n#end_info\r\n",
+    };
+    for (const char* block : actionBlocks) {
+        const std::string text =
+            "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+            "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+            "ACTION A1 :\r\n" + std::string(block) + "END_ACTION\r\nEND_PROGRAM \r\n";
+        Chart c;
+        ASSERT_TRUE(c.Read(text)) << block;
+        EXPECT_EQ(c.Text("P"), text);
+        // A copy of the step (it has no name of its own yet) writes its
+        // block the same way.
+        Chart copy;
+        copy.elements.push_back(c.elements[0]->Clone().release());
+        EXPECT_EQ(Between(copy.Text("P"), "ACTION A1 :\r\n", "END_ACTION"), block);
+    }
+    const char* const conditions[] = {
+        "#info= ST\r\nLevel > 80\r\n#end_info",
+        "#info= IL\r\nLD Level\r\n#end_info",
+        "#info= LD\r\nCONTACT Full\r\n#end_info",
+        "#info= Boo\r\nFull\r\n#end_info",
+        "#info= RVL\r\n\r\nBOF SOR [0,0] (**) (**) XIC [1,0] (*Full*) (**) EOR [2,0]EOF\r\n#end_info",
+        "#info= FBD\r\nFull\r\n#end_info",
+        "#info= SFC\r\nChild\r\n#end_info",
+    };
+    for (const char* condition : conditions) {
+        const std::string text =
+            "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO :\r\nEND_TRANSITION\r\n"
+            "TRANSITION T1 \r\nFROM \r\nTO :\r\n" + std::string(condition) +
+            "\r\n#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n";
+        Chart c;
+        ASSERT_TRUE(c.Read(text)) << condition;
+        EXPECT_EQ(c.Text("P"), text);
+        Chart copy;
+        copy.elements.push_back(c.elements[0]->Clone().release());
+        copy.elements[0]->SetName("T1");
+        EXPECT_EQ(copy.Text("P"), text);
+    }
 }
 }  // namespace
