@@ -640,18 +640,26 @@ TEST_F(SymbolsTest, DeviceSectionsDoNotDependOnTheListsHavingListingLines) {
 
 // A module file that cannot be created is a failure the caller sees, and
 // nothing of an earlier build stays under its name.
-TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
+TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndStillWritesItsListing) {
     BuildBoth();
     for (const char* stale : {"xtc", "ttc"})
         std::ofstream(FilePath("_SymbolsDebug", stale)) << "old";
     fs::create_directories(FilePath("_SymbolsDebug") + ".part/blocked");
-    TraceCapture trace("symbols_create.txt");
-    EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"),
-              DXI_MODULE_NOT_WRITTEN);
-    EXPECT_NE(trace.Text().find(" DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created"),
-              std::string::npos);
-    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
-    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+    std::string listing;
+    {
+        TraceCapture trace("symbols_create.txt");
+        EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"),
+                  DXI_MODULE_NOT_WRITTEN);
+        EXPECT_NE(trace.Text().find(" DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
+        ASSERT_TRUE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+        listing = ReadText(FilePath("_SymbolsDebug", "ttc"));
+    }
+    // The listing is the one a module written whole comes with.
+    fs::remove_all(FilePath("_SymbolsDebug") + ".part");
+    EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    EXPECT_EQ(listing, ReadText(FilePath("_SymbolsDebug", "ttc")));
 }
 
 // What one image keeps of its variable and POU lists never answers for a
