@@ -26,6 +26,6 @@ void Zam_CBaseDocument::DeleteContents() {
     m_bModified = 0;
 }
 
-std::string Zam_CBaseDocument::OnUpdateIndicatorUsername() {
-    return m_bUpdateIndicatorUsername ? GetUsername() : std::string();
+void Zam_CBaseDocument::OnUpdateIndicatorUsername(std::string& paneText) {
+    if (m_bUpdateIndicatorUsername) paneText = GetUsername();
 }

@@ -27,8 +27,9 @@ public:
     virtual void ResetTitle() {}
 
     void EnableUpdateIndicatorUsername(int enable) { m_bUpdateIndicatorUsername = enable; }
-    // The text of the status-bar pane of the user name (empty when disabled).
-    std::string OnUpdateIndicatorUsername();
+    // The update of the status-bar pane of the user name: while enabled the
+    // pane's text becomes the user name; otherwise the pane keeps its text.
+    void OnUpdateIndicatorUsername(std::string& paneText);
 
 protected:
     Zam_CBaseDocument() = default;

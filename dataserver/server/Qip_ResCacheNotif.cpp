@@ -124,9 +124,15 @@ void ResourceListReply(strTgxCnx* cnx, int16_t id, uint16_t kind) {
         for (uint16_t i = 0; i < std::min(count, kListCapacity); ++i)
             text += (i ? "!" : "") + std::to_string(numbers[i]);
     } else {
+        // A list the target refused is the system-error result -1, with its
+        // reason as the code: 161 when the target wants the configuration
+        // password (or does not serve the request), which the client
+        // answers with the password, else the exchange layer's error. A
+        // reply that could not be read keeps the decoder's own result.
         const uint32_t code =
             status == kNotSupported ? static_cast<uint32_t>(kNotSupported) : dsysFctErrnoGet();
-        text = std::to_string(decoded != 0 ? decoded : -1) + "!" + std::to_string(code);
+        const int32_t result = status != 0 || decoded == 0 ? -1 : decoded;
+        text = std::to_string(result) + "!" + std::to_string(code);
     }
     const std::string name = Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kind, id);
     if (!ResCacheReplies().HasEvent(name)) return;

@@ -272,15 +272,20 @@ TEST(BaseDocumentTest, AnswersOfADocumentThatShowsNothing) {
     EXPECT_EQ(document.IsModified(), 0);
 
     // The user name is read once per run: a later string loader changes
-    // nothing; the status-bar pane shows it only while enabled.
+    // nothing; the status-bar pane takes it only while enabled and keeps its
+    // text otherwise.
     const std::string name = document.GetUsername();
     EXPECT_FALSE(name.empty());
     Zam_SetStringLoader([](uint32_t) { return std::string("changed"); });
     EXPECT_EQ(document.GetUsername(), name);
     Zam_SetStringLoader(nullptr);
-    EXPECT_EQ(document.OnUpdateIndicatorUsername(), name);
+    std::string pane = "Saving...";
+    document.OnUpdateIndicatorUsername(pane);
+    EXPECT_EQ(pane, name);
     document.EnableUpdateIndicatorUsername(0);
-    EXPECT_EQ(document.OnUpdateIndicatorUsername(), "");
+    pane = "Saving...";
+    document.OnUpdateIndicatorUsername(pane);
+    EXPECT_EQ(pane, "Saving...");
 }
 
 }  // namespace

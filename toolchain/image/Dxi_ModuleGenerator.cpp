@@ -165,12 +165,11 @@ int32_t dxi_CModuleGenerator::_WriteModuleFileAt(size_t first, size_t last, int 
         at, module, [&](dxi_module_generator::BlockList& blocks) {
             for (size_t k = first; k < last; ++k) blocks.emplace_back(m_tables[k]->BytesToWrite());
         });
-    if (!written) {
-        DXI_TraceText(moduleTrace);
-        if (!listingPath.empty()) std::remove(listingPath.c_str());
-        return DXI_MODULE_NOT_WRITTEN;
-    }
-    if (listingPath.empty()) return DXI_FILE_WRITTEN;
+    // A module that could not be written still has its listing: what the
+    // build made is there to be read, and no listing of an earlier build
+    // stays beside it.
+    if (!written) DXI_TraceText(moduleTrace);
+    if (listingPath.empty()) return written ? DXI_FILE_WRITTEN : DXI_MODULE_NOT_WRITTEN;
     const int32_t addressBytes = dxi_CBinTable::GetAddressNbBytes();
     const bool listed = dxi_module_generator::WriteWhole(listingPath, [&](std::FILE* file) {
         uint32_t address = 0;
@@ -179,11 +178,9 @@ int32_t dxi_CModuleGenerator::_WriteModuleFileAt(size_t first, size_t last, int 
             ok = m_tables[k]->WriteListing(file, address, addressBytes) && ok;
         return ok;
     });
-    if (!listed) {
-        DXI_TraceText(listingTrace);
-        return DXI_LISTING_NOT_WRITTEN;
-    }
-    return DXI_FILE_WRITTEN;
+    if (!listed) DXI_TraceText(listingTrace);
+    if (!written) return DXI_MODULE_NOT_WRITTEN;
+    return listed ? DXI_FILE_WRITTEN : DXI_LISTING_NOT_WRITTEN;
 }
 
 std::string dxi_CModuleGenerator::ModuleFileName(const std::string& folder,

@@ -19,7 +19,7 @@
 // Results of dxi_CModuleGenerator::WriteModuleFile.
 enum : int32_t {
     DXI_FILE_WRITTEN = 0,
-    DXI_MODULE_NOT_WRITTEN = 1,   // neither the module file nor its listing is there
+    DXI_MODULE_NOT_WRITTEN = 1,   // the module file is not there (its listing is, when asked and written)
     DXI_LISTING_NOT_WRITTEN = 2,  // the module file is there, its listing is not
 };
 
@@ -90,9 +90,9 @@ public:
     // `modulePath` and, when `listingPath` is not empty, their listing (the
     // running address from 0, addresses of the class-7 size). Each file is
     // written beside its name and takes the name only when whole. A module
-    // file that cannot be written traces `moduleTrace` and removes both
-    // files of that name; a listing that cannot be written traces
-    // `listingTrace` and removes the listing of that name.
+    // file that cannot be written traces `moduleTrace` and removes the file
+    // of that name, and the listing is still written; a listing that cannot
+    // be written traces `listingTrace` and removes the listing of that name.
     int32_t WriteModuleFile(size_t first, size_t last, const std::string& modulePath,
                             const std::string& listingPath, const std::string& moduleTrace,
                             const std::string& listingTrace);

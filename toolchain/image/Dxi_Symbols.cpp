@@ -36,8 +36,8 @@ bool IsTemporary(const Dlk_CVariable& v) {
 // The wiring test of an I/O variable: its I/O flag.
 bool IsWired(const Dlk_CVariable& v) { return v.GetIoValue(3) != 0; }
 
-// The linker's variable records carry no target flag.
-bool HasTargetFlag(const Dlk_CVariable&) { return false; }
+// The linker's mark of a system variable without a fixed address.
+bool HasTargetFlag(const Dlk_CVariable& v) { return v.m_lTarget != 0; }
 
 // Elements of an array type (0 for another type).
 int32_t ArrayElements(const cls_gclb0smb* type) {

@@ -328,6 +328,7 @@ int32_t Dlk_CLinkData::_CreateGlobalVar(const cls_gclb0tsy& table) {
             }
             Dlk_CVariable* v = Keep(_CreateVar(*s, false, false));
             if (m_variableMap.emplace(Key(v->m_strName, ""), v).second) {
+                v->m_lTarget = 1;
                 m_systemWithoutAddress.push_back(v);
                 TestVar(v);
             } else {

@@ -95,6 +95,10 @@ public:
     int32_t m_lUserAddress = 0;
     const cls_gclb0smb* m_pTypeSymbol = nullptr;
     int32_t m_lArrayOfInstances = 0;
+    // A system variable without a fixed address: the target's symbols file
+    // lists it, without a user address, when the build asks for the system
+    // variables ("SysVar").
+    int32_t m_lTarget = 0;
 };
 
 // A variable of the I/O configuration: three I/O values and an I/O flag.

@@ -191,6 +191,7 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
         // opened.
         if (m_pMainToolBar && isVisible() && !QApplication::activeModalWidget())
             UpdateCommandStates();
+        UpdateUserNamePane();
     });
     idle->start();
 }
@@ -251,6 +252,11 @@ void Zam_CMainFrame::CreateBars() {
     m_pStatusPanes[1] = new QLabel(status);
     status->addWidget(m_pStatusPanes[0]);
     status->addWidget(m_pStatusPanes[1], 1);
+    // The user name has a pane of its own: refreshed at each idle update, it
+    // would otherwise replace what the workbench says in the message pane.
+    m_pUserNamePane = new QLabel(status);
+    m_pUserNamePane->setObjectName(QStringLiteral("UserNamePane"));
+    status->addPermanentWidget(m_pUserNamePane);
     for (const char* indicator : {"CAP", "NUM", "SCRL"})
         status->addPermanentWidget(new QLabel(QString::fromUtf8(indicator), status));
 
@@ -746,6 +752,19 @@ void Zam_CMainFrame::UpdateCommandStates() {
     m_bUpdatingCommands = false;
     if (db && Zam_GetApp() && Zam_GetApp()->GetDataServer() == db)
         db->DsAllowErrorMessage(messages);
+}
+
+void Zam_CMainFrame::UpdateUserNamePane() {
+    if (!m_pUserNamePane || !m_pClient) return;
+    Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+    auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
+    // No document answers for the pane: it shows nothing.
+    std::string text;
+    if (document) {
+        text = m_pUserNamePane->text().toStdString();
+        document->OnUpdateIndicatorUsername(text);
+    }
+    m_pUserNamePane->setText(QString::fromStdString(text));
 }
 
 void Zam_CMainFrame::UpdateCommandStatesQuietly() {

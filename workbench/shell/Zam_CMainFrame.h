@@ -539,6 +539,8 @@ protected:
 private:
     // The body of UpdateCommandStates.
     void UpdateCommandStatesQuietly();
+    // The idle update of the user-name pane from the project document.
+    void UpdateUserNamePane();
     // Starts (again) the browser check of 15 s.
     void StartBrowserCheck();
     // The debug commands' update handlers and actions (-1 / false when the
@@ -611,6 +613,8 @@ private:
     Zam_CBuildBar* m_pBuildBar = nullptr;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};
+    // The pane of the project document's user name ("UserNamePane").
+    QLabel* m_pUserNamePane = nullptr;
 
     std::vector<CommandTarget> m_commandTargets;
     std::vector<int> m_disabledCommands;

@@ -1134,6 +1134,38 @@ TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
     frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-ready-after-ctrl-s.png"));
 }
 
+// The status bar shows the workbench's user name in a pane of its own, kept
+// by the idle update while the message pane keeps what was said there; a
+// save leaves the name where it is while "Saving..." shows. Without a
+// project the pane is empty.
+TEST_F(ShellTest, TheStatusBarShowsTheUserNameBesideItsMessages) {
+    Start(install_.SampleDatabase());
+    auto* pane = frame_->statusBar()->findChild<QLabel*>(QStringLiteral("UserNamePane"));
+    ASSERT_NE(pane, nullptr);
+    const QString name = QString::fromStdString(Document()->GetUsername());
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->text() == name; }, 2000)) << pane->text().toStdString();
+    EXPECT_TRUE(pane->isVisible());
+    frame_->SetStatusText(0, "Printed to the file.");
+    QTest::qWait(600);
+    EXPECT_EQ(frame_->GetStatusText(0), "Printed to the file.");
+    Document()->SetModifiedFlag(1);
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(frame_->GetStatusText(0), "Saving...");
+    QTest::qWait(600);
+    EXPECT_EQ(pane->text(), name);
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-user-name-pane.png"));
+    app_->ExitInstance();
+    app_.reset();
+
+    Start(std::string());
+    pane = frame_->statusBar()->findChild<QLabel*>(QStringLiteral("UserNamePane"));
+    ASSERT_NE(pane, nullptr);
+    QTest::qWait(600);
+    EXPECT_TRUE(pane->text().isEmpty()) << pane->text().toStdString();
+}
+
 // File > Export's element commands follow a selection made in the Project
 // Tree dock, as they follow one made in the link or hardware view.
 TEST_F(ShellTest, ExportCommandsFollowTheProjectTreesSelection) {

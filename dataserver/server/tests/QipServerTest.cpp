@@ -352,10 +352,10 @@ TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
     EXPECT_EQ(client.Ask(0x8014, {{handle, ""}}), 3);
 }
 
-// A list the target refuses: the reply holds no list, and its status is the
-// target's status byte negated. Status -1 is the system-error status of the
-// pipe: the error word "the target answered with a nonzero status byte"
-// (0x2000053F) follows it, for the client to say why.
+// A list the target refuses: the reply holds no list, and its status is -1,
+// the system-error status of the pipe, with the error word after it for the
+// client to say why: 161 when the target wants the configuration password,
+// else "the target answered with a nonzero status byte" (0x2000053F).
 TEST_F(QipServerLinkTest, AResourceListTheTargetRefusesCarriesItsStatusToTheClient) {
     Server& server = StartReady();
     Client client;
@@ -373,8 +373,9 @@ TEST_F(QipServerLinkTest, AResourceListTheTargetRefusesCarriesItsStatusToTheClie
     const Case cases[] = {
         {0x8030, SIM_STATUS_FAILED, -1, 0x2000053F},
         {0x8031, SIM_STATUS_FAILED, -1, 0x2000053F},
-        {0x8030, SIM_STATUS_PASSWORD, -161, 0},
-        {0x8031, SIM_STATUS_NO_RESOURCE, -3, 0},
+        {0x8030, SIM_STATUS_PASSWORD, -1, 161},
+        {0x8031, SIM_STATUS_PASSWORD, -1, 161},
+        {0x8031, SIM_STATUS_NO_RESOURCE, -1, 0x2000053F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.target));

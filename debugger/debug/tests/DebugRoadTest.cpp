@@ -143,16 +143,21 @@ protected:
         EXPECT_EQ(debug->GetConfigPasswordStatusList(&states), 1);
         return states;
     }
+    // The debugger of a project that has the target's password, once the
+    // target took it (a moment after the links: until then the resource's
+    // information is refused); its output emptied.
+    Wib_CDebug& StartWithThePassword() {
+        project.Run("UPDATE Configurations SET Password = 'secret'");
+        Wib_CDebug& d = StartDebugger();
+        EXPECT_TRUE(
+            WaitFor([&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_READY; }));
+        output.ClearLines();
+        return d;
+    }
 };
 
 TEST_F(DebugPasswordRoadTest, TheProjectsPasswordOpensTheConfigurationManager) {
-    project.Run("UPDATE Configurations SET Password = 'secret'");
-    Wib_CDebug& d = StartDebugger();
-    // The target may take the password a moment after the links: until then
-    // the resource's information is refused.
-    EXPECT_TRUE(
-        WaitFor([&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_READY; }));
-    output.ClearLines();
+    Wib_CDebug& d = StartWithThePassword();
     // Not known yet, confirmed by the lists.
     EXPECT_EQ(PasswordStates(), (Wib_CStringList{"CONFIG1", "-1"}));
     // A manager that wants the password gets the project's, which it takes.
@@ -197,12 +202,19 @@ public:
         if (forgot) return SIM_STATUS_PASSWORD;
         return Sim_CTarget::BreakpointList(target, start, maximum, pou, list);
     }
+    // Its configuration manager, once told to forget, wants the password
+    // before it lists the resources.
+    Sim_Status CmgResourceList(uint16_t target, bool active, std::vector<uint16_t>& list) override {
+        if (listsForgot) return SIM_STATUS_PASSWORD;
+        return Sim_CTarget::CmgResourceList(target, active, list);
+    }
     Sim_Status PasswordCheck(uint16_t target, const Sim_PasswordForm& form) override {
         const Sim_Status status = Sim_CTarget::PasswordCheck(target, form);
-        if (status == SIM_STATUS_OK) forgot = false;
+        if (status == SIM_STATUS_OK) forgot = listsForgot = false;
         return status;
     }
     std::atomic<bool> forgot{false};
+    std::atomic<bool> listsForgot{false};
 };
 
 class DebugForgetfulTargetTest : public DebugPasswordRoadTest {
@@ -220,11 +232,7 @@ protected:
 // the data server keeps the one the resource's information gave, and gives
 // it when the target asks for it again.
 TEST_F(DebugForgetfulTargetTest, RequestsWithoutThePasswordKeepTheOneGiven) {
-    project.Run("UPDATE Configurations SET Password = 'secret'");
-    Wib_CDebug& d = StartDebugger();
-    ASSERT_TRUE(
-        WaitFor([&] { return d.GetState("Config1", "Resource1", nullptr) == WIB_RES_READY; }));
-    output.ClearLines();
+    Wib_CDebug& d = StartWithThePassword();
     strTgxResCapabilities caps{};
     std::vector<strTgxBkP> list;
     int32_t count = -1, next = -1;
@@ -235,6 +243,19 @@ TEST_F(DebugForgetfulTargetTest, RequestsWithoutThePasswordKeepTheOneGiven) {
         EXPECT_EQ(d.GetBreakPointList("Config1", "Resource1", 1, 0, 4, &list, &count, &next), 23);
         EXPECT_FALSE(forgetful->forgot);
     }
+    EXPECT_TRUE(output.Lines().empty()) << ::testing::PrintToString(output.Lines());
+}
+
+// A configuration manager that wants the password before it lists the
+// resources: the debugger hears why the list was refused, gives the
+// project's password and asks again, without a message.
+TEST_F(DebugForgetfulTargetTest, AResourceListRefusedForThePasswordIsAskedAgainWithIt) {
+    Wib_CDebug& d = StartWithThePassword();
+    forgetful->listsForgot = true;
+    const Wib_CResourceList* one = d.GetResourceListForOneConfig("Config1", configurationRef);
+    ASSERT_NE(one, nullptr);
+    EXPECT_NE(Find(*one, "RESOURCE1", WIB_TARGET_ACTIVE), nullptr);
+    EXPECT_FALSE(forgetful->listsForgot);
     EXPECT_TRUE(output.Lines().empty()) << ::testing::PrintToString(output.Lines());
 }
 

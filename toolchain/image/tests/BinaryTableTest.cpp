@@ -235,6 +235,8 @@ TEST_F(ModuleFileTest, TheModuleAndItsListingAreWritten) {
     EXPECT_EQ(generator.FindTable(29), nullptr);
 }
 
+// The listing of a module that cannot be written is written all the same,
+// over the one of an earlier build.
 TEST_F(ModuleFileTest, AModuleFileThatCannotBeWrittenLeavesNoFileOfItsName) {
     Stale(module);
     Stale(listing);
@@ -242,7 +244,8 @@ TEST_F(ModuleFileTest, AModuleFileThatCannotBeWrittenLeavesNoFileOfItsName) {
     TraceCapture trace("module_file_trace.txt");
     EXPECT_EQ(Write(), DXI_MODULE_NOT_WRITTEN);
     EXPECT_FALSE(fs::exists(module));
-    EXPECT_FALSE(fs::exists(listing));
+    ASSERT_TRUE(fs::exists(listing));
+    EXPECT_NE(ReadText(listing), "old");
     EXPECT_NE(trace.Text().find("module trace"), std::string::npos);
 }
 

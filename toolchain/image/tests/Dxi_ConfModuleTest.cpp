@@ -411,7 +411,11 @@ TEST_F(ConfModuleTest, AFileThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
             if (c.moduleStays) {
                 EXPECT_NE(ReadText(module), "old");
             }
-            EXPECT_FALSE(fs::exists(listing));
+            // The listing is written without its module, not without itself.
+            EXPECT_EQ(fs::exists(listing), !c.moduleStays);
+            if (!c.moduleStays) {
+                EXPECT_NE(ReadText(listing), "old");
+            }
             const std::string traced = writer.traces[c.moduleStays ? 1 : 0];
             EXPECT_NE(trace.Text().find(traced), std::string::npos) << trace.Text();
             if (&writer == &writers[0]) {  // a check sum only for a module file written

@@ -214,7 +214,8 @@ TEST_F(MdfUpdateTest, ModuleNotBuiltIsNotWritten) {
 }
 
 // A file that cannot be created is a failure the caller sees, traced, and
-// leaves no file of an earlier build under its name.
+// leaves no file of an earlier build under its name; the other file is
+// still written.
 TEST_F(MdfUpdateTest, FilesThatCannotBeCreated) {
     SampleChange();
     ASSERT_EQ(Build(), 0);
@@ -225,7 +226,8 @@ TEST_F(MdfUpdateTest, FilesThatCannotBeCreated) {
         Blocked(ModulePath());
         EXPECT_EQ(generator.CreateFile(folder, "xtc", 1), DXI_MODULE_NOT_WRITTEN);
         EXPECT_FALSE(fs::exists(ModulePath()));
-        EXPECT_FALSE(fs::exists(ListingPath()));
+        ASSERT_TRUE(fs::exists(ListingPath()));
+        EXPECT_NE(ReadText(ListingPath()), "earlier build");
         EXPECT_NE(trace.Text().find(
                       " DXI_CGenerateMdfUpdateFile::CreateFile1 ; File could not be created"),
                   std::string::npos);

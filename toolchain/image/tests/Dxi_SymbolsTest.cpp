@@ -365,6 +365,37 @@ TEST_F(SymbolsTest, TargetFileSelectsThroughTheIoArrayRule) {
     }
 }
 
+// A system variable without a fixed address has no user address: outside
+// the selection of every variable, the target file lists it only when the
+// build asks for the system variables, and only with its type.
+TEST_F(SymbolsTest, TargetFileListsSystemVariablesWithoutAddressWhenAskedFor) {
+    struct Case {
+        uint8_t mode;
+        int32_t systemVariables;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {DXI_SELECT_OWNER_POUS, 1, {"ADDRESSED", "SYS_FREE"}},
+        {DXI_SELECT_OWNER_POUS, 0, {"ADDRESSED"}},
+        {0, 1, {"ADDRESSED", "SYS_FREE"}},
+        {DXI_SELECT_ALL, 0, {"ADDRESSED", "SYS_FREE", "NOADDR"}},
+    };
+    variables.clear();
+    Var("ADDRESSED", "BOOL", 0x500, "", 0x40);
+    Var("SYS_FREE", "DINT", 0x504)->m_lTarget = 1;
+    Var("NOADDR", "BOOL", 0x508);
+    Var("SYS_UNTYPED", nullptr, 0x50C)->m_lTarget = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.systemVariables));
+        DXI_CGenerateSymbols g;
+        Inputs(g, DXI_SYMBOLS_TARGET);
+        g.SetSelectionMode(c.mode);
+        g.SetTargetFlagSwitch(c.systemVariables);
+        g.BuildTables();
+        EXPECT_EQ(Names(g.GetVariableList()), c.listed);
+    }
+}
+
 TEST_F(SymbolsTest, TargetFileHasNoTemporariesNorDevicesButTheirCounts) {
     BuildBoth();
     const std::string text = ModuleText(target);
@@ -640,18 +671,26 @@ TEST_F(SymbolsTest, DeviceSectionsDoNotDependOnTheListsHavingListingLines) {
 
 // A module file that cannot be created is a failure the caller sees, and
 // nothing of an earlier build stays under its name.
-TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndLeavesNoStaleFile) {
+TEST_F(SymbolsTest, FileThatCannotBeCreatedFailsAndStillWritesItsListing) {
     BuildBoth();
     for (const char* stale : {"xtc", "ttc"})
         std::ofstream(FilePath("_SymbolsDebug", stale)) << "old";
     fs::create_directories(FilePath("_SymbolsDebug") + ".part/blocked");
-    TraceCapture trace("symbols_create.txt");
-    EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"),
-              DXI_MODULE_NOT_WRITTEN);
-    EXPECT_NE(trace.Text().find(" DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created"),
-              std::string::npos);
-    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
-    EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+    std::string listing;
+    {
+        TraceCapture trace("symbols_create.txt");
+        EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"),
+                  DXI_MODULE_NOT_WRITTEN);
+        EXPECT_NE(trace.Text().find(" DXI_CGenerateSymbols::CreateSymbX 1 ; File could not be created"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(FilePath("_SymbolsDebug")));
+        ASSERT_TRUE(fs::exists(FilePath("_SymbolsDebug", "ttc")));
+        listing = ReadText(FilePath("_SymbolsDebug", "ttc"));
+    }
+    // The listing is the one a module written whole comes with.
+    fs::remove_all(FilePath("_SymbolsDebug") + ".part");
+    EXPECT_EQ(debug.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsDebug"), DXI_FILE_WRITTEN);
+    EXPECT_EQ(listing, ReadText(FilePath("_SymbolsDebug", "ttc")));
 }
 
 // What one image keeps of its variable and POU lists never answers for a

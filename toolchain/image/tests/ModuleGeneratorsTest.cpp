@@ -655,7 +655,11 @@ TEST_F(ModuleGeneratorsTest, AFileThatCannotBeWrittenIsAFailureAndLeavesNoFile) 
             EXPECT_EQ(w.write(), moduleFails ? DXI_MODULE_NOT_WRITTEN : DXI_LISTING_NOT_WRITTEN)
                 << w.module;
             EXPECT_EQ(fs::exists(w.module), !moduleFails) << w.module;
-            EXPECT_FALSE(fs::exists(w.listing)) << w.listing;
+            // The listing is written without its module, not without itself.
+            EXPECT_EQ(fs::exists(w.listing), moduleFails) << w.listing;
+            if (moduleFails) {
+                EXPECT_NE(ReadText(w.listing), "old") << w.listing;
+            }
             EXPECT_TRUE(Holds(trace.Text(), moduleFails ? w.moduleTrace : w.listingTrace))
                 << trace.Text();
             fs::remove(blocked);

@@ -236,6 +236,11 @@ TEST_F(LinkVariablesTest, SystemVariablesStandAtTheHeadInAscendingAddressOrder) 
     EXPECT_EQ(Names(link.SystemVariables()), (std::vector<std::string>{"SYS_A", "SYS_B", "SYS_C"}));
     EXPECT_EQ(link.SystemVariables().front()->m_ulAddress, 0x10u);
     EXPECT_EQ(Names(link.SystemVariablesWithoutAddress()), std::vector<std::string>{"SYS_FREE"});
+    // Only it is marked for the target's symbols file.
+    std::vector<std::string> marked;
+    for (Dlk_CVariable* v : link.Group(DLK_TYPE_DINT))
+        if (v->m_lTarget) marked.push_back(v->m_strName);
+    EXPECT_EQ(marked, std::vector<std::string>{"SYS_FREE"});
     EXPECT_EQ(Names(link.Group(DLK_TYPE_DINT)), (std::vector<std::string>{"SYS_FREE", "PLAIN"}));
     link.MainList().clear();
 }
