@@ -88,7 +88,9 @@ public:
     explicit KeptBlocks(const DSI_CSfcRecord& record) {
         for (const DSI_CCodeRef& info : record.GetTextRecords()) {
             const std::string& word = info.GetLanguageWord();
-            if (word != "COMMENT" && word != "ID_MAX") m_blocks[info.GetOwnerName()].push_back(&info);
+            if (word == "COMMENT" || word == "ID_MAX") continue;
+            if (info.GetOwnerKind() == DSI_SFC_STEP) m_own.push_back(&info);
+            else m_blocks[info.GetOwnerName()].push_back(&info);
         }
         std::unordered_map<std::string, size_t> uses;
         if (const DSI_CAssocList* associations = record.GetAssociations())
@@ -106,14 +108,11 @@ public:
     }
     // The blocks of `name` from the `from`th on, as they stood in the text.
     std::string Text(const std::string& name, size_t from) const {
-        std::string text;
         const auto it = m_blocks.find(name);
-        if (it == m_blocks.end()) return text;
-        for (size_t i = from; i < it->second.size(); ++i)
-            text += "#info= " + it->second[i]->GetLanguageWord() + "\r\n" + lyrsf::CrLf(it->second[i]->GetText()) +
-                    "#end_info\r\n";
-        return text;
+        return it == m_blocks.end() ? std::string() : Joined(it->second, from);
     }
+    // The blocks of a step's own text.
+    std::string OwnText() const { return Joined(m_own, 0); }
     // The name cell of an action: its comment block when it has one.
     std::string NameCell(const std::string& name) const {
         const auto it = m_comments.find(name);
@@ -122,6 +121,13 @@ public:
     }
 
 private:
+    static std::string Joined(const std::vector<const DSI_CCodeRef*>& blocks, size_t from) {
+        std::string text;
+        for (size_t i = from; i < blocks.size(); ++i)
+            text += "#info= " + blocks[i]->GetLanguageWord() + "\r\n" + lyrsf::CrLf(blocks[i]->GetText()) + "#end_info\r\n";
+        return text;
+    }
+    std::vector<const DSI_CCodeRef*> m_own;
     std::unordered_map<std::string, std::vector<const DSI_CCodeRef*>> m_blocks;
     std::unordered_map<std::string, const DSI_CCodeRef*> m_comments;
 };
@@ -280,6 +286,7 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
     Lyrsf_CParamStep& grid = step->GetParam();
     const auto& codes = record.GetCodeRecords();
     const KeptBlocks kept(record);
+    step->SetKeptBlocks(kept.OwnText());
     std::unordered_set<std::string> coded;
     for (const DSI_CSfcCode& action : codes) coded.insert(action.GetActionName());
     // The blocks kept of an action go with its first block of the step.

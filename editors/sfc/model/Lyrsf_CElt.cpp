@@ -451,7 +451,7 @@ void Lyrsf_CStep::WriteInfo(const Lyrsf_CEltList&, CLyrsfCOstream& stream,
     WriteAssociations(stream, actionNames, m_strName);
     stream.Write("\r\n#info= COORD\r\n")
         .Write(lyrsf::Coord("[ %d , %d ]\r\n", m_nX, m_nY))
-        .Write("#end_info\r\n\r\nEND_STEP\r\n");
+        .Write("#end_info\r\n" + m_strKeptBlocks + "\r\nEND_STEP\r\n");
     WriteActions(stream, childNames);
 }
 
@@ -569,6 +569,7 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CStep::Clone() const {
     auto copy = std::make_unique<Lyrsf_CStep>(m_nFunctionBlock);
     CopyBaseTo(*copy);
     copy->m_nInitial = m_nInitial;
+    copy->m_strKeptBlocks = m_strKeptBlocks;
     for (int32_t row = 1; row <= 2 * m_param.GetBlockCount() - 1; row += 2)
         copy->m_param.AddBlockLike(m_param, row, m_param.GetBlockName(row), m_param.GetCode(row),
                                    m_param.GetQualifier(row));

@@ -670,6 +670,9 @@ TEST(SfcTextTest, BlocksOfAWordNotKnownGoBackAsTheyWereRead) {
          head + step + a1 +
              "ACTION A2 :\r\n#info= LD\r\nCONTACT Run COIL Pump\r\n#end_info\r\n#info= ID_MAX\r\n7\r\n#end_info\r\n"
              "END_ACTION\r\n" + a3 + foot},
+        {"block of a word not known in a step's own text",
+         head + "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n#info= BOO\r\nstep  \r\n"
+                "#end_info\r\n\r\nEND_STEP\r\n" + foot},
         {"condition of a word not known",
          "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO :\r\nEND_TRANSITION\r\n" + transition + foot},
         {"id block of an LD diagram condition",
