@@ -835,6 +835,7 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
             // Blocks of another editor keep their code as it was read.
             if (Lyrsf_CParam::IsForeignLanguage(language)) m_pList->GetBlock(index).keptCode = grid.GetCode(r);
             if (grid.IsReadDiagram(r)) KeepDiagram(m_pList->GetBlock(index), grid.GetCode(r));
+            TakeKept(m_pList->GetBlock(index), grid, r);
         }
     } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(element)) {
         m_pList->SetKind(2);
@@ -846,6 +847,7 @@ void Lyrsf_CVwCode::SetElement(Lyrsf_CElt* element) {
             if (QWidget* view = MakeBlockView(language, name, grid.GetCode(1), "", copy)) {
                 const int index = m_pList->AddBlock(name, language, view, copy);
                 if (grid.IsReadDiagram(1)) KeepDiagram(m_pList->GetBlock(index), grid.GetCode(1));
+                TakeKept(m_pList->GetBlock(index), grid, 1);
             }
         }
     }
@@ -941,7 +943,27 @@ int32_t Lyrsf_CVwCode::LanguageCode(const std::string& language) {
     if (language == "FBD") return 5;
     if (language == "FC") return 6;
     if (language == "Boo") return 7;
+    // A word read that is none of the editor's has no number.
+    if (Lyrsf_CParam::IsForeignLanguage(language)) return -1;
     return 1;
+}
+
+void Lyrsf_CVwCode::PutBlock(Lyrsf_CParam& param, const COutlookStyleView::Block& block, const std::string& name,
+                             const std::string& code, const std::string& qualifier) {
+    const int32_t row = 2 * param.GetBlockCount() + 1;
+    const int32_t kind = LanguageKindOf(block, code);
+    if (kind < 0) param.AddBlock(name, block.language, code, qualifier);
+    else param.AddBlockByLanguageCode(name, kind, code, qualifier);
+    Lyrsf_CParam::Cell& language = param.CellAt(row, param.GetLanguageColumn());
+    language.diagramIds = block.diagramIds;
+    language.keptBlocks = block.keptBlocks;
+}
+
+void Lyrsf_CVwCode::TakeKept(COutlookStyleView::Block& block, const Lyrsf_CParam& param, int32_t row) {
+    if (const Lyrsf_CParam::Cell* language = param.GetCell(row, param.GetLanguageColumn())) {
+        block.diagramIds = language->diagramIds;
+        block.keptBlocks = language->keptBlocks;
+    }
 }
 
 void Lyrsf_CVwCode::SaveToElement() {
@@ -957,8 +979,8 @@ void Lyrsf_CVwCode::SaveToElement() {
             SplitStepLabel(block.label, qualifier, namePart);
             if (namePart.find("(*") != std::string::npos && namePart.find("*)") != std::string::npos)
                 lyrsf_level2::SplitNameComment(namePart, name, comment);
-            step->AddActionRow(lyrsf_level2::JoinNameComment(names[size_t(i)], comment),
-                               LanguageKindOf(block, code), code, qualifier);
+            PutBlock(step->GetParam(), block, lyrsf_level2::JoinNameComment(names[size_t(i)], comment), code,
+                     qualifier);
         }
     } else if (auto* trs = dynamic_cast<Lyrsf_CTrs*>(m_pElement)) {
         if (m_pList->GetBlockCount() > 0) {
@@ -967,7 +989,7 @@ void Lyrsf_CVwCode::SaveToElement() {
             const std::string name = last == std::string::npos ? block.label : block.label.substr(last + 1);
             const std::string code = BlockCode(block);
             trs->GetParam() = Lyrsf_CParam();
-            trs->AddCodeRow(name, LanguageKindOf(block, code), code);
+            PutBlock(trs->GetParam(), block, name, code, "");
         }
     }
     m_pList->SetModified(false);

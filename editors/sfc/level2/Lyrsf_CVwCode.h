@@ -74,6 +74,10 @@ public:
         // gave when shown (`shownCode`), the block keeps `keptCode`.
         bool readDiagram = false;
         std::string shownCode;
+        // The blocks read with this one that no view here shows (see
+        // Lyrsf_CParam::Cell), handed back with it.
+        std::string diagramIds;
+        std::string keptBlocks;
     };
     enum : int { kItemNone = -1, kItemUp = -2, kItemDown = -3, kButtonHeight = 24 };
 
@@ -287,6 +291,12 @@ public:
     // The language number a block goes back to its element with: an LD
     // diagram that keeps its code as read stays one.
     static int32_t LanguageKindOf(const COutlookStyleView::Block& block, const std::string& code);
+    // The block appended to the element's cells with its language (a word
+    // the editor does not know as it was read) and the blocks kept with it.
+    static void PutBlock(Lyrsf_CParam& param, const COutlookStyleView::Block& block, const std::string& name,
+                         const std::string& code, const std::string& qualifier);
+    // The blocks kept with the block of the cells' `row`, held by the view's block.
+    static void TakeKept(COutlookStyleView::Block& block, const Lyrsf_CParam& param, int32_t row);
 
 signals:
     void CloseRequested(Lyrsf_CVwCode* view);

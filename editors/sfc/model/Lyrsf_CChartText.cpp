@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CDivConv.h"
@@ -73,6 +74,63 @@ struct ReadingContext {
 };
 
 const ReadingContext* g_pReading = nullptr;
+
+std::string IdBlock(const std::string& idMax) {
+    return "#info= ID_MAX\r\n" + lyrsf::CrLf(idMax) + "#end_info\r\n";
+}
+
+// The blocks of a step or transition record whose word is neither a
+// language nor one of the editor's own ("COMMENT", "ID_MAX"), by the name of
+// the action or transition that holds them. A step holds an action's blocks
+// once for each of its associations; one copy is kept.
+class KeptBlocks {
+public:
+    explicit KeptBlocks(const DSI_CSfcRecord& record) {
+        for (const DSI_CCodeRef& info : record.GetTextRecords()) {
+            const std::string& word = info.GetLanguageWord();
+            if (word == "COMMENT" || word == "ID_MAX") continue;
+            if (info.GetOwnerKind() == DSI_SFC_STEP) m_own.push_back(&info);
+            else m_blocks[info.GetOwnerName()].push_back(&info);
+        }
+        std::unordered_map<std::string, size_t> uses;
+        if (const DSI_CAssocList* associations = record.GetAssociations())
+            for (const DSI_CActionAssoc& association : *associations) ++uses[association.GetActionName()];
+        for (auto& [name, blocks] : m_blocks) {
+            const auto it = uses.find(name);
+            if (it != uses.end() && it->second > 1) blocks.resize(blocks.size() / it->second);
+        }
+        for (const DSI_CCodeRef& info : record.GetTextRecords())
+            if (info.GetLanguageWord() == "COMMENT") m_comments.emplace(info.GetOwnerName(), &info);
+    }
+    const DSI_CCodeRef* First(const std::string& name) const {
+        const auto it = m_blocks.find(name);
+        return it == m_blocks.end() || it->second.empty() ? nullptr : it->second.front();
+    }
+    // The blocks of `name` from the `from`th on, as they stood in the text.
+    std::string Text(const std::string& name, size_t from) const {
+        const auto it = m_blocks.find(name);
+        return it == m_blocks.end() ? std::string() : Joined(it->second, from);
+    }
+    // The blocks of a step's own text.
+    std::string OwnText() const { return Joined(m_own, 0); }
+    // The name cell of an action: its comment block when it has one.
+    std::string NameCell(const std::string& name) const {
+        const auto it = m_comments.find(name);
+        if (it == m_comments.end() || Lyrsf_CFilter::GetLeadingName(it->second->GetText()) != name) return name;
+        return FirstLine(it->second->GetText());
+    }
+
+private:
+    static std::string Joined(const std::vector<const DSI_CCodeRef*>& blocks, size_t from) {
+        std::string text;
+        for (size_t i = from; i < blocks.size(); ++i)
+            text += "#info= " + blocks[i]->GetLanguageWord() + "\r\n" + lyrsf::CrLf(blocks[i]->GetText()) + "#end_info\r\n";
+        return text;
+    }
+    std::vector<const DSI_CCodeRef*> m_own;
+    std::unordered_map<std::string, std::vector<const DSI_CCodeRef*>> m_blocks;
+    std::unordered_map<std::string, const DSI_CCodeRef*> m_comments;
+};
 
 }  // namespace
 
@@ -225,7 +283,19 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
     if (record.IsInitial()) step->SetType(1);
     step->SetName(record.GetName());
     step->SetPosition(HeldCoordinate(record.GetX()), HeldCoordinate(record.GetY()));
-    for (const DSI_CSfcCode& action : record.GetCodeRecords()) {
+    Lyrsf_CParamStep& grid = step->GetParam();
+    const auto& codes = record.GetCodeRecords();
+    const KeptBlocks kept(record);
+    step->SetKeptBlocks(kept.OwnText());
+    std::unordered_set<std::string> coded;
+    for (const DSI_CSfcCode& action : codes) coded.insert(action.GetActionName());
+    // The blocks kept of an action go with its first block of the step.
+    std::unordered_set<std::string> placed;
+    const auto keep = [&](const std::string& name, size_t from) {
+        if (!placed.insert(name).second) return;
+        grid.CellAt(2 * grid.GetBlockCount() - 1, grid.GetLanguageColumn()).keptBlocks = kept.Text(name, from);
+    };
+    const auto add = [&](const DSI_CSfcCode& action) {
         const std::string& name = action.GetActionName();
         std::string nameCell = name;
         std::string idMax;
@@ -244,6 +314,32 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
         if (!idMax.empty() && action.GetLanguage() == DSI_LANGUAGE_RVL)
             code = RvlWithIdMax(lyrsf::WithLineEnd(code), lyrsf::CrLf(idMax));
         step->AddActionRow(nameCell, action.GetLanguage(), code, action.GetQualifier());
+        if (!idMax.empty() && action.GetLanguage() == DSI_LANGUAGE_LD)
+            grid.CellAt(2 * grid.GetBlockCount() - 1, grid.GetLanguageColumn()).diagramIds = IdBlock(idMax);
+    };
+    // The code records come in the order of the associations; an action
+    // that holds only blocks of words not known has none, and is put in its
+    // place from its first such block.
+    size_t next = 0;
+    if (const DSI_CAssocList* associations = record.GetAssociations()) {
+        for (const DSI_CActionAssoc& association : *associations) {
+            const std::string& name = association.GetActionName();
+            if (next < codes.size() && codes[next].GetActionName() == name) {
+                while (next < codes.size() && codes[next].GetActionName() == name) add(codes[next++]);
+                keep(name, 0);
+                continue;
+            }
+            const DSI_CCodeRef* first = kept.First(name);
+            if (coded.count(name) || !first || placed.count(name)) continue;
+            grid.AddBlock(kept.NameCell(name), first->GetLanguageWord(), lyrsf::CrLf(first->GetText()),
+                          association.GetQualifier());
+            keep(name, 1);
+        }
+    }
+    while (next < codes.size()) {
+        const std::string& name = codes[next].GetActionName();
+        add(codes[next++]);
+        keep(name, 0);
     }
     elements.push_back(step.release());
 }
@@ -278,15 +374,28 @@ void Lyrsf_CChartText::ReadTransition(const DSI_CSfcRecord& record, Lyrsf_CEltLi
         if (info.GetLanguageWord() == "COMMENT") comment = FirstLine(info.GetText());
         else if (info.GetLanguageWord() == "ID_MAX") idMax = info.GetText();
     }
+    Lyrsf_CParam& grid = transition->GetParam();
     for (const DSI_CSfcCode& condition : record.GetCodeRecords()) {
         std::string code = condition.GetCode();
         if (!idMax.empty() && condition.GetLanguage() == DSI_LANGUAGE_RVL)
             code = RvlWithIdMax(lyrsf::WithLineEnd(code), lyrsf::CrLf(idMax));
         transition->AddCodeRow(record.GetName() + comment, condition.GetLanguage(), code);
+        if (!idMax.empty() && condition.GetLanguage() == DSI_LANGUAGE_LD)
+            grid.CellAt(2 * grid.GetBlockCount() - 1, grid.GetLanguageColumn()).diagramIds = IdBlock(idMax);
+    }
+    // A condition of a word not known is shown with its word, and kept.
+    const KeptBlocks kept(record);
+    const DSI_CCodeRef* first = kept.First(record.GetName());
+    size_t from = 0;
+    if (record.GetCodeRecords().empty() && first) {
+        grid.AddBlock(record.GetName() + comment, first->GetLanguageWord(), first->GetText(), "");
+        from = 1;
     }
     // A transition without condition keeps its comment all the same.
-    if (record.GetCodeRecords().empty() && !comment.empty())
+    if (grid.GetBlockCount() == 0 && !comment.empty())
         transition->AddCodeRow(record.GetName() + comment, DSI_LANGUAGE_ST, "");
+    if (grid.GetBlockCount() > 0)
+        grid.CellAt(1, grid.GetLanguageColumn()).keptBlocks = kept.Text(record.GetName(), from);
     elements.push_back(transition.release());
 }
 

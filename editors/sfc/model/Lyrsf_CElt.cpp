@@ -451,7 +451,7 @@ void Lyrsf_CStep::WriteInfo(const Lyrsf_CEltList&, CLyrsfCOstream& stream,
     WriteAssociations(stream, actionNames, m_strName);
     stream.Write("\r\n#info= COORD\r\n")
         .Write(lyrsf::Coord("[ %d , %d ]\r\n", m_nX, m_nY))
-        .Write("#end_info\r\n\r\nEND_STEP\r\n");
+        .Write("#end_info\r\n" + m_strKeptBlocks + "\r\nEND_STEP\r\n");
     WriteActions(stream, childNames);
 }
 
@@ -507,6 +507,7 @@ void Lyrsf_CStep::WriteActions(CLyrsfCOstream& stream, Lyrsf_CStringList& childN
             // they were read: no empty line grows before "#end_info".
             stream.Write("#info= RVL\r\n" + lyrsf::WithLineEnd(code) + "#end_info\r\n");
         }
+        stream.Write(m_param.GetKeptText(row));
         stream.Write("END_ACTION\r\n");
         if (cell[0] == '_') {
             // Made-up names live only in the text.
@@ -568,9 +569,10 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CStep::Clone() const {
     auto copy = std::make_unique<Lyrsf_CStep>(m_nFunctionBlock);
     CopyBaseTo(*copy);
     copy->m_nInitial = m_nInitial;
+    copy->m_strKeptBlocks = m_strKeptBlocks;
     for (int32_t row = 1; row <= 2 * m_param.GetBlockCount() - 1; row += 2)
-        copy->m_param.AddBlockByLanguageCode(m_param.GetBlockName(row), m_param.GetLanguageKind(row),
-                                             m_param.GetCode(row), m_param.GetQualifier(row));
+        copy->m_param.AddBlockLike(m_param, row, m_param.GetBlockName(row), m_param.GetCode(row),
+                                   m_param.GetQualifier(row));
     return copy;
 }
 
@@ -659,7 +661,8 @@ void Lyrsf_CTrs::WriteInfo(const Lyrsf_CEltList& elements, CLyrsfCOstream& strea
     for (Lyrsf_CNode* n : GetNextList()) Of(n)->WriteSuccessorNames(elements, stream);
     stream.Write(":\r\n");
     WriteCondition(stream);
-    stream.Write("\r\n#info= COORD\r\n")
+    stream.Write("\r\n" + m_param.GetKeptText(1));
+    stream.Write("#info= COORD\r\n")
         .Write(lyrsf::Coord("[ %d , %d ]\r\n", m_nX, m_nY))
         .Write("#end_info\r\n");
     const std::string cell = GetNameCell();
@@ -675,7 +678,7 @@ std::unique_ptr<Lyrsf_CElt> Lyrsf_CTrs::Clone() const {
     auto copy = std::make_unique<Lyrsf_CTrs>();
     CopyBaseTo(*copy);
     if (DefaultLanguage().empty())
-        copy->m_param.AddBlockByLanguageCode("", m_param.GetLanguageKind(1), m_param.GetCode(1), "");
+        copy->m_param.AddBlockLike(m_param, 1, "", m_param.GetCode(1), "");
     else
         copy->m_param.AddBlock("", DefaultLanguage(), m_param.GetCode(1), "");
     return copy;

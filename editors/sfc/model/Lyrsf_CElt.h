@@ -231,6 +231,7 @@ public:
     void RenumberActionNames(Lyrsf_CStringList& used);
 
     int32_t IsFunctionBlock() const { return m_nFunctionBlock; }
+    void SetKeptBlocks(const std::string& text) { m_strKeptBlocks = text; }
     Lyrsf_CParamStep& GetParam() { return m_param; }
     const Lyrsf_CParamStep& GetParam() const { return m_param; }
 
@@ -241,6 +242,9 @@ protected:
 
 private:
     Lyrsf_CParamStep m_param;
+    // Blocks of the step's own text whose word the editor does not know,
+    // written back after its "#info= COORD" block as they were read.
+    std::string m_strKeptBlocks;
     std::string m_strName;
     int32_t m_nFunctionBlock = 0;
     int32_t m_nInitial = 0;

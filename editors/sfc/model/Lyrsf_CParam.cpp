@@ -141,7 +141,27 @@ std::string Lyrsf_CParam::GetLanguageWord(int32_t headerRow) const {
 }
 
 bool Lyrsf_CParam::IsForeignLanguage(const std::string& language) {
-    return language == "FBD" || language == "FC";
+    return !language.empty() && language != "ST" && language != "IL" && language != "LD" && language != "Boo" &&
+           language != "SFC Child";
+}
+
+std::string Lyrsf_CParam::GetKeptText(int32_t headerRow) const {
+    const Cell* cell = GetCell(headerRow, GetLanguageColumn());
+    if (!cell) return "";
+    return (IsReadDiagram(headerRow) ? cell->diagramIds : std::string()) + cell->keptBlocks;
+}
+
+void Lyrsf_CParam::AddBlockLike(const Lyrsf_CParam& from, int32_t row, const std::string& name,
+                                const std::string& code, const std::string& qualifier) {
+    const int32_t kind = from.GetLanguageKind(row);
+    const int32_t at = 2 * m_nBlocks + 1;
+    if (kind >= 0) AddBlockByLanguageCode(name, kind, code, qualifier);
+    else AddBlock(name, from.GetLanguage(row), code, qualifier);
+    if (const Cell* cell = from.GetCell(row, from.GetLanguageColumn())) {
+        Cell& language = CellAt(at, GetLanguageColumn());
+        language.diagramIds = cell->diagramIds;
+        language.keptBlocks = cell->keptBlocks;
+    }
 }
 
 const Lyrsf_CParam::Cell* Lyrsf_CParam::GetCell(int32_t row, int32_t column) const {

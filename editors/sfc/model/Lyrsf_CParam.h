@@ -26,6 +26,13 @@ public:
         // Of a language cell read from a text: the reader's language number
         // (3 LD diagram, 4 rungs, which both show as "LD"); -1 otherwise.
         int32_t languageKind = -1;
+        // Of a language cell read from a text: the blocks read with this
+        // one that the cells do not edit, written back after it as they
+        // were read (CR LF line ends): the id block of an LD diagram
+        // ("#info= ID_MAX"), kept while the block is still that diagram, and
+        // the blocks of words the editor does not know.
+        std::string diagramIds;
+        std::string keptBlocks;
     };
     // The language numbers of an LD diagram ("#info= LD") and of rungs
     // ("BOF" ... "EOF").
@@ -57,6 +64,8 @@ public:
     // 7 "Boo", else "". FBD and FC blocks are read-only: written back as
     // they were read.
     static std::string LanguageName(int32_t language);
+    // A language the cells do not edit: FBD and FC, and any word read that
+    // is not one of the editor's ("BOO" of another version of the tool).
     static bool IsForeignLanguage(const std::string& language);
 
     std::string GetLanguage(int32_t headerRow) const;
@@ -72,6 +81,13 @@ public:
     // The word after "#info=" of a block written with its code as it
     // stands: "SFC" for a child chart, "ST" for no language.
     std::string GetLanguageWord(int32_t headerRow) const;
+    // What goes back to the text after the block's own: its diagram's id
+    // block while it is still the diagram read, then the kept blocks.
+    std::string GetKeptText(int32_t headerRow) const;
+    // The block at `row` of `from` appended with this name and code: its
+    // language as it was read and the blocks kept with it.
+    void AddBlockLike(const Lyrsf_CParam& from, int32_t row, const std::string& name, const std::string& code,
+                      const std::string& qualifier);
     std::string GetQualifier(int32_t headerRow) const;
     std::string GetBlockName(int32_t headerRow) const;
     std::string GetCode(int32_t headerRow) const;

@@ -356,6 +356,27 @@ protected:
     }
     std::string path_;
     Lyrsf_CView* view_ = nullptr;
+    // The chart of Open() with the block of A1 and the condition of T1 put
+    // in their place, read, both shown in the code view (the action's in an
+    // LD cell when `ldAction`, the condition's always) and closed again
+    // unedited, then saved; `text` is the text read.
+    void ShowBlocksAndSave(const std::string& action, const std::string& condition, bool ldAction,
+                           std::string& text) {
+        text = zamtest::ReadText(path_);
+        text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24, action);
+        text.replace(text.find("#info= ST\r\nLevel > 80"), 21, condition);
+        zamtest::WriteText(path_, text);
+        ASSERT_TRUE(Document()->ReadChart());
+        Document()->UpdateAllViews(nullptr, 0, nullptr);
+        for (const int y : {12, 36}) {
+            Lyrsf_CVwCode* code = OpenLevel2(48, y);
+            ASSERT_NE(code, nullptr);
+            if (y == 36 || ldAction) ASSERT_NE(code->GetCurrentLdCell(), nullptr) << y;
+            if (y == 12 && ldAction) Screenshot("lyrsfc-ld-diagram-action.png");
+            QTest::mouseClick(code->findChild<QToolButton*>(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    }
 };
 
 // S1 gets a child chart; S2 an unnamed ST action, an IL action whose
@@ -565,20 +586,20 @@ TEST_F(LyrsfcLevel2Test, AnLdActionWithoutItsIdBlockOpensWithItsRungs) {
 // go back to the file as they were read, word and body.
 TEST_F(LyrsfcLevel2Test, LdDiagramBlocksShownInTheCodeViewAreSavedAsTheyWereRead) {
     ASSERT_NE(Open(), nullptr);
-    std::string text = zamtest::ReadText(path_);
-    text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24, "#info= LD\r\n(* diagram *)\r\nCONTACT Run COIL Pump");
-    text.replace(text.find("#info= ST\r\nLevel > 80"), 21, "#info= LD\r\nCONTACT Full");
-    zamtest::WriteText(path_, text);
-    ASSERT_TRUE(Document()->ReadChart());
-    Document()->UpdateAllViews(nullptr, 0, nullptr);
-    for (const int y : {12, 36}) {
-        Lyrsf_CVwCode* code = OpenLevel2(48, y);
-        ASSERT_NE(code, nullptr);
-        ASSERT_NE(code->GetCurrentLdCell(), nullptr) << y;
-        if (y == 12) Screenshot("lyrsfc-ld-diagram-action.png");
-        QTest::mouseClick(code->findChild<QToolButton*>(), Qt::LeftButton);
-    }
-    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    std::string text;
+    ShowBlocksAndSave("#info= LD\r\n(* diagram *)\r\nCONTACT Run COIL Pump", "#info= LD\r\nCONTACT Full", true,
+                      text);
+    EXPECT_EQ(zamtest::ReadText(path_), text);
+}
+
+// An action of a word the editor does not know and the id block of an LD
+// diagram condition, shown in the code view and closed again, go back to
+// the file as they were read.
+TEST_F(LyrsfcLevel2Test, KeptBlocksShownInTheCodeViewAreSavedAsTheyWereRead) {
+    ASSERT_NE(Open(), nullptr);
+    std::string text;
+    ShowBlocksAndSave("#info= BOO\r\nPump  TRUE ", "#info= LD\r\nCONTACT Full\r\n#end_info\r\n#info= ID_MAX\r\n3",
+                      false, text);
     EXPECT_EQ(zamtest::ReadText(path_), text);
 }
 
@@ -3076,8 +3097,11 @@ TEST(LyrsfcLevel2Text, LabelsLdTextAndLanguageCodes) {
     };
     for (const auto& [in, out] : ld) EXPECT_EQ(Lyrsf_CVwCode::JoinLdLines(in), out) << in;
     const std::pair<const char*, int32_t> codes[] = {{"ST", 0}, {"SFC Child", 1}, {"IL", 2}, {"LD", 4},
-                                                      {"FBD", 5}, {"FC", 6},       {"Boo", 7}, {"other", 1}};
+                                                      {"FBD", 5}, {"FC", 6},       {"Boo", 7}, {"", 1}};
     for (const auto& [language, number] : codes) EXPECT_EQ(Lyrsf_CVwCode::LanguageCode(language), number);
+    // A word read that is none of the editor's has no number: the block
+    // goes back by its word, not as a child chart.
+    EXPECT_EQ(Lyrsf_CVwCode::LanguageCode("BOO"), -1);
     EXPECT_EQ(Lyrsf_CGridDelegate::ExpandTabs(QStringLiteral("a\tb\t")), QStringLiteral("a        b        "));
     EXPECT_EQ(Lyrsf_CGridDelegate::ChoiceValues("ST\t#BMP(\"STBMP\")\nLD\t#BMP(\"LDBMP\")\n"),
               (QStringList{"ST", "LD"}));

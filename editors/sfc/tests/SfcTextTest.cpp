@@ -638,3 +638,71 @@ TEST(SfcTextTest, EveryLanguageOfABlockIsWrittenBackAsItWasRead) {
     }
 }
 }  // namespace
+namespace {
+// A block whose word the reader does not know (another version of the tool
+// may write one) and the id block of an LD diagram are kept, and go back to
+// the file as they were read: nothing of the chart is lost at its first save.
+TEST(SfcTextTest, BlocksOfAWordNotKnownGoBackAsTheyWereRead) {
+    const std::string head = "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n";
+    const std::string step =
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\nA2 ( S  );\r\nA3 ( R  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n"
+        "#end_info\r\n\r\nEND_STEP\r\n";
+    const std::string a1 = "ACTION A1 :\r\n#info= ST\r\nPump := TRUE;\r\n#end_info\r\nEND_ACTION\r\n";
+    const std::string a3 = "ACTION A3 :\r\n#info= IL\r\nLD Run\r\n#end_info\r\nEND_ACTION\r\n";
+    const std::string foot = "END_PROGRAM \r\n";
+    const std::string transition = [](const std::string& condition) {
+        return "TRANSITION T1 \r\nFROM \r\nTO :\r\n" + condition +
+               "\r\n#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\n";
+    }("#info= BOO\r\n  Full  \r\n\r\n#end_info");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // The action of a word not known stands between the other two, with
+        // its qualifier and its lines (blanks included).
+        {"action of a word not known",
+         head + step + a1 + "ACTION A2 :\r\n#info= BOO\r\nRun  \r\n\r\n  x\r\n#end_info\r\nEND_ACTION\r\n" + a3 + foot},
+        {"word not known after the code of an action",
+         head + step + a1 +
+             "ACTION A2 :\r\n#info= ST\r\nx := 1;\r\n#end_info\r\n#info= NEXT,2\r\nkeep me\r\n#end_info\r\n"
+             "END_ACTION\r\n" + a3 + foot},
+        {"id block of an LD diagram",
+         head + step + a1 +
+             "ACTION A2 :\r\n#info= LD\r\nCONTACT Run COIL Pump\r\n#end_info\r\n#info= ID_MAX\r\n7\r\n#end_info\r\n"
+             "END_ACTION\r\n" + a3 + foot},
+        {"block of a word not known in a step's own text",
+         head + "INITIAL_STEP S1 : \r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n#info= BOO\r\nstep  \r\n"
+                "#end_info\r\n\r\nEND_STEP\r\n" + foot},
+        {"condition of a word not known",
+         "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO :\r\nEND_TRANSITION\r\n" + transition + foot},
+        {"id block of an LD diagram condition",
+         "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO :\r\nEND_TRANSITION\r\n"
+         "TRANSITION T1 \r\nFROM \r\nTO :\r\n#info= LD\r\nCONTACT Full\r\n#end_info\r\n#info= ID_MAX\r\n3\r\n#end_info"
+         "\r\n#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\n" + foot},
+    };
+    for (const auto& k : cases) {
+        Chart c;
+        ASSERT_TRUE(c.Read(k.text)) << k.what;
+        EXPECT_EQ(c.Text("P"), k.text) << k.what;
+        // A copy of the element keeps them too.
+        Chart copy;
+        copy.elements.push_back(c.elements[0]->Clone().release());
+        copy.elements[0]->SetName(c.elements[0]->GetName());
+        copy.elements[0]->SetType(c.elements[0]->GetType());
+        EXPECT_EQ(copy.Text("P"), k.text) << k.what << " (copy)";
+    }
+    // The block of a word not known is shown with its word and is not
+    // edited in the cells; the known kinds are shown as before.
+    Chart c;
+    ASSERT_TRUE(c.Read(head + step + a1 + "ACTION A2 :\r\n#info= BOO\r\nRun\r\n#end_info\r\nEND_ACTION\r\n" + a3 + foot));
+    const auto& grid = static_cast<Lyrsf_CStep*>(c.elements[0])->GetParam();
+    ASSERT_EQ(grid.GetBlockCount(), 3);
+    EXPECT_EQ(grid.GetLanguage(1), "ST");
+    EXPECT_EQ(grid.GetLanguage(3), "BOO");
+    EXPECT_EQ(grid.GetLanguage(5), "IL");
+    EXPECT_EQ(grid.GetQualifier(3), "S");
+    EXPECT_TRUE(grid.GetCell(4, 1)->readOnly);
+    EXPECT_TRUE(Lyrsf_CParam::IsForeignLanguage("BOO"));
+    for (const char* own : {"", "ST", "IL", "LD", "Boo", "SFC Child"}) EXPECT_FALSE(Lyrsf_CParam::IsForeignLanguage(own)) << own;
+}
+}  // namespace
