@@ -49,6 +49,11 @@ public:
         value = static_cast<uint32_t>(std::strtoul(token.c_str(), nullptr, token.size() > 1 && (token[1] == 'x' || token[1] == 'X') ? 16 : 10));
         return true;
     }
+    // The first of `stops` met from here on, without moving; '\0' for none.
+    char FirstOf(const char* stops) const {
+        const size_t at = m_pos < m_text.size() ? m_text.find_first_of(stops, m_pos) : std::string::npos;
+        return at == std::string::npos ? '\0' : m_text[at];
+    }
     bool Name(std::string& name, char& stop) {
         name.clear();
         while (!AtEnd()) {
@@ -74,8 +79,11 @@ bool ReadVariable(Scanner& in, Descriptor& d, VariableNames& names) {
     if (!in.Number(type, stop) || stop != ',' || !in.Number(target, stop) || stop != ',') return false;
     if (!in.Number(address, stop) || stop != ',') return false;
     if (kind == kKindBit && (!in.Number(bit, stop) || stop != ',')) return false;
-    if (!in.Name(names.configuration, stop) || stop != ':' || !in.Name(names.resource, stop) || stop != ':' ||
-        !in.Name(names.variable, stop) || stop != ',')
+    // A bit item may come without its variable's names: its link settings
+    // follow the bit number then, and the names stay empty.
+    const bool named = kind != kKindBit || in.FirstOf(":,)") == ':';
+    if (named && (!in.Name(names.configuration, stop) || stop != ':' || !in.Name(names.resource, stop) || stop != ':' ||
+        !in.Name(names.variable, stop) || stop != ','))
         return false;
     d.kind = static_cast<uint8_t>(kind);
     d.type = static_cast<uint8_t>(type);

@@ -159,8 +159,10 @@ void cls_gcob0unc::PrintPar(const std::string& name, std::FILE* file, cls_gclb0t
     int32_t values[2] = {};
     if (!ReadParPair(name, file, values)) return;
     char line[600];
-    std::snprintf(line, sizeof line, "%s ( %s, %ld )\n", name.c_str(), NameOf(table, values[0]).c_str(),
-                  static_cast<long>(values[1]));
+    // The operand as the record holds it: a 32-bit value of 2^31 or more is no
+    // negative number.
+    std::snprintf(line, sizeof line, "%s ( %s, %lu )\n", name.c_str(), NameOf(table, values[0]).c_str(),
+                  static_cast<unsigned long>(static_cast<uint32_t>(values[1])));
     PutLine(line);
 }
 
@@ -168,7 +170,7 @@ void cls_gcob0unc::PrintPutPar(const std::string& name, std::FILE* file, cls_gcl
     int32_t values[2] = {};
     if (!ReadParPair(name, file, values)) return;
     char line[600];
-    std::snprintf(line, sizeof line, "%s ( %ld, %s )\n", name.c_str(), static_cast<long>(values[0]),
-                  NameOf(table, values[1]).c_str());
+    std::snprintf(line, sizeof line, "%s ( %lu, %s )\n", name.c_str(),
+                  static_cast<unsigned long>(static_cast<uint32_t>(values[0])), NameOf(table, values[1]).c_str());
     PutLine(line);
 }

@@ -16,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -260,8 +261,22 @@ void DDI_CDbInterface::LoadNetworkAndBindingTables() {
     }
     m_server.DsSetAddLibrariesObjectsInListsFlag(1);
     m_server.DsGetArraysType(m_arrayTypesWithLibraries);
-    m_server.DsGetDimensionForArrays(m_arrayDimensionsWithLibraries);
     m_server.DsSetAddLibrariesObjectsInListsFlag(0);
+    m_arrayDimensionsWithLibraries.RemoveAll();
+    m_arrayDimensionsByType.clear();
+    const auto addDimensions = [this](Ruk_CObList& rows, int32_t library) {
+        for (const auto* row : rows.OfType<Ruk_CTArrayDimension>())
+            m_arrayDimensionsByType[{library, row->m_RefDefType}].push_back(row);
+        m_arrayDimensionsWithLibraries.AddTail(std::move(rows));
+    };
+    Ruk_CObList projectDimensions;
+    m_server.DsGetDimensionForArrays(projectDimensions);
+    addDimensions(projectDimensions, 0);
+    for (const auto& library : m_libraries) {
+        Ruk_CObList rows;
+        m_server.DsGetDimensionForArraysForlib(rows, library->m_lRefLibrary);
+        addDimensions(rows, library->m_lRefLibrary);
+    }
     for (const auto* target : m_targets.OfType<Ruk_CTTarget>()) {
         m_server.DsGetNetworkForTarget(m_networksByTarget[target->m_RefTarget], target->m_RefTarget);
         m_server.DsGetAllResParameters(m_targetResParameters[target->m_RefTarget], target->m_RefTarget);

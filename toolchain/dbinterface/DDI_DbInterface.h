@@ -36,10 +36,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ERR_CError;
 class INC_AutoInstancation;
+class Ruk_CTArrayDimension;
 class Ruk_CTDefinitionType;
 class Ruk_CTSymbols;
 class Ruk_CTPOU;
@@ -648,7 +650,12 @@ private:
     Ruk_CObList m_networks;
     DDI_RowsByRef m_networksByTarget;
     Ruk_CObList m_arrayTypesWithLibraries;
+    // The dimension rows of the project's array types and of its libraries',
+    // and each type's rows by library reference (0: the project) and type
+    // reference: a row carries no library of its own, and each library
+    // numbers its types itself.
     Ruk_CObList m_arrayDimensionsWithLibraries;
+    std::map<std::pair<int32_t, int32_t>, std::vector<const Ruk_CTArrayDimension*>> m_arrayDimensionsByType;
     Ruk_CObList m_arrayTypes;
     DDI_RowsByRef m_resNetParaInstances;
     DDI_RowsByRef m_resNetParameters;

@@ -158,15 +158,14 @@ int32_t DDI_CDbInterface::CheckExchangeTypes(const Ruk_CTSymbols& producer, cons
         return SameBounds(producerDimensions, dimensions(consumer.m_RefSymbols)) ? kSound : kDimensionsDiffer;
     }
     if (m_pTypeTable && m_pTypeTable->GetAt(a) && !m_arrayDimensionsWithLibraries.IsEmpty()) {
-        auto typeDimensions = [&](int32_t type) {
-            std::vector<const Ruk_CTArrayDimension*> out;
-            for (const auto* row : m_arrayDimensionsWithLibraries.OfType<Ruk_CTArrayDimension>())
-                if (row->m_RefDefType == type) out.push_back(row);
-            return out;
+        // Each variable's type in its own library: two libraries may give
+        // one number to different types.
+        static const std::vector<const Ruk_CTArrayDimension*> kNone;
+        auto typeDimensions = [&](const Ruk_CTSymbols& variable) -> const std::vector<const Ruk_CTArrayDimension*>& {
+            const auto found = m_arrayDimensionsByType.find({variable.m_RefLibrary, variable.m_RefDefType});
+            return found == m_arrayDimensionsByType.end() ? kNone : found->second;
         };
-        return SameBounds(typeDimensions(producer.m_RefDefType), typeDimensions(consumer.m_RefDefType))
-                   ? kSound
-                   : kDimensionsDiffer;
+        return SameBounds(typeDimensions(producer), typeDimensions(consumer)) ? kSound : kDimensionsDiffer;
     }
     if (a == kStringRef && producer.m_StringSize != consumer.m_StringSize) return kStringSizesDiffer;
     return kSound;

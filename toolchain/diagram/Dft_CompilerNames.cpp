@@ -365,9 +365,10 @@ const cls_gclb0smb* OutputValue(const cls_gclb0smb* s, uint16_t pin) {
 
 }  // namespace
 
-// A variable holding an array output takes the output's shape: an array of
-// the same dimensions, bounds and elements, or a variable of the output's
-// named array type. Any other output's variable is declared by its type name.
+// A variable holding an array or structure output takes the output's shape:
+// an array of the same dimensions, bounds and elements, or a variable of the
+// output's named array or structure type. Any other output's variable is
+// declared by its type name.
 bool Dft_CCompilerNames::DeclareValueVariable(const std::string& name, const std::string& typeName,
                                               const std::string& upperBlock, uint16_t pin) {
     return DeclareValueStored(name, typeName, upperBlock, pin, gclb::STO_L);
@@ -381,11 +382,11 @@ bool Dft_CCompilerNames::DeclareTemporary(const std::string& name, const std::st
 bool Dft_CCompilerNames::DeclareValueStored(const std::string& name, const std::string& typeName,
                                             const std::string& upperBlock, uint16_t pin, uint32_t storage) {
     const cls_gclb0smb* value = upperBlock.empty() ? nullptr : OutputValue(Callable(Lookup(upperBlock)), pin);
-    if (value == nullptr || !IsArray(value)) return DeclareStored(name, typeName, storage);
+    if (value == nullptr || !(IsArray(value) || IsStructure(value))) return DeclareStored(name, typeName, storage);
     cls_gclb0tsy* table = m_ctx.GetSymbolTable();
     cls_gclb0smb* type = value->GetTypeSymbol();
     if (table == nullptr || type == nullptr || Lookup(plat::text::ToUpperAscii(name)) != nullptr) return false;
-    const bool named = value->GetObject() != gclb::OBJ_A;  // typed by an array type
+    const bool named = value->GetObject() != gclb::OBJ_A;  // typed by an array or structure type
     const uint32_t kind = named ? gclb::OBJ_V : gclb::OBJ_A;
     const uint32_t bits = named ? 0 : value->GetType();
     cls_gclb0smb* symbol = nullptr;
@@ -420,9 +421,9 @@ bool Dft_CCompilerNames::DeclareValueStored(const std::string& name, const std::
     return true;
 }
 
-bool Dft_CCompilerNames::IsArrayOutput(const std::string& upperBlock, uint16_t pin) const {
+bool Dft_CCompilerNames::IsCompositeOutput(const std::string& upperBlock, uint16_t pin) const {
     const cls_gclb0smb* value = OutputValue(Callable(Lookup(upperBlock)), pin);
-    return value != nullptr && IsArray(value);
+    return value != nullptr && (IsArray(value) || IsStructure(value));
 }
 
 bool Dft_CCompilerNames::IsCBlock(const std::string& upperBlock) const {

@@ -32,7 +32,7 @@ public:
     Dft_CSymbolInfo DescribePath(const std::string& upperName) const override;
     Dft_CSymbolInfo ParameterShape(const std::string& upperBlock, uint16_t pin, bool output) const override;
     bool IsCBlock(const std::string& upperBlock) const override;
-    bool IsArrayOutput(const std::string& upperBlock, uint16_t pin) const override;
+    bool IsCompositeOutput(const std::string& upperBlock, uint16_t pin) const override;
     bool IsBlockMember(const std::string& upperName) const override;
     int32_t BlockDataSize() override;
     bool PreviousBlockSize(int32_t& size) const override;

@@ -390,10 +390,10 @@ void Dft_CStWriter::DeclareTemporaries() {
             m_declared.insert(upper);
             if (type.empty() && !e->predecessors.empty()) type = e->predecessors.front()->typeName;
             if (type.empty()) type = "BOOLEAN";
-            // The memory of an array output is no value of the memory lists:
-            // it is a variable of the output's shape.
-            const bool array = !e->valueBlock.empty() && m_symbols.IsArrayOutput(e->valueBlock, e->valuePin);
-            if (array ? !m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin)
+            // The memory of an array or structure output is no value of the
+            // memory lists: it is a variable of the output's shape.
+            const bool composite = !e->valueBlock.empty() && m_symbols.IsCompositeOutput(e->valueBlock, e->valuePin);
+            if (composite ? !m_symbols.DeclareValueVariable(e->name, type, e->valueBlock, e->valuePin)
                       : AddMemoryVariable(e->name, type) != 0) {
                 m_reporter.Report(dft_msg::NOT_DECLARED, e->name, e->x, e->y);
                 ++m_warnings;

@@ -101,8 +101,9 @@ public:
     // A block written in C, whose array parameters take arrays of the same
     // elements whatever their bounds (with a warning).
     virtual bool IsCBlock(const std::string& /*upperBlock*/) const { return false; }
-    // Output pin of a function (its result) or function block is an array.
-    virtual bool IsArrayOutput(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return false; }
+    // Output pin of a function (its result) or function block is an array or
+    // a structure.
+    virtual bool IsCompositeOutput(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return false; }
 
     // The function block being compiled (nothing without one). In a block
     // DeclareVariable and DeclareInstance add members to its instance data.

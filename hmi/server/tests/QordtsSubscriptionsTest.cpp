@@ -440,6 +440,19 @@ TEST(QordtsSubscriptions, RecordsComeFromThePoolAndItsExhaustionIsAnItemStatus) 
     zgxPoolRelease(&pool);
 }
 
+// A bit item is read in both layouts a list file may hold: with its
+// variable's names, which the reader registers, and without names, which
+// reach the reader empty (the reader's refusal is its answer).
+TEST(QordtsSubscriptions, BitItemsAreReadWithOrWithoutTheirVariablesNames) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    std::ofstream(f.folder / "bits.hpf", std::ios::binary | std::ios::trunc)
+        << "#HPF=7,bits,1,17,{0,2,<1,0,(3,6,0,100,2,C1:R1:Flags,5,100,1)(3,6,0,100,3,6,100,1)>";
+    EXPECT_EQ(f.List(c, 18, "bits"), 0u);
+    EXPECT_EQ(f.reader.added, (std::vector<std::string>{"Flags", ""}));
+}
+
 // Offsets and counts of a list file are the file's word: one that lies past
 // its end (or a file cut short) is refused with the format status, and the
 // good list still loads after it.

@@ -59,6 +59,11 @@ TEST_F(CodeListingTest, ParameterAccessesAndStepActivity) {
     EXPECT_EQ(Listed(), "_GetPar ( A, 70000 )\n");
     listing.PrintPutPar("_PutPar", Records(1, {0xFFFF, N("A")}), &pou);
     EXPECT_EQ(Listed(), "_PutPar ( 65535, A )\n");
+    // A 32-bit value is listed whole, not as a negative number.
+    listing.PrintPar("_GetPar", Records(2, {N("A"), 0x80000000u}), &pou);
+    EXPECT_EQ(Listed(), "_GetPar ( A, 2147483648 )\n");
+    listing.PrintPutPar("_PutPar", Records(2, {0xFFFFFFFFu, N("A")}), &pou);
+    EXPECT_EQ(Listed(), "_PutPar ( 4294967295, A )\n");
     listing.PrintParStpAct("_TimeActivity", Records(1, {N("S1"), 0}), &pou);
     EXPECT_EQ(Listed(), "_TimeActivity ( S1, 0 )\n");
     listing.PrintParStpAct("_TimeActivity", Records(1, {N("S1"), N("CH")}), &pou);

@@ -113,6 +113,38 @@ TEST_F(DDI_ExchangesTest, VariablesThatCannotBeExchanged) {
     }
 }
 
+// Variables typed by one array type, defined alike in the project and in a
+// library, are compared by that type's bounds in each one's own database:
+// the library's number of the type may be the number of another project
+// array.
+TEST_F(DDI_ExchangesTest, ArrayTypesAreComparedByTheirBoundsInTheirOwnLibrary) {
+    constexpr int32_t kArray = 4;
+    const int32_t library = AddLibrary("Libs/L1");
+    DDI_Sql lib = Library(0);
+    const int32_t libraryVector = lib.AddType("Vec", kArray, kDint);
+    lib.AddArrayBounds(libraryVector, 1, 10, 1);
+    // A project array of another shape under the library type's number.
+    int32_t other = 0;
+    for (int k = 0; other < libraryVector; ++k) {
+        other = project.AddType("Other" + std::to_string(k), kArray, kDint);
+        project.AddArrayBounds(other, 0, 3, 1);
+    }
+    ASSERT_EQ(other, libraryVector) << "the project numbers its types past the library's";
+    const int32_t vector = project.AddType("Vec", kArray, kDint);
+    project.AddArrayBounds(vector, 1, 10, 1);
+    const int32_t consumer = project.AddVariable("C", second, 1, libraryVector, 3, 1, 0, library);
+    Exchange(project.AddVariable("P", 1, 1, vector), consumer, bus);
+    ASSERT_TRUE(Open());
+    ddi.LoadTypes();
+    gclb::TargetLayout layout;
+    cls_gclb0tsy types{&layout, nullptr};
+    ASSERT_EQ(ddi.BuildTypeTable(types), 0);
+    ASSERT_EQ(ddi.GetCompilerTypeRef(vector, 0), ddi.GetCompilerTypeRef(libraryVector, library));
+    ddi.LoadNetworkAndBindingTables();
+    EXPECT_EQ(ddi.CheckResourceExchanges(exchanges, 1, accepted, names, *ddi.FindConfiguration(1)), 0);
+    EXPECT_EQ(accepted.size(), 1u);
+}
+
 TEST_F(DDI_ExchangesTest, AProducerSendingToTwoResourcesKeepsOneBindingRow) {
     const int32_t third = project.AddResource(1, "Resource3", 3);
     const int32_t p = project.AddVariable("P", 1, 1, kDint);

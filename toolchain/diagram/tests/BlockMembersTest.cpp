@@ -183,6 +183,46 @@ TEST_F(DiagramInBlock, AParameterMemoryOfAnArrayOutputIsAnArrayMember) {
     EXPECT_EQ(memory->GetTypeSymbol(), types.FindByName("DINT"));
 }
 
+// A structure output has no diagram type name: its fan-out temporary and its
+// parameter memory are members of the output's structure, not BOOLs.
+TEST_F(DiagramInBlock, TheVariablesOfAStructureOutputAreOfItsStructure) {
+    Structure();
+    cls_gclb0smb* point = types.FindByName("POINT");
+    types.DeclareStructure("FBS", ACC_F, {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W}},
+                           types.GetCount());
+    cls_gclb0smb* fbs = types.FindByName("FBS");
+    fbs->SetFieldCount(2);
+    types.DeclareField(0, "FBS.OUT", types.GetCount(), ACC_R, point, fbs, 1, 0);
+    fbs->ComputeSize();
+    BlockAndInstance("FBS", "FS1", types.FindByName("FBS.OUT"));
+    Var("P2", 0)->SetTypeSymbol(point);
+    const std::string fanOut =
+        Diagram(4,
+                El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FS1") + El("VAR", 3, 96, 0, 1, 1, "P") +
+                    El("VAR", 4, 96, 24, 1, 1, "P2"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0));
+    const std::string memory =
+        Diagram(3, El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FS1") + El("VAR", 3, 96, 0, 1, 1, "P"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0));
+    Dft_CCompileSettings withMemory;
+    withMemory.parameterMemory = withMemory.reserve = true;
+    const struct {
+        const std::string& diagram;
+        Dft_CCompileSettings settings;
+        const char* member;
+    } cases[] = {{fanOut, {}, "__EDTMP1"}, {memory, withMemory, "__MO_2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        sink.lines.clear();
+        ASSERT_EQ(Translate(c.diagram, c.settings), 0) << (sink.lines.empty() ? "" : sink.lines[0].text);
+        EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+        const cls_gclb0smb* variable = Member(c.member);
+        ASSERT_NE(variable, nullptr);
+        EXPECT_EQ(variable->GetTypeSymbol(), point);
+        EXPECT_EQ(variable->GetSize(), point->GetSize());
+    }
+}
+
 // Built-in functions typed like operators are operators of the table, all
 // but SUB_DATE_DATE; an instance member of the block is an instance.
 TEST_F(DiagramInBlock, BuiltInFunctionsAndTheBlocksOwnInstances) {
