@@ -20,6 +20,7 @@ class Lyrsf_CCodeWnd;
 class Lyrsf_CDoc;
 class Lyrsf_CGXLd;
 class Lyrsf_CElt;
+class Lyrsf_CParam;
 class Lyrsf_CVwCode;
 class QTimer;
 class QToolButton;
