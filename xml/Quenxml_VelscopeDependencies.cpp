@@ -92,7 +92,11 @@ void Quenxml_VelscopeDependencies::RFind(const std::string& folder) {
         if (_BFindNoCase(name, ".had") && m_bHadPass) {
             _m_strVelscopePrjPath = folder;
             _CopyFile(entry.path().string());
-        } else if (_BFindNoCase(name, ".gif") || _BFindNoCase(name, ".jpg") || _BFindNoCase(name, ".RCP")) {
+        } else if (_BFindNoCase(name, ".gif") || _BFindNoCase(name, ".jpg") || _BFindNoCase(name, ".RCP") ||
+                   _BFindNoCase(name, ".HSL")) {
+            // The screen scripts (".HSL", below "hgapp/Script") travel too:
+            // without them the imported display project has nothing for the
+            // viewer to run.
             _CopyFile(entry.path().string());
         }
     }

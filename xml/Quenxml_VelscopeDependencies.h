@@ -1,10 +1,11 @@
 // The files of a project's display project ("velscope" folder: its ".had"
-// files and its ".gif", ".jpg" and ".RCP" files) travel with an export under
-// flattened names ("velscope.P.S.F.gif" for P/S/F.gif below the folder
-// that holds "velscope") and come back into the project folder, with their
-// folders, on import. The paths are process-wide: the import and export
-// library sets them before an export or import and clears them after;
-// destroying any object of the class ends the export or import state.
+// files, its ".gif", ".jpg" and ".RCP" files and its screen scripts, ".HSL")
+// travel with an export under flattened names ("velscope.P.S.F.gif" for
+// P/S/F.gif below the folder that holds "velscope") and come back into the
+// project folder, with their folders, on import. The paths are process-wide:
+// the import and export library sets them before an export or import and
+// clears them after; destroying any object of the class ends the export or
+// import state.
 #pragma once
 
 #include <string>

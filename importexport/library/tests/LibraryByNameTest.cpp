@@ -339,8 +339,9 @@ TEST_F(XmlRouteTest, ProjectAndDefinedWordsPackagesGoIntoAnEmptyProject) {
 }
 
 // The project's HMI display project travels in the project's package: its
-// ".had", ".gif", ".jpg" and ".RCP" files come back below the new project's
-// folder, in their folders, as they were; other files stay behind.
+// ".had", ".gif", ".jpg" and ".RCP" files and the viewer's screen scripts
+// (".HSL") come back below the new project's folder, in their folders, as
+// they were; other files stay behind.
 TEST_F(XmlRouteTest, ProjectPackagesCarryTheDisplayProjectFiles) {
     // The project names its display project, which lives in the folder of
     // that name below "Velscope" in the project folder.
@@ -355,6 +356,7 @@ TEST_F(XmlRouteTest, ProjectPackagesCarryTheDisplayProjectFiles) {
         {"photo.jpg", bytes + "jpg"},
         {"Pictures/logo.gif", "GIF89a" + bytes},
         {"Recipes/Batch.RCP", "recipe\n" + bytes},
+        {"hgapp/Script/Main.HSL", "screen script\r\n" + bytes},
     };
     for (const auto& [name, content] : carried) {
         fs::create_directories(fs::path(display + "/" + name).parent_path());
