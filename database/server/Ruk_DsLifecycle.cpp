@@ -155,10 +155,10 @@ int Ruk_CDataServer::DsGetInfoInitFile(std::string& root, std::string& binaries,
 }
 
 int Ruk_CDataServer::DsGetTraceInfoInitFile(int32_t& level) {
-    // The settings of this system carry no trace level: traces are switched
-    // by the trace module itself.
-    level = 0;
-    return Settings() ? 1 : 0;
+    // The import and export jobs' trace level ("PyxTraceImportExport").
+    auto* s = Settings();
+    level = s ? s->m_bTraceImportExport : 0;
+    return s ? 1 : 0;
 }
 
 const std::string& Ruk_CDataServer::DsGetPrjDirectory() {

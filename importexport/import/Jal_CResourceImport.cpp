@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kTraceFile = "Jal_IMPORT_TRACE.TXT";
+
 }  // namespace
 
 Jal_CResourceImport::Jal_CResourceImport(std::string package, std::string projectFolder, int32_t configuration,
@@ -39,8 +41,14 @@ Jal_CResourceImport::Jal_CResourceImport(std::string package, std::string projec
     m_bWithName = true;
 }
 
+Jal_CResourceImport::~Jal_CResourceImport() {
+    if (m_pTrace) std::fclose(m_pTrace);
+}
+
 void Jal_CResourceImport::Trace(int number) {
-    if (m_pProgress) m_pProgress(Jal_Text(number).c_str(), 0);
+    const std::string text = Jal_Text(number);
+    if (m_pProgress) m_pProgress(text.c_str(), 0);
+    if (m_pTrace) std::fprintf(m_pTrace, "%s\r\n", text.c_str());
 }
 
 // The package's payload, checked, decompressed and ungrouped into the
@@ -144,12 +152,18 @@ bool Jal_CResourceImport::PutInPlace(const std::string& resourceName, const std:
 
 int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int32_t& replaced) {
     configuration = resource = replaced = 0;
-    m_strTemporary = Jal_CJobSettings(m_strProjectFolder).m_strTemporary;
+    const Jal_CJobSettings settings(m_strProjectFolder);
+    m_strTemporary = settings.m_strTemporary;
     Jal_CJobFolders folders;
     if (!folders.Lock(m_strTemporary) || (m_strWorkFolder = folders.Working("JalIMFiles")).empty()) {
         Jal_ShowError(Jal_Format(4100, {m_strTemporary}));
         return 0;
     }
+    // Without the trace file the run goes on all the same.
+    if (m_pTrace) std::fclose(m_pTrace);
+    m_pTrace = settings.m_nTraceLevel != 0 && !settings.m_strBinFolder.empty()
+                   ? std::fopen((settings.m_strBinFolder + "/" + kTraceFile).c_str(), "wb")
+                   : nullptr;
     Trace(4003);
     Jal_DeleteFilesOf(m_strWorkFolder);
 
@@ -158,7 +172,7 @@ int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int3
         Jal_ShowError(Jal_Text(3979));
         Jal_ShowError(Jal_Text(3977));
     } else if (PrepareDatabase()) {
-        Jal_CImportDatabase db(m_strWorkFolder, m_lRefConfiguration, m_pProgress, nullptr, m_strConnection);
+        Jal_CImportDatabase db(m_strWorkFolder, m_lRefConfiguration, m_pProgress, m_pTrace, m_strConnection);
         if (m_bWithName) db.SetImportedResourceName(m_strResourceName, m_nResourceNumber);
         if (db.ReadInitFile() && db.Connect()) {
             Jal_CTextImport reader(m_pQuestions);
@@ -183,9 +197,14 @@ int32_t Jal_CResourceImport::Run(int32_t& configuration, int32_t& resource, int3
             Jal_ShowError(Jal_Text(3977));
         }
     }
-    Trace(4003);
-    Jal_RemoveFolder(m_strWorkFolder);
+    // With a trace the working folder stays for inspection.
+    if (!m_pTrace) {
+        Trace(4003);
+        Jal_RemoveFolder(m_strWorkFolder);
+    }
     if (!done) resource = 0;
     configuration = m_lRefConfiguration;
+    if (m_pTrace) std::fclose(m_pTrace);
+    m_pTrace = nullptr;
     return done ? 1 : cancelled ? 2 : 0;
 }

@@ -3,6 +3,7 @@
 // into a working copy of the project database, and put the copy and the
 // resource's sources in place only when everything was read.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "importexport/import/Jal_CImportDatabase.h"
@@ -21,6 +22,10 @@ public:
 
     // The questions of the reading (message boxes when none is given).
     void SetQuestions(Jal_IImportQuestions* questions) { m_pQuestions = questions; }
+    ~Jal_CResourceImport();
+    Jal_CResourceImport(const Jal_CResourceImport&) = delete;
+    Jal_CResourceImport& operator=(const Jal_CResourceImport&) = delete;
+
     // 1 done, 2 cancelled by the user, 0 failed.
     int32_t Run(int32_t& configuration, int32_t& resource, int32_t& replaced);
 
@@ -46,4 +51,7 @@ private:
     Jal_TraceFn m_pProgress;
     Jal_IImportQuestions* m_pQuestions = nullptr;
     std::string m_strTemporary, m_strWorkFolder;
+    // "Jal_IMPORT_TRACE.TXT" of the run, when the settings' trace level is
+    // not 0; the working folder then stays after the run.
+    std::FILE* m_pTrace = nullptr;
 };

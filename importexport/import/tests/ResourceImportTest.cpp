@@ -4,6 +4,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/recordsets/base/Ruk_CInitFile.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "importexport/import/Jal_CImportDatabase.h"
@@ -12,7 +13,9 @@
 #include "importexport/import/tests/PackageFixture.h"
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
+#include "importexport/package/Jal_WorkFolders.h"
 #include "importexport/text/Jal_CTextExport.h"
+#include "importexport/text/Jal_JobSettings.h"
 #include "importexport/text/tests/TextFixture.h"
 #include "platform/dao/Dao.h"
 #include "platform/usermsg/UserMessages.h"
@@ -275,6 +278,47 @@ TEST_F(ResourceImportTest, CancelChangesNothingAndSaysSo) {
     ASSERT_FALSE(answers_.questions.empty());
     EXPECT_EQ("Type name 'Vec2' exists in project! \n Do you want to update it?", answers_.questions.front());
     EXPECT_EQ(before, DatabaseBytes());
+}
+
+// The trace level of the installation's settings ("PyxTraceImportExport")
+// switches the run's trace file on: "Jal_IMPORT_TRACE.TXT" in the bin folder
+// gets the progress lines and those of the database writer, and the working
+// folder stays with what the package held for inspection. At level 0 there
+// is no trace file and the working folder goes.
+TEST_F(ResourceImportTest, TheTraceLevelKeepsATraceFileAndTheWorkingFolder) {
+    ExportText(1, env_.Path("first.rxf"));
+    const std::string trace = install_.Folder(10) + "/Jal_IMPORT_TRACE.TXT";
+    const std::string working =
+        Jal_CJobFolders::UserFolder(Jal_CJobSettings(project_).m_strTemporary) + "/JalIMFiles";
+    int32_t resource = 0;
+    ASSERT_EQ(1, Import(env_.Path("first.rxf"), 2, resource));
+    EXPECT_FALSE(fs::exists(trace));
+    EXPECT_FALSE(fs::exists(working));
+
+    // The user switches the trace on in the initialisation file.
+    std::string appDataBin;
+    install_.Settings()->GetFolder(11, appDataBin);
+    const std::string ini = appDataBin + "/Tamberl.ini";
+    std::string lines = Read(ini);
+    ASSERT_EQ(0u, lines.find("[KV377]\n"));
+    lines.insert(8, "PyxTraceImportExport=1\n");
+    std::ofstream(ini, std::ios::binary) << lines;
+    Ruk_SettingsHandle settings;
+    settings.Reset(new OPT_CVelmoraSettings());
+    Ruk_CInitFile holder(&settings);
+
+    ProjectSql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (3, 1, 'Config3', 1)");
+    ASSERT_EQ(1, Import(env_.Path("first.rxf"), 3, resource)) << (answers_.errors.empty() ? "" : answers_.errors[0]);
+    const std::string traced = Read(trace);
+    EXPECT_EQ(0u, traced.find("Deleting importation working files.\r\nUnzipping and ungrouping importation pack file.\r\n"))
+        << traced;
+    const size_t copying = traced.find("Copying importation result files to project directory.\r\n");
+    ASSERT_NE(std::string::npos, copying) << traced;
+    // The database writer's own lines come between.
+    EXPECT_GT(copying, traced.find("pack file.\r\n") + 12) << traced;
+    for (const char* kept : {"Jal_RES.TXT", "Jal_RES.GRP", "PrjLibrary.mdb"})
+        EXPECT_TRUE(fs::is_regular_file(working + "/" + kept)) << kept;
+    EXPECT_TRUE(fs::exists(project_ + "/Config3/Resource1"));
 }
 
 // Resource 1 with an instance of an analog input device of the simulator
