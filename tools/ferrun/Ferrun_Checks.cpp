@@ -287,7 +287,7 @@ bool CallFunction(const std::string& name, std::string& value, RowCheck& check) 
     if (name == "ValidDevice()") return AtMost(value, 256, "IODeviceIDNum", check);
     if (name == "ValidChannel()") return AtMost(value, 256, "IOChannel", check);
     if (name == "ValidWiring()") return ValidWiring(value, check);
-    check.error = "CallFunction: unknown function name " + name;
+    check.error = Str(287) + " " + Shown(name);
     return false;
 }
 

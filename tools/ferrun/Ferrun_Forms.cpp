@@ -24,7 +24,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -95,7 +94,7 @@ std::string StartFolder(const std::string& name) {
     return plat::paths::IsDirectory(name) ? name : plat::paths::DirName(name);
 }
 
-constexpr const char* kNoHelp = "No help file is installed with this tool";
+constexpr int kNoHelp = 288;
 
 // The file dialog of both forms. Sets `name` to the chosen file and the
 // option of its container; true when the name has a usable extension.
@@ -206,7 +205,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     close_->setObjectName("CmdCancel");
     help_ = new QPushButton(S(113));
     help_->setEnabled(false);
-    help_->setToolTip(kNoHelp);
+    help_->setToolTip(S(kNoHelp));
     for (QPushButton* b : {selectAll_, unselect_, export_, close_, help_}) buttons->addWidget(b);
     layout->addLayout(buttons, 7, 0, 1, 3);
     // What the last run wrote, and where.
@@ -297,7 +296,7 @@ void ExportForm::SetFileName(const std::string& name) {
     // Before a file is chosen the name is the folder the chooser opens in.
     const bool chosen = !plat::paths::IsDirectory(name);
     fileLabel_->setText(chosen ? Shortened(name, 55)
-                               : QString("No file chosen yet: Browse or Export asks for one"));
+                               : S(289));
     fileLabel_->setToolTip(Q(name));
 }
 
@@ -412,9 +411,7 @@ void ExportForm::StartRun(bool spreadsheet) {
         if (!r.error.empty() && !r.abandoned) runMessage_ = r.error;
         runDone_.clear();
         if (r.written)
-            runDone_ = std::string(r.cancelled ? "Export cancelled: " : "Export done: ") +
-                       std::to_string(r.rows) + (r.rows == 1 ? " row" : " rows") + " written to " +
-                       options.fileName;
+            runDone_ = Msg(r.cancelled ? 291 : 290, {std::to_string(r.rows), options.fileName});
         runWarnings_ = std::move(r.warnings);
         QMetaObject::invokeMethod(this, [this] { FinishRun(); });
     });
@@ -548,7 +545,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     close_->setObjectName("CmdCancel");
     help_ = new QPushButton(S(113));
     help_->setEnabled(false);
-    help_->setToolTip(kNoHelp);
+    help_->setToolTip(S(kNoHelp));
     for (QPushButton* b : {import_, close_, help_}) buttons->addWidget(b);
     layout->addLayout(buttons, 5, 0, 1, 3);
     connect(browse_, &QPushButton::clicked, this, [this] { ChooseFile(); });
@@ -760,7 +757,7 @@ void ImportForm::StartRun() {
 QWidget* ImportForm::LogWindow() const { return logWindow_; }
 
 void ImportForm::ShowLog() {
-    logWhere_->setText(QString("The import log is in %1").arg(Q(logFileName_)));
+    logWhere_->setText(Q(Msg(292, {logFileName_})));
     logWhere_->show();
     FitHeight();
     if (!showLog_) return;
@@ -799,10 +796,10 @@ void ImportForm::ShowLogWindow() {
         connect(buttons, &QDialogButtonBox::rejected, logWindow_, &QDialog::close);
         box->addWidget(buttons);
     }
-    logWindow_->setWindowTitle(Q("Import log - " + logFileName_));
-    // The log holds the dictionary's texts: 8-bit text of the code page.
+    logWindow_->setWindowTitle(Q(Msg(293, {logFileName_})));
+    // The log is UTF-8 text: the tool's texts and the dictionary's as Shown.
     auto* view = logWindow_->findChild<QPlainTextEdit*>("ImportLogText");
-    view->setPlainText(plat::codepage::ToQString(text));
+    view->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     logWindow_->show();
     logWindow_->raise();
     // It opens on the log's end: the summary of the run.

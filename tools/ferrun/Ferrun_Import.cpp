@@ -35,14 +35,17 @@ namespace {
 // The longest line of the log: a row's head and its reason.
 constexpr size_t kLongestLogLine = 1024;
 
+// A label padded with blanks to `width` characters (UTF-8).
+std::string Label(const std::string& text, size_t width) {
+    const size_t n = Characters(text);
+    return n < width ? text + std::string(width - n, ' ') : text;
+}
+
 // Row head of a log line: the row number after a blank, to 5 characters,
-// a blank, the label to 50 characters, a blank.
+// a blank, the label to 50 characters, a blank (57 characters; longer
+// texts kept whole).
 std::string RowHead(int32_t rowNo, const std::string& label) {
-    std::string number = " " + std::to_string(rowNo);
-    if (number.size() < 5) number.resize(5, ' ');
-    std::string l = label;
-    if (l.size() < 50) l.resize(50, ' ');
-    return number + " " + l + " ";
+    return Label(" " + std::to_string(rowNo), 5) + " " + Label(label, 50) + " ";
 }
 
 // Two cell texts differ: "", "0" and "0.0" are alike, letter case does not
@@ -58,10 +61,15 @@ bool ValuesDiffer(const std::string& a, const std::string& b) {
     return x != y;
 }
 
-std::string Label(const std::string& text, int width) {
-    std::string t = text;
-    if (static_cast<int>(t.size()) < width) t.resize(width, ' ');
-    return t;
+
+// A log line of at most `most` characters; a longer one by its first
+// characters and its length. The cut falls between two characters.
+std::string LogLine(const std::string& text, size_t most) {
+    if (Characters(text) <= most) return text;
+    size_t end = 0;
+    for (size_t n = 0; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && n++ == most / 2) break;
+    return Msg(282, {text.substr(0, end), std::to_string(Characters(text))});
 }
 
 // UPDATE of the fields `set` of one row, every value a parameter.
@@ -99,7 +107,7 @@ private:
     }
     // A row's line, while the row lines stay within the log's bound.
     void RowLine(const std::string& text) {
-        const std::string line = Quoted(text, kLongestLogLine);
+        const std::string line = LogLine(text, kLongestLogLine);
         if (rowLogBytes_ + line.size() + 2 > opt_.logRowBytes) {
             ++unlogged_;
             return;
@@ -469,7 +477,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         need = true;
         if (!opt_.replaceMode && !replaceAll_) {
             asked = true;
-            OverwriteAnswer a = hooks_.ask ? hooks_.ask(Msg(definedWord_ ? 269 : 214, {rowName_}))
+            OverwriteAnswer a = hooks_.ask ? hooks_.ask(Msg(definedWord_ ? 269 : 214, {Shown(rowName_)}))
                                            : OverwriteAnswer::Skip;
             replaceRow = a == OverwriteAnswer::Replace;
             replaceAll_ = a == OverwriteAnswer::ReplaceAll;
@@ -723,7 +731,7 @@ void ImportRun::WriteWiring() {
         db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefSymbols\" = :p", {{"p", placeholder}});
         pendingWirings_.push_back({key_, w});
     } else {
-        warning_ = Msg(268, {holderName});
+        warning_ = Msg(268, {Shown(holderName)});
         db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :h", {{"h", holder}});
     }
     db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = :w WHERE \"RefSymbols\" = :k", {{"w", w}, {"k", key_}});
@@ -1023,7 +1031,8 @@ ImportSummary ImportRun::Run() {
     Line("");
     Line(Str(220));
     Line("=======");
-    Line(Str(221) + std::string(42, ' ') + Str(222));
+    // The status heading stands over the statuses, after the row heads.
+    Line(Label(Str(221), 57) + Str(222));
     Line("");
     if (!read) {
         sum_.error = Msg(271, {why});
@@ -1145,12 +1154,13 @@ void ImportRun::WriteSummary(double seconds) {
     if (sum_.failed) Line(Msg(278, {sum_.error}));
     if (!sum_.removed.empty()) {
         Line(Str(279));
-        for (const auto& [resource, count] : sum_.removed) Line(Label(resource + " ", 17) + std::to_string(count));
+        for (const auto& [resource, count] : sum_.removed)
+            Line(Label(Shown(resource) + " ", 17) + std::to_string(count));
         Line("");
     }
     if (!sum_.removedBindings.empty()) {
         Line(Str(285));
-        for (const std::string& binding : sum_.removedBindings) Line(binding);
+        for (const std::string& binding : sum_.removedBindings) Line(Shown(binding));
         Line("");
     }
     Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
@@ -1171,7 +1181,7 @@ std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std
     auto joined = [](const std::vector<std::string>& names) {
         std::string text;
         for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-        return text;
+        return Shown(text);
     };
     // The resources and the bindings named between the warning and the question.
     std::string middle = "\n";

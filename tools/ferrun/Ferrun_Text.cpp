@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/codepage/CodePage.h"
 #include "platform/registry/Registry.h"
 
 namespace ferrun {
@@ -27,9 +28,17 @@ std::string FormatString(std::string_view text, const std::vector<std::string>& 
 
 std::string Msg(int id, const std::vector<std::string>& values) { return FormatString(Str(id), values); }
 
+std::string Shown(std::string_view codePageText) { return plat::codepage::ToUtf8(codePageText); }
+
+size_t Characters(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 std::string Quoted(std::string_view text, size_t most) {
-    if (text.size() <= most) return std::string(text);
-    return Msg(282, {std::string(text.substr(0, most / 2)), std::to_string(text.size())});
+    if (text.size() <= most) return Shown(text);
+    return Msg(282, {Shown(text.substr(0, most / 2)), std::to_string(text.size())});
 }
 
 std::string Upper(std::string_view text) {

@@ -10,18 +10,25 @@
 
 namespace ferrun {
 
-// The tool's text of string number `id` (captions 100-125, messages 200-286
-// and 2900-2905); empty when the table has none.
+// The tool's text of string number `id` (captions 100-125, messages 200-293
+// and 2900-2905), UTF-8; empty when the table has none. Messages, captions
+// and the import log are UTF-8 texts.
 std::string Str(int id);
+// A text of the dictionary or of a cell (8-bit text of the code page) as a
+// message or the log shows it: UTF-8.
+std::string Shown(std::string_view codePageText);
+// The number of characters of a UTF-8 text.
+size_t Characters(std::string_view utf8);
 // Fills the "%s" marks of `text` in order with `values`; marks left over stay,
 // values left over are dropped. A value holding "%s" is not filled again.
 std::string FormatString(std::string_view text, const std::vector<std::string>& values);
 // Str(id) filled with `values`.
 std::string Msg(int id, const std::vector<std::string>& values = {});
-// A text as a log line or a message quotes it: the text itself up to `most`
-// characters (the longest name of the dictionary by default), a longer one
-// by its first characters and its length, so that what a line quotes stays
-// readable however long the cell is.
+// A text of the dictionary or of a cell as a log line or a message quotes it
+// (UTF-8, as Shown): the text itself up to `most` characters (the longest
+// name of the dictionary by default), a longer one by its first characters
+// and its length, so that what a line quotes stays readable however long
+// the cell is.
 inline constexpr size_t kQuotedCharacters = 128;
 std::string Quoted(std::string_view text, size_t most = kQuotedCharacters);
 

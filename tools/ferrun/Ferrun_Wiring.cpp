@@ -174,7 +174,7 @@ bool CheckOutputDeviceOwner(dao::Database& db, int32_t deviceId, int32_t refSymb
     if (owner != resource) {
         Rows name(db, "SELECT \"Name\" FROM \"Resources\" WHERE \"RefResource\" = :r", {{"r", owner}});
         std::string ownerName = name.AtEnd() ? std::string() : name["Name"].AsText();
-        message = Msg(2900, {ownerName, "\r\n", ownerName});
+        message = Msg(2900, {Shown(ownerName), "\r\n", Shown(ownerName)});
         return true;
     }
     const std::string device = out["Name"].AsText();

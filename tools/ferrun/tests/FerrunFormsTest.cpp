@@ -151,7 +151,7 @@ TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
     QTest::mouseClick(Find<QPushButton>(form, "CmdExport"), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_EQ(ReadAll(env_.Path("window.csv")), ReadAll(std::string(FERRUN_TEST_DATA) + "/basic-export.csv"));
-    EXPECT_EQ(Find<QPushButton>(form, "CmdCancel")->text(), "Close");
+    EXPECT_EQ(Find<QPushButton>(form, "CmdCancel")->text(), "Закрыть");
     Shot(form, "ferrun-export.png");
 }
 
@@ -166,7 +166,7 @@ TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(Find<QLabel>(form, "ExportFile")->text().toStdString(),
-              "No file chosen yet: Browse or Export asks for one");
+              "Файл ещё не выбран: его запросят кнопки Обзор или Экспорт");
     Tick(Find<QRadioButton>(form, "Option1"));
     ASSERT_TRUE(Find<QRadioButton>(form, "Option1")->isChecked());
     // The user types "dictionary" in the chooser and presses Enter.
@@ -185,7 +185,7 @@ TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
     EXPECT_TRUE(std::filesystem::exists(written));
     QLabel* done = Find<QLabel>(form, "ExportDone");
     EXPECT_TRUE(done->isVisible());
-    EXPECT_EQ(done->text().toStdString(), "Export done: 5 rows written to " + written);
+    EXPECT_EQ(done->text().toStdString(), "Экспорт выполнен: записей 5, файл " + written);
     Shot(form, "ferrun-export-done.png");
 }
 
@@ -294,7 +294,7 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     ASSERT_TRUE(ended.wait(20000));
     std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
-    EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Добавлено        1"), std::string::npos) << log;
     // The log's place and the summary, wrapped below the buttons, leave the
     // option groups their room: each shows its choices whole.
     QLabel* summary = Find<QLabel>(form, "ImportSummary");
@@ -361,13 +361,13 @@ TEST_F(FerrunForms, ImportLogIsShownInTheToolWhenTheDesktopCannotOpenIt) {
             [&] { return form.LogWindow() && form.LogWindow()->isVisible(); }, 10000));
         QLabel* where = Find<QLabel>(form, "LogWhere");
         EXPECT_TRUE(where->isVisible());
-        EXPECT_EQ(where->text().toStdString(), "The import log is in " + form.LogFileName());
+        EXPECT_EQ(where->text().toStdString(), "Журнал импорта: " + form.LogFileName());
         auto* text = form.LogWindow()->findChild<QPlainTextEdit*>("ImportLogText");
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("C9.R1.\u00D6l")))
             << text->toPlainText().toStdString();
         EXPECT_TRUE(text->toPlainText().contains("C1.R1.Level1"));
-        EXPECT_TRUE(text->toPlainText().contains("Added            61"))
+        EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("Добавлено        61")))
             << text->toPlainText().toStdString();
         // The window opens on the log's end, where the summary is; Ctrl+Home
         // and Ctrl+End move through it.
@@ -416,7 +416,7 @@ TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
         if (!box) return;
         shown.push_back(skipped->text().toStdString());
         for (QAbstractButton* b : box->buttons())
-            if (b->text() == "Skip") return QTest::mouseClick(b, Qt::LeftButton);
+            if (b->text() == QString::fromUtf8("Пропуск")) return QTest::mouseClick(b, Qt::LeftButton);
     });
     asker.start();
     QSignalSpy ended(&form, &ImportForm::RunEnded);
@@ -425,11 +425,11 @@ TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
     asker.stop();
     // While the question is open the unknown configuration is counted.
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Skipped records : 1");
-    EXPECT_EQ(skipped->text().toStdString(), "Skipped records : 2");
+    EXPECT_EQ(shown[0], "Число пропущенных записей : 1");
+    EXPECT_EQ(skipped->text().toStdString(), "Число пропущенных записей : 2");
     EXPECT_FALSE(skipped->isVisible());
     std::string log = ReadAll(form.LogFileName());
-    EXPECT_NE(log.find("Skipped by user"), std::string::npos) << log;
+    EXPECT_NE(log.find("Пропуск пользов."), std::string::npos) << log;
 }
 
 // Escape in the overwrite question answers as its Cancel button: the run
@@ -460,7 +460,7 @@ TEST_F(FerrunForms, EscapeInTheOverwriteQuestionCancelsAsItsCancelButton) {
             asked = true;
             if (escape) return QTest::keyClick(box, Qt::Key_Escape);
             for (QAbstractButton* b : box->buttons())
-                if (b->text() == "Cancel") return QTest::mouseClick(b, Qt::LeftButton);
+                if (b->text() == QString::fromUtf8("Отмена")) return QTest::mouseClick(b, Qt::LeftButton);
         });
         asker.start();
         QSignalSpy ended(&form, &ImportForm::RunEnded);
@@ -695,14 +695,14 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     QSignalSpy ended(&form, &ImportForm::RunEnded);
     QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
-    EXPECT_NE(question.find("The file holds no variables of C1.R2:"), std::string::npos) << question;
+    EXPECT_NE(question.find("В файле нет ни одной переменной C1.R2:"), std::string::npos) << question;
     const std::string bindings = "C1.R1.Main.Count -> C1.R2.Other, C1.R1.Speed -> C1.R2.Other";
     EXPECT_NE(question.find(Msg(286, {bindings})), std::string::npos) << question;
     QLabel* summary = Find<QLabel>(form, "ImportSummary");
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary->isVisible(); }, 5000));
     const std::string text = summary->text().toStdString();
-    EXPECT_NE(text.find("Added 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Добавлено 1"), std::string::npos) << text;
     EXPECT_NE(text.find(Str(279) + ": C1.R1 4, C1.R2 1"), std::string::npos) << text;
     const std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("C1.R2            1"), std::string::npos) << log;

@@ -126,7 +126,7 @@ TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
     ASSERT_TRUE(s.committed) << s.error << Log();
     EXPECT_EQ(s.added, 6);
     EXPECT_EQ(s.erroneousSkips + s.userSkips + s.unchanged + s.replaced, 0);
-    EXPECT_NE(Log().find("Added            6\r\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("Добавлено        6\r\n"), std::string::npos) << Log();
     std::string second = ExportCsv(copy, "second.csv");
     EXPECT_EQ(ReadAll(second), ReadAll(first));
 }
@@ -281,12 +281,12 @@ TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
          "C",
          "\xD6lstand \xB0"
          "C",
-         "Replaced"},
+         "Заменено"},
         {"UTF-8", "Ölstand °C",
          "\xD6lstand \xB0"
          "C",
-         "Replaced"},
-        {"UTF-8 with mark", "Ölstand –", "\xD6lstand \x96", "Replaced"},
+         "Заменено"},
+        {"UTF-8 with mark", "Ölstand –", "\xD6lstand \x96", "Заменено"},
         {"outside the code page", "Öl Ω", "",
          "the character U+03A9 in column Comment cannot be stored: texts are kept in the "
          "Windows-1252 code page"},
@@ -420,9 +420,9 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
         bool committed;
         const char* logged;
     } cases[] = {
-        {OverwriteAnswer::ReplaceAll, 1, "one", true, "Replaced"},
-        {OverwriteAnswer::Skip, 2, "a,\"b", true, "Skipped by user"},
-        {OverwriteAnswer::Cancel, 1, "a,\"b", false, "Skipped by user"},
+        {OverwriteAnswer::ReplaceAll, 1, "one", true, "Заменено"},
+        {OverwriteAnswer::Skip, 2, "a,\"b", true, "Пропуск пользов."},
+        {OverwriteAnswer::Cancel, 1, "a,\"b", false, "Пропуск пользов."},
     };
     for (const Case& c : cases) {
         CreateProject();  // a fresh project for each answer
@@ -652,9 +652,9 @@ TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
             EXPECT_NE(s.error.find(c.why), std::string::npos) << s.error;
             const std::string log = Log();
             const std::string summary = log.substr(log.find(Str(231) + "\r\n"));
-            EXPECT_NE(summary.find(Str(224) + "            0\r\n"), std::string::npos) << summary;
+            EXPECT_NE(summary.find("Добавлено        0\r\n"), std::string::npos) << summary;
             EXPECT_NE(summary.find(Msg(278, {s.error})), std::string::npos) << summary;
-            EXPECT_EQ(summary.find("Added            4"), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("Добавлено        4"), std::string::npos) << summary;
             sqlite3_commit_hook(project.Db().Handle(), nullptr, nullptr);
             project.Db().Execute("PRAGMA max_page_count = 1073741823");
             // The project is as it was, and takes the next run.
@@ -851,10 +851,11 @@ TEST_F(FerrunImport, TheLogsStatusHeadingStandsOverTheStatuses) {
     size_t heading = std::string::npos;
     std::vector<size_t> statuses;
     for (std::string line; std::getline(log, line);) {
-        if (line.rfind(Str(221), 0) == 0) heading = line.find(Str(222));
+        // Columns count characters: the log is UTF-8.
+        if (line.rfind(Str(221), 0) == 0) heading = Characters(line.substr(0, line.find(Str(222))));
         for (const std::string label : {"C1.R1.Added1", "C9.R1.Lost"})
             if (size_t at = line.find(label); at != std::string::npos)
-                statuses.push_back(line.find_first_not_of(' ', at + label.size()));
+                statuses.push_back(Characters(line.substr(0, line.find_first_not_of(' ', at + label.size()))));
     }
     EXPECT_EQ(heading, 57u) << Log();
     EXPECT_EQ(statuses, (std::vector<size_t>{57, 57})) << Log();
@@ -884,7 +885,7 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     EXPECT_EQ(s.removed, (std::vector<std::pair<std::string, int32_t>>{{"C1.R1", 4}, {"C1.R2", 1}}));
     EXPECT_NE(Log().find(Str(279) + "\r\nC1.R1            4\r\nC1.R2            1\r\n"), std::string::npos) << Log();
     EXPECT_EQ(ReplaceQuestion(asked[0]), Str(2904).substr(0, Str(2904).find("%s")) + "\n" + Msg(280, {"C1.R2"}) +
-                                             "\n\nDo you want to go on?");
+                                             "\n\nВы хотите продолжить?");
     EXPECT_EQ(ReplaceQuestion({}), Msg(2904, {"\n"}));
 
     // No: nothing read into the project, no log.

@@ -38,7 +38,7 @@ TEST(FerrunText, FormatStringFillsMarksInOrder) {
     EXPECT_EQ(FormatString("%s and %s", {"a"}), "a and %s");
     // A value that holds a mark is not filled again.
     EXPECT_EQ(FormatString("%s-%s", {"%s", "b"}), "%s-b");
-    EXPECT_EQ(Msg(202, {"E"}), "Wrong parameter: E");
+    EXPECT_EQ(Msg(202, {"E"}), "Неправильный параметр: E");
 }
 
 TEST(FerrunText, TimeTextsBothWays) {
