@@ -8,6 +8,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/Utf8.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
+#include "tools/ferrun/Ferrun_Text.h"
 
 namespace ferrun {
 
@@ -117,12 +118,9 @@ std::vector<std::optional<RefusedCell>> SheetFromUtf8(SheetRows& rows, bool work
 std::string RefusedCellMessage(const RefusedCell& cell, std::string_view header) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.ch));
-    std::string what = cell.ch == 0xFFFD ? std::string("a malformed UTF-8 sequence")
-                                         : "the character " + std::string(code);
-    return what + " in column " +
-           std::string(header.empty() ? std::to_string(cell.column + 1) : std::string(header)) +
-           " cannot be stored: texts are kept in the " + std::string(plat::codepage::kName) +
-           " code page";
+    const std::string what = cell.ch == 0xFFFD ? Str(294) : Msg(295, {code});
+    return Msg(296, {what, header.empty() ? std::to_string(cell.column + 1) : Shown(header),
+                     std::string(plat::codepage::kName)});
 }
 
 }  // namespace ferrun

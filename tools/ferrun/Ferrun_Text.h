@@ -10,7 +10,7 @@
 
 namespace ferrun {
 
-// The tool's text of string number `id` (captions 100-125, messages 200-293
+// The tool's text of string number `id` (captions 100-125, messages 200-307
 // and 2900-2905), UTF-8; empty when the table has none. Messages, captions
 // and the import log are UTF-8 texts.
 std::string Str(int id);

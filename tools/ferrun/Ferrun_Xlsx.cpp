@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tools/ferrun/Ferrun_Sheet.h"
+#include "tools/ferrun/Ferrun_Text.h"
 
 namespace ferrun {
 
@@ -190,7 +191,7 @@ std::unique_ptr<SheetWriter> OpenXlsxWriter(const std::string& path, std::string
     options.constant_memory = LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (!book) {
-        error = "cannot create the workbook";
+        error = Str(297);
         return nullptr;
     }
     return std::make_unique<XlsxWriter>(book);
@@ -198,7 +199,7 @@ std::unique_ptr<SheetWriter> OpenXlsxWriter(const std::string& path, std::string
 
 namespace {
 
-std::string Megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+std::string Megabytes(uint64_t bytes) { return Msg(307, {std::to_string(bytes >> 20)}); }
 
 // What a workbook read so far holds, against its limits; the first limit
 // passed says why the workbook is refused.
@@ -212,7 +213,7 @@ public:
     bool Text(uint64_t bytes) {
         text_ += bytes + sizeof(std::string);
         return text_ <= limits_.textBytes ||
-               Refuse("more than " + Megabytes(limits_.textBytes) + " of text");
+               Refuse(Msg(300, {Megabytes(limits_.textBytes)}));
     }
     // A cell's text has grown to `bytes` while it is read: beyond the bytes
     // its characters can take, it is too long.
@@ -225,14 +226,13 @@ public:
         return text.size() > limits_.cellCharacters && WorkbookCharacters(text) > limits_.cellCharacters;
     }
     bool TooLongCell() {
-        return Refuse("a cell of more than " + std::to_string(limits_.cellCharacters) +
-                      " characters, the most a dictionary cell holds");
+        return Refuse(Msg(301, {std::to_string(limits_.cellCharacters)}));
     }
     // `count` more cells (the rows a far reference opens count too).
     bool Cells(uint64_t count) {
         cells_ += count;
         return cells_ <= limits_.cells ||
-               Refuse("more than " + std::to_string(limits_.cells) + " cells");
+               Refuse(Msg(302, {std::to_string(limits_.cells)}));
     }
     bool Refuse(std::string why) {
         if (why_.empty()) why_ = std::move(why);
@@ -299,21 +299,20 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error,
     rows.clear();
     unzFile zip = unzOpen64(path.c_str());
     if (!zip) {
-        error = "not a spreadsheet workbook";
+        error = Str(298);
         return false;
     }
     WorkbookBudget budget(limits);
     const auto refused = [&] {
         unzClose(zip);
         rows.clear();
-        error = "the workbook \"" + path + "\" is refused: it holds " + budget.Why();
+        error = Msg(299, {path, budget.Why()});
         return false;
     };
     std::vector<bool> tooLong;
     const Member strings = ReadSharedStrings(zip, rows, tooLong, budget);
     if (strings == Member::kTooLarge)
-        budget.Refuse("a member that inflates beyond " + Megabytes(kMaxMemberBytes) + " or " +
-                      std::to_string(kMaxRatio) + " times its size");
+        budget.Refuse(Msg(303, {Megabytes(kMaxMemberBytes), std::to_string(kMaxRatio)}));
     else if (!tooLong.empty())
         budget.Text(rows.Texts().back().size());
     if (budget.Refused()) return refused();
@@ -374,17 +373,16 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error,
         return true;
     });
     if (sheet == Member::kTooLarge)
-        budget.Refuse("a worksheet that inflates beyond " + Megabytes(kMaxMemberBytes) + " or " +
-                      std::to_string(kMaxRatio) + " times its size");
+        budget.Refuse(Msg(304, {Megabytes(kMaxMemberBytes), std::to_string(kMaxRatio)}));
     if (budget.Refused()) return refused();
     unzClose(zip);
     if (sheet == Member::kMissing) {
-        error = "the workbook has no worksheet";
+        error = Str(305);
         return false;
     }
     if (sheet != Member::kRead) {
         rows.clear();
-        error = "the worksheet is damaged";
+        error = Str(306);
         return false;
     }
     return true;

@@ -257,7 +257,7 @@ TEST_F(FerrunImport, TextsBeyondAsciiComeBackFromBothContainers) {
         ASSERT_TRUE(s.committed) << s.error << Log();
         EXPECT_EQ(s.erroneousSkips, 1) << Log();
         EXPECT_NE(Log().find("C1.R1.Speed"), std::string::npos) << Log();
-        EXPECT_NE(Log().find("the character U+03A9 in column Comment cannot be stored"),
+        EXPECT_NE(Log().find("символ U+03A9 в столбце Comment не может быть сохранён"),
                   std::string::npos)
             << Log();
         EXPECT_EQ(
@@ -288,8 +288,8 @@ TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
          "Заменено"},
         {"UTF-8 with mark", "Ölstand –", "\xD6lstand \x96", "Заменено"},
         {"outside the code page", "Öl Ω", "",
-         "the character U+03A9 in column Comment cannot be stored: texts are kept in the "
-         "Windows-1252 code page"},
+         "символ U+03A9 в столбце Comment не может быть сохранён: тексты хранятся в кодовой "
+         "странице Windows-1252"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,7 +733,7 @@ TEST_F(FerrunImport, AWorkbookOfANameLongerThanACellIsRefused) {
     const std::string book = WorkbookOfOneName(env_.Path("hostile.xlsx"), std::string(34000, 'x'), kRows);
     const ImportSummary s = Import(dbPath_, book, false, {}, false, true);
     EXPECT_FALSE(s.committed);
-    EXPECT_NE(s.error.find("a cell of more than 5000 characters"), std::string::npos) << s.error;
+    EXPECT_NE(s.error.find("ячейку длиннее 5000 символов"), std::string::npos) << s.error;
     const uintmax_t bytes = fs::file_size(env_.Path("LogImport.txt"));
     RecordProperty("workbook_bytes", std::to_string(fs::file_size(book)));
     RecordProperty("log_bytes", std::to_string(bytes));

@@ -239,7 +239,7 @@ TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
         EXPECT_EQ(rows.Text(0, 0), text);
         EXPECT_EQ(rows.Text(0, 1), text);
     }
-    const std::string refusal = "a cell of more than 5000 characters, the most a dictionary cell holds";
+    const std::string refusal = "ячейку длиннее 5000 символов, больше, чем вмещает ячейка словаря";
     Case cases[] = {
         {"hostile.xlsx",
          {{"xl/sharedStrings.xml", stringsOf({eightMegabytes})},
@@ -264,14 +264,14 @@ TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
          {{"xl/sharedStrings.xml", stringsOf(many)},
           {"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"s\"><v>0</v></c>")}},
          oneMegabyte,
-         "more than 1 MB of text"},
+         "более 1 МБ текста"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = env.Path(c.name);
         WriteZip(path, c.members);
         EXPECT_FALSE(ReadXlsxSheet(path, rows, error, c.limits));
-        EXPECT_EQ(error.rfind("the workbook \"" + path + "\" is refused: it holds ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("книга \"" + path + "\" отклонена: она содержит ", 0), 0u) << error;
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_TRUE(rows.empty());
     }
