@@ -575,7 +575,8 @@ void Project::IoCells(const ColumnTable& columns, int32_t ref, const std::string
             Rows devices(db_, "SELECT \"deviceid\" FROM \"MatchDevices\" WHERE \"RefResource\" = :res AND \"Index\" = :idx",
                          {{"res", record.GetFieldValue(record.FindField("ResRef") >= 0 ? "ResRef" : "RefResourcePOU").AsLong()},
                           {"idx", static_cast<int32_t>(*index)}});
-            if (devices.AtEnd()) warnings_.push_back(Str(201) + " (" + name + ", " + wiring + ")");
+            const std::string where = " (" + Shown(name) + ", " + Shown(wiring) + ")";
+            if (devices.AtEnd()) warnings_.push_back(Str(201) + where);
             if (!devices.AtEnd()) {
                 int32_t start = 0;
                 Rows dim(db_, "SELECT \"Start\" FROM \"Dimension\" WHERE \"RefSymbols\" = :ref ORDER BY \"Order\"",
@@ -588,7 +589,7 @@ void Project::IoCells(const ColumnTable& columns, int32_t ref, const std::string
                 Rows r(db_, point + "WHERE io.\"IoChannel\" = :ch AND d.\"DeviceID\" = :dev",
                        {{"ch", ch}, {"dev", devices["deviceid"].AsLong()}});
                 if (!r.AtEnd()) return fill(r, "YES");
-                warnings_.push_back(Str(200) + " (" + name + ", " + wiring + ")");
+                warnings_.push_back(Str(200) + where);
             }
         }
     }
