@@ -168,6 +168,9 @@ public:
     cls_gclb0smb* m_pElement = nullptr;
     // A pending bit number of an assignment target.
     cls_gclb0smb* m_pBit = nullptr;
+    // The array member (an array output of an instance, an array field)
+    // that the reference ends on without subscripts: a whole array.
+    cls_gclb0smb* m_pWholeMember = nullptr;
     // C mode: the C text of the operand, as the generator's pieces.
     gcst::Pieces m_c;
     // C mode: what was selected after the variable, in order: a member

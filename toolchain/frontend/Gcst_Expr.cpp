@@ -210,6 +210,7 @@ void cls_gcst0exp::SetResult(cls_gclb0smb* result) {
     m_pSymbol = m_pElement = result;
     m_pType = result ? result->GetTypeSymbol() : nullptr;
     m_pSecond = nullptr;
+    m_pWholeMember = nullptr;
     m_lKind = 2;
 }
 
@@ -217,6 +218,7 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
     InfoCopy(&other);
     m_pElement = other.m_pElement;
     m_pBit = other.m_pBit;
+    m_pWholeMember = other.m_pWholeMember;
     m_c = other.m_c;
     m_cPath = other.m_cPath;
     m_cIndexed = other.m_cIndexed;
@@ -252,6 +254,8 @@ cls_gclb0smb* cls_gcst0exp::WholeArrayType() const {
         m_pElement->GetObject() == OBJ_A && m_pSymbol->GetPointed() == m_pElement && !m_pSecond &&
         m_cPath.empty())
         return m_pElement;
+    // An array member selected whole: its bounds are its own.
+    if (m_pWholeMember && m_pWholeMember == m_pElement) return m_pWholeMember;
     return m_pType && m_pType->GetObject() == OBJ_A ? m_pType : nullptr;
 }
 

@@ -254,6 +254,12 @@ int cls_gcst0cas::Compile() {
     Lock(value);
     cls_gcst0cel first(&Ctx());
     const int elements = first.Compile(end, value);
+    if (elements != 0 && Ctx().NoErrorYet()) {
+        // A CASE takes at least one case element before its ELSE or END_CASE.
+        Unlock(value);
+        gcst::Err(gcst_msg::UNEXPECTED_TOKEN, gcst0lex_GetText());
+        return 1;
+    }
     while (elements == 0) {
         cls_gcst0cel element(&Ctx());
         if (element.Compile(end, value)) break;

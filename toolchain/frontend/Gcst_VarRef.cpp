@@ -171,6 +171,7 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
     m_pSymbol = m_pElement = q;
     m_pType = q->GetTypeSymbol();
     m_pSecond = nullptr;
+    m_pWholeMember = nullptr;
     m_cPath.clear();
     m_cIndexed = false;
     m_cElement.clear();
@@ -211,6 +212,7 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
 
 int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
     gcst0lex_Next();
+    m_pWholeMember = nullptr;
     // Members may follow the first subscripts of an array variable only.
     if (!m_cSubscripts.empty() || m_pSecond || array != m_pSymbol || !m_cMembers.empty()) m_cMembersOnly = false;
     m_cSubscripts.clear();
@@ -336,5 +338,6 @@ int cls_gcst0exp::ParseMember() {
     }
     m_pElement = member;
     m_pType = member ? member->GetTypeSymbol() : nullptr;
+    m_pWholeMember = member && member->GetObject() == OBJ_A ? member : nullptr;
     return 0;
 }

@@ -178,7 +178,10 @@ void LCPr0Rul_CLDRule::ReportErrorText(const std::string& text) {
     out.kind = m_rCtx.foldersDiffer ? TOV_LINE_TEXT : TOV_LINE_ERROR;
     out.module = LCPR_MODULE;
     service->kind = out.kind;
-    service->WriteMessageAt(out.text, "", 0, 0, "", 0, 0, 0, LCPR_MODULE, text, "");
+    if (m_rCtx.foldersDiffer)
+        service->WriteMessage(out.text, 0, 0, "", text);
+    else
+        service->WriteMessageAt(out.text, "", 0, 0, "", 0, 0, 0, LCPR_MODULE, text, "");
     if (Tov_IOutputSink* sink = m_rCtx.compile->GetOutputSink()) sink->Post(out);
 }
 
@@ -200,7 +203,12 @@ void LCPr0Rul_CLDRule::Post(int32_t x, int32_t y, int32_t number, int32_t module
     out.line = y;
     service->kind = out.kind;
     // A message the file does not know leaves the line empty; it is counted all the same.
-    if (!message.empty())
+    // With the build folder apart from the sources the line is plain, in
+    // the compilers' plain form (detail and message after "::"), which the
+    // output window shows as it stands.
+    if (!message.empty() && m_rCtx.foldersDiffer)
+        service->WriteMessage(out.text, 0, 0, "", detail + " " + message);
+    else if (!message.empty())
         service->WriteMessageAt(out.text, m_rCtx.sourceName, m_rCtx.elementFirst, m_rCtx.elementSecond,
                                 m_rCtx.blockName, x, y, number, module, detail, message);
     if (Tov_IOutputSink* sink = m_rCtx.compile->GetOutputSink()) sink->Post(out);

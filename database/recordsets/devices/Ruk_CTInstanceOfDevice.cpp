@@ -276,6 +276,16 @@ int Ruk_CTInstanceOfDevice::_CreateMemberChannels(dao::Database* db, const Ruk_C
     } else if (complexDevice.m_ComplexOption == 3) {
         count = m_NbOfChannels;
     }
+    // A stored member row keeps its own count: the channels made follow it,
+    // so that a later change of the count adds or removes the right ones
+    // (the row's count may come from the first board row read, from the
+    // device's minimum when a board list grows, or from the user).
+    Ruk_CTInstanceOfDevice reader(db, m_pDataServer);
+    Ruk_CObList rows;
+    if (reader.GetInfoFromSource(&rows, memberInstance, "Instance", "Select an instance of device",
+                                 RUK_SOURCE_QUERY) != 1)
+        return 0;
+    if (const auto* row = rows.GetAt<Ruk_CTInstanceOfDevice>(0)) count = row->m_NbOfChannels;
     return _CreateVariablesAndIOInDBForComplex(db, memberDevice, beginning, m_RefResource, memberInstance,
                                                memberOrder, count);
 }

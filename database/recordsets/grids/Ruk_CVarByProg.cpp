@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <memory>
+#include <unordered_set>
 
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "database/recordsets/base/Ruk_Strings.h"
@@ -82,10 +83,6 @@ void Ruk_CVarByProg::SetIfFunction(int32_t pouReference, bool function) {
 
 void Ruk_CVarByProg::SetResPropEnableFunctionInternalState() {
     m_bResPropEnableFunctionInternalState = true;
-}
-
-int Ruk_CVarByProg::_IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference) {
-    return ruk_grids::IsSymbolInBindings(bindings, symbolReference);
 }
 
 bool Ruk_CVarByProg::_IsDisableInternalState() const {
@@ -323,6 +320,8 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
 
     Ruk_CObList bindings;
     if (m_pDataServer) m_pDataServer->DsGetBindingForResource(bindings, resourceReference);
+    // Each written row asks whether its variable is bound: one look-up each.
+    const std::unordered_set<int32_t> bound = ruk_grids::BoundSymbols(bindings);
     {
         QzCTrace_CTrace trace;
         trace.Trace("Ruk_CVarByProg::ListInfo");
@@ -356,7 +355,7 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
         } else {
             marks += std::string(RUK_MARK_POU) + std::to_string(choice->m_lReference) + "\r\n";
         }
-        if (_IsVarBinded(bindings, reference)) recompileAll = true;
+        if (bound.count(reference) != 0) recompileAll = true;
         return choice;
     };
 

@@ -128,7 +128,6 @@ private:
     bool m_bFunctionPOUsRead = false;
     std::set<int32_t> m_FunctionPOUs;
 
-    static int _IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference);
     bool _IsDisableInternalState() const;
     void _VerifyInternalStateSetting(int32_t pouReference);
     // The kind (RefVarInstance) of the stored symbol, 0 when it is not found.

@@ -79,12 +79,13 @@ int ReadLibraryFunctionBlocks(Ruk_CGrid& owner, const std::string& targetName,
     return result;
 }
 
-int IsSymbolInBindings(const Ruk_CObList& bindings, int32_t symbolReference) {
-    for (auto* binding : bindings.OfType<Ruk_CQBindingForResource>())
-        if (binding->m_RefSymbolSrc == symbolReference ||
-            binding->m_RefSymbolDest == symbolReference)
-            return 1;
-    return 0;
+std::unordered_set<int32_t> BoundSymbols(const Ruk_CObList& bindings) {
+    std::unordered_set<int32_t> bound;
+    for (auto* binding : bindings.OfType<Ruk_CQBindingForResource>()) {
+        bound.insert(binding->m_RefSymbolSrc);
+        bound.insert(binding->m_RefSymbolDest);
+    }
+    return bound;
 }
 
 }  // namespace ruk_grids

@@ -4,6 +4,7 @@
 // resource, and the named deletes of the write-backs. Internal to the grids.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
@@ -35,8 +36,8 @@ int ReadStandardFunctionBlocks(Ruk_CGrid& owner, std::vector<ChoiceRow>& out);
 int ReadLibraryFunctionBlocks(Ruk_CGrid& owner, const std::string& targetName,
                               int32_t resourceReference, std::vector<ChoiceRow>& out);
 
-// Whether a binding row of `bindings` (as DsGetBindingForResource returns
-// them) has the variable as its source or destination.
-int IsSymbolInBindings(const Ruk_CObList& bindings, int32_t symbolReference);
+// The variables that a binding row of `bindings` (as DsGetBindingForResource
+// returns them) has as its source or destination.
+std::unordered_set<int32_t> BoundSymbols(const Ruk_CObList& bindings);
 
 }  // namespace ruk_grids

@@ -123,6 +123,18 @@ TEST_F(Ruk_DsDevicesTest, ComplexInstancesFollowAReorderedOrShortenedBoardList) 
     EXPECT_EQ(Count("FROM [I/O Symbols] WHERE [RefInstance] = " + std::to_string(digitalMember)), 0);
     EXPECT_EQ(SymbolKey("Start"), start);
     EXPECT_EQ(Wiring(start), "");
+
+    // Grown: a new member starts at its device's minimum count, and gets
+    // as many channels as its row says.
+    names = {"AI2", "DI8"};
+    ASSERT_EQ(Server().DsUpdateAnIODevice(1, 1, board, &names), 1);
+    const int64_t grown =
+        Scalar("SELECT [RefSpleInstance] FROM [ComplexInstanceList] WHERE [Order] = 1 AND [RefCpxInstance] = " +
+               std::to_string(instance));
+    EXPECT_EQ(Scalar("SELECT [NbOfChannels] FROM [Instance of device] WHERE [RefInstance] = " +
+                     std::to_string(grown)),
+              1);
+    EXPECT_EQ(Count("FROM [I/O Symbols] WHERE [RefInstance] = " + std::to_string(grown)), 1);
 }
 
 TEST_F(Ruk_DsDevicesTest, DeletingAnInstanceRemovesItsChannelsAndUnwiresItsVariables) {

@@ -571,6 +571,9 @@ TEST_F(StCompileTest, ErrorsAndTheirLines) {
     const Case cases[] = {
         {"IF A THEN B := 1; END_IF;", {"13@1"}},
         {"CASE X OF 1: A := 1; END_CASE;", {"53@1"}},
+        {"CASE A OF ELSE B := 1; END_CASE;", {"59@1"}},
+        {"CASE A OF\nEND_CASE;", {"59@2"}},
+        {"CASE A OF B: A := 1; END_CASE;", {"59@1"}},
         {"FOR X := TRUE TO 1 DO END_FOR;", {"52@1"}},
         {"F1(B);", {"62@1"}},
         {"T1(IN := 1);", {"13@1"}},

@@ -77,6 +77,37 @@ TEST_F(LadderProgram, RungCommentOf260CharactersIsRefused) {
         << sink.lines[0].text;
 }
 
+// With the build folder apart from the sources the lines are plain lines of
+// the compilers' form: the output window shows what follows the first "::"
+// after the line's kind and empty source field.
+TEST_F(LadderProgram, ABuildFolderApartFromTheSourcesMakesItsLinesPlain) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"jump without its label",
+         "BOF (*r*) SOR [0,0] (* A *) (**) JMP [4,0] (* A *) (**) JMP [5,0] (*Q*) (**) EOR [3,0] EOF",
+         " A  The jump names a label that no rung defines"},
+        {"plain text", "BOF (*" + std::string(256, 'c') + "*) SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) OTE [2,0] "
+                       "(*M*) (**) EOR [3,0] EOF",
+         "Internal error: invalid format of comment"},
+    };
+    request.m_lFoldersDiffer = 1;
+    ctx.Init(&request);
+    for (const auto& c : cases) {
+        sink.lines.clear();
+        Ld(c.text);
+        ASSERT_FALSE(sink.lines.empty()) << c.what;
+        const Tov_OutputLine& line = sink.lines[0];
+        EXPECT_EQ(line.kind, TOV_LINE_TEXT) << c.what;
+        const std::string rest = line.text.size() > 3 ? line.text.substr(3) : std::string();
+        const size_t scope = rest.find("::");
+        EXPECT_NE(scope, std::string::npos) << c.what << ": " << line.text;
+        EXPECT_EQ(rest.substr(scope + 2).rfind(c.shown, 0), 0u) << c.what << ": " << line.text;
+    }
+}
+
 TEST_F(LadderProgram, FrameErrorsCarryTheirNumbers) {
     struct Case {
         const char* text;

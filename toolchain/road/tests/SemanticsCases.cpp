@@ -1402,6 +1402,23 @@ END_PROGRAM
 )",
          {{"k", "4"}, {"s1", "10"}, {"s2", "20"}, {"t.S1", "10"}}},
 
+        {"an array output of a block read whole", "blocks", 1, R"(
+FUNCTION_BLOCK Fill3
+VAR_INPUT Base : DINT; END_VAR
+VAR_OUTPUT Out : ARRAY[1..3] OF DINT; END_VAR
+Out[1] := Base;
+Out[2] := Base * 2;
+Out[3] := Base * 3;
+END_FUNCTION_BLOCK
+PROGRAM FbArrOut
+VAR f : Fill3; arr : ARRAY[1..3] OF DINT; r : DINT; END_VAR
+f(Base := 4);
+arr := f.Out;
+r := arr[1] * 10000 + arr[2] * 100 + arr[3];   (* 4, 8, 12: 40812 *)
+END_PROGRAM
+)",
+         {{"r", "40812"}, {"arr[3]", "12"}}},
+
         {"standard functions in a block and in a function", "blocks", 4, R"(
 FUNCTION_BLOCK Peak
 VAR_INPUT X : DINT; END_VAR

@@ -234,6 +234,29 @@ TEST_F(InstanceOfDevice, ComplexInstanceGetsOneMemberPerBoardDevice) {
     EXPECT_EQ(t.Count("Symbols", "[Name] LIKE '\\_IO\\_%6\\_%' ESCAPE '\\'"), 2);
 }
 
+TEST_F(InstanceOfDevice, AMembersChannelsFollowItsRowsCount) {
+    // A board list whose orders start at 1: the first member read takes the
+    // instance's count, and its channels must agree with its row.
+    t.Db().Execute(
+        "INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
+        "[NbMaxChannel], [IsSimple], [ComplexOption], [RefTarget]) VALUES (27, 'BOARD1', 1, 1, 1, 8, 0, 2, 1);"
+        "INSERT INTO [BoardList] ([RefCpxDevice], [RefSpeDevice], [Order]) VALUES (27, 20, 1), (27, 21, 2);");
+    const int32_t complex = Add(27, 7, 3);
+    ASSERT_GT(complex, 0);
+    dao::Recordset rs(&t.Db());
+    rs.OpenQuery("Get simple device instance", {{"Instance", complex}});
+    const int32_t expected[] = {3, 4};
+    for (const int32_t count : expected) {
+        ASSERT_FALSE(rs.IsEOF());
+        const int32_t member = rs.GetFieldValue("RefSpleInstance").AsLong();
+        EXPECT_EQ(t.Value("SELECT [NbOfChannels] FROM [Instance of device] WHERE [RefInstance] = " +
+                          std::to_string(member)),
+                  std::to_string(count));
+        EXPECT_EQ(Channels(member).size(), static_cast<size_t>(count));
+        rs.MoveNext();
+    }
+}
+
 TEST_F(InstanceOfDevice, GrowingAMemberNamesItsChannelsAfterTheComplexInstance) {
     const int32_t complex = Add(25, 5, 3);
     ASSERT_GT(complex, 0);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/base/testing/Ruk_TestMessages.h"
 #include "database/recordsets/grids/Ruk_CVarByProg.h"
 #include "database/recordsets/grids/tests/Ruk_GridsFixture.h"
+#include "platform/testsupport/LinearGrowth.h"
 
 namespace var_by_prog_test {
 
@@ -479,6 +481,41 @@ TEST_F(VarByProgTest, MarksTellWhatToRecompile) {
         writer.ListInfo(nullptr, grid.rows, 10, marks, &freshServer, 0);
         EXPECT_EQ(marks, c.marks);
     }
+}
+
+TEST_F(VarByProgTest, WritingManyRowsOfAResourceWithManyBindingsGrowsLinearly) {
+    // Each written row asks whether its variable is bound; rows and bindings
+    // both grow, so a walk of the bindings per row shows at once.
+    constexpr int kBindingsPerRow = 60;
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            Ruk_GridsDatabase many;
+            Ruk_GridsServer manyServer(many.Db());
+            // Rows numbered 0 to n - 1 in one statement each.
+            auto numbers = [](int n) {
+                return "WITH RECURSIVE N(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM N WHERE i < " +
+                       std::to_string(n - 1) + ") ";
+            };
+            many.Db().Execute(numbers(count) +
+                              "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], "
+                              "[RefScope], [RefDefType], [RefAttribute], [RefDirection], [Order]) "
+                              "SELECT 10000 + i, 'V' || i, 1, 10, 1, 1, 3, 3, 10 + i FROM N;");
+            // Bindings of other variables: none of the added rows is bound.
+            many.Db().Execute(numbers(kBindingsPerRow * count) +
+                              "INSERT INTO [Exchange data] ([RefDataLink], [RefSymbolSrc], [RefSymbolDest], "
+                              "[RefResourceLink], [Order]) SELECT 10 + i, 1000000 + i, 5000000 + i, 1, 10 + i FROM N;");
+            Ruk_CVarByProg reader(&many.Db(), 10, &manyServer);
+            Grid grid;
+            EXPECT_EQ(grid.Read(reader, many.Db(), "Global variable for a resource", "Resources", 10), 1);
+            for (auto* row : grid.rows.OfType<Ruk_CRowInfo>()) row->m_cEditState = RUK_ROW_WRITE;
+            Ruk_CVarByProg writer(&many.Db(), 10, &manyServer);
+            std::string marks;
+            const double seconds = plat::testsupport::SecondsOf(
+                [&] { writer.ListInfo(nullptr, grid.rows, 10, marks, &manyServer, 0); });
+            EXPECT_EQ(marks, "#All\r\n");  // the fixture's bound In1 is among the rows
+            return seconds;
+        },
+        300);
 }
 
 TEST_F(VarByProgTest, AFailedStepLeavesTheDatabaseAsItWas) {
