@@ -232,6 +232,9 @@ int32_t dxi_CImageDriver::BuildTables(const dxi_CResourceImage& image, uint32_t&
     m_pDwlOrder->SetListed(Listing(image.GetSwitches().m_lConfiguration) == DXI_WITH_LISTING);
     m_pDwlOrder->Generate();
     m_bBuilt = result == 0;
+    // An image that stopped writes no file: it is over, and its check sum
+    // goes back to 0 now (a made image's goes back once its files are).
+    if (!m_bBuilt) dxi_CModuleHeader::SetResourceCheckSum(0);
     return result;
 }
 

@@ -4,6 +4,8 @@
 // files written only after a whole build, the network modules.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "toolchain/config/tests/TypeFixture.h"
 #include "toolchain/image/Dxi_ImageDriver.h"
@@ -121,6 +123,29 @@ TEST_F(ImageDriverTest, APouModuleTooBigStopsTheImage) {
     std::string texts;
     EXPECT_EQ(driver.WriteModules(image, {}, texts), DXI_MODULES_NOT_WRITTEN);
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// An image that stopped is over too: its check sum goes back to 0, so a
+// network module made after it does not carry the stopped resource's sum.
+TEST_F(ImageDriverTest, AStoppedImageLeavesNoResourceCheckSum) {
+    const auto blockSize = model.model.m_lMaxBlockSize;
+    model.model.m_lMaxBlockSize = 32;
+    uint32_t checksum = 0;
+    ASSERT_EQ(driver.BuildTables(image, checksum), 1);
+    ASSERT_NE(checksum, 0u);
+    EXPECT_EQ(dxi_CModuleHeader::GetResourceCheckSum(), 0u);
+
+    model.model.m_lMaxBlockSize = blockSize;
+    dri_CDataFile network;
+    network.GetObjectList().push_back(std::make_unique<dri_CItemLong>(DXI_TAG_LONG, 4, 1));
+    const fs::path path = folder.parent_path() / "NetworkConf.rtc";
+    driver.WriteNetworkModule(image, path.string(), network, true);
+    std::ifstream module(folder.parent_path() / "NetworkConf.xtc", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(module), {}};
+    // The resource check sum: behind the 16 characters of the target name
+    // and the format version.
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(std::vector<char>(bytes.begin() + 20, bytes.begin() + 24), std::vector<char>(4, 0));
 }
 
 // Through the image: every module file, the overall check sum of the
