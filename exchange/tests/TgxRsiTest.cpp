@@ -65,6 +65,7 @@ public:
         return kinds_;
     }
     std::atomic<bool> corruptTransact{false};
+    std::atomic<bool> corruptStop{false};
 
 private:
     void Run() {
@@ -82,7 +83,10 @@ private:
             std::vector<uint8_t> reply;
             if (f[0] == 3) reply = Frame(0x83, 0, {0, 0, 0, 0, 0, 0});
             if (f[0] == 7) reply = Frame(0x87, id, {0, 0, 0, 0, 0, 0});
-            if (f[0] == 8) reply = Frame(0x88, id, {});
+            if (f[0] == 8) {
+                reply = Frame(0x88, id, {});
+                if (corruptStop) reply[15] ^= 1;  // the header sum
+            }
             if (f[0] == 6) {
                 reply = Frame(0x86, id, std::vector<uint8_t>(f.begin() + 16, f.end() - 4));
                 if (corruptTransact) reply.back() ^= 1;
@@ -208,6 +212,20 @@ TEST_F(TgxRsi, DialogAndTransactOverAPseudoTerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<uint8_t> want = {3, 7, 6, 6, 8, 4};
     EXPECT_EQ(target.Kinds(), want);
+}
+
+// A stop whose answer arrives damaged is told as such, not as a stop whose
+// answer is still to come (the frame id).
+TEST_F(TgxRsi, ADamagedStopAnswerIsTold) {
+    LineTarget target;
+    Begin("COM1=" + target.Device() + "\n");
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "VMORSI", const_cast<char*>("COM1"), 0, 3), 0);
+    strTgxCnx* cnx = Connect("3:PORTA");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    target.corruptStop = true;
+    EXPECT_EQ(tgxStopDialog(cnx, 0), -17);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
 }  // namespace tgx_rsi_test
