@@ -305,6 +305,9 @@ int32_t Stop(Prc* p, Cnx* c, uint16_t wanted) {
     c->frameId = static_cast<uint16_t>(id);
     if (c->mode == 17) return id;
     const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
+    // A damaged or oversized answer is told as such; only an answer that
+    // did not come in time leaves the frame id.
+    if (fr.result < 0) return fr.result;
     if (fr.result != 0) {
         dsysFctErrnoSet(ETCP_ERR_TIMEOUT);
         return id;

@@ -294,6 +294,9 @@ int32_t Stop(Prc* p, Cnx* c, uint16_t wanted) {
     c->frameId = static_cast<uint16_t>(id);
     if (c->mode == 17) return id;
     const Frame fr = ReceiveFrame(p, c, static_cast<uint16_t>(id));
+    // A damaged or oversized answer is told as such; only an answer that
+    // did not come in time leaves the frame id.
+    if (fr.result < 0) return fr.result;
     if (fr.result != 0) return id;
     if (fr.kind == (kFrameStop | kFrameOk)) {
         c->state = kStopped;
@@ -323,7 +326,7 @@ void Answer(Prc* p, Cnx* c, uint8_t kind, uint32_t errNo, int16_t status) {
 }
 
 // Frames of kinds not listed give the connection's last notification kind,
-// and so does a damaged kind 4.
+// and so do a damaged kind 4 and a damaged close acknowledgement.
 constexpr FrameRule kSerialRules[] = {
     {0x01, 1, -1, false}, {0x81, 1, -1, false},  {0x02, 2, -1, false},  {0x82, 2, -1, false},
     {0x04, 7, -1, false}, {0x06, 11, -1, false}, {0x86, 11, -1, false}, {0x07, 4, -1, false},
@@ -336,7 +339,9 @@ void ClassifySerial(Prc* p, Cnx* c, uint8_t* frame, uint32_t length, bool ok) {
     const uint8_t kind = frame[0];
     const uint8_t* payload = frame + 16;
     const uint32_t n = length > 20 ? length - 20 : 0;  // payload without its sum
-    if (kind == 0x83 || kind == 0x84 || kind == 0xC4) return;
+    // Acknowledgements of the open and close frames give no notification,
+    // except a damaged close acknowledgement (told below, status -17).
+    if (kind == 0x83 || ((kind == 0x84 || kind == 0xC4) && ok)) return;
     if (kind == 0xC3) {
         // A refused open frame: no notification, the error is kept.
         if (ok) {

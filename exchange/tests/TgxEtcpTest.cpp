@@ -420,6 +420,28 @@ TEST_F(TgxEtcp, TargetErrorsAreDecoded) {
     EXPECT_EQ(dsysFctErrnoGet(), ETCP_ERR_TOO_LONG);
 }
 
+// A stop answered by a damaged frame or by one longer than the buffer is a
+// failure, not a stop whose answer is still to come.
+TEST_F(TgxEtcp, ADamagedStopAnswerIsTold) {
+    for (const bool tooLong : {false, true}) {
+        Target target([tooLong](const std::vector<uint8_t>& f) -> std::vector<std::vector<uint8_t>> {
+            if (f[0] != 8) return Polite(f);
+            std::vector<uint8_t> bad = Frame(0x88, etcp::Be16(f.data() + 5), {});
+            if (tooLong)
+                etcp::PutBe32(bad.data() + 1, 0x7FFFFFF0u);
+            else
+                bad.back() = 0x55;  // the trailer's marker is wrong
+            return {bad};
+        });
+        strTgxCnx* cnx = Connect(target.Name(), 1);
+        ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+        ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+        EXPECT_EQ(tgxStopDialog(cnx, 0), tooLong ? -1 : -17) << tooLong;
+        if (tooLong) EXPECT_EQ(dsysFctErrnoGet(), ETCP_ERR_TOO_LONG);
+        EXPECT_EQ(tgxDisconnect(cnx), 0);
+    }
+}
+
 TEST_F(TgxEtcp, AsynchronousStartAndMalformedFrames) {
     Target target([](const std::vector<uint8_t>& f) -> std::vector<std::vector<uint8_t>> {
         if (f[0] != 7) return {};

@@ -65,6 +65,12 @@ public:
         return kinds_;
     }
     std::atomic<bool> corruptTransact{false};
+    std::atomic<bool> corruptStop{false};
+    // Sends a frame of the target's own.
+    void Send(const std::vector<uint8_t>& frame) {
+        std::lock_guard<std::mutex> g(writeLock_);
+        ASSERT_EQ(::write(master_, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    }
 
 private:
     void Run() {
@@ -82,11 +88,15 @@ private:
             std::vector<uint8_t> reply;
             if (f[0] == 3) reply = Frame(0x83, 0, {0, 0, 0, 0, 0, 0});
             if (f[0] == 7) reply = Frame(0x87, id, {0, 0, 0, 0, 0, 0});
-            if (f[0] == 8) reply = Frame(0x88, id, {});
+            if (f[0] == 8) {
+                reply = Frame(0x88, id, {});
+                if (corruptStop) reply[15] ^= 1;  // the header sum
+            }
             if (f[0] == 6) {
                 reply = Frame(0x86, id, std::vector<uint8_t>(f.begin() + 16, f.end() - 4));
                 if (corruptTransact) reply.back() ^= 1;
             }
+            std::lock_guard<std::mutex> g(writeLock_);
             if (!reply.empty() && ::write(master_, reply.data(), reply.size()) < 0) return;
         }
     }
@@ -94,19 +104,20 @@ private:
     std::string slave_;
     std::atomic<bool> stop_{false};
     std::mutex lock_;
+    std::mutex writeLock_;
     std::vector<uint8_t> kinds_;
     std::thread thread_;
 };
 
 class TgxRsi : public ::testing::Test {
 protected:
-    void Begin(const std::string& lines) {
+    void Begin(const std::string& lines, tgxNotifCallback callback = nullptr) {
         vcom::Options o;
         o.serverId = etcp::kServerIdSerial;
         o.iniPath = env.WriteFile("vcom.ini", "[Lines]\n" + lines);
         server = std::make_unique<vcom::Server>(o);
         ASSERT_TRUE(server->Start());
-        ASSERT_EQ(tgxInit(&ctx, kPid, nullptr, 0, &Reader), 0);
+        ASSERT_EQ(tgxInit(&ctx, kPid, callback, 0, &Reader), 0);
     }
     void TearDown() override {
         if (server) {
@@ -208,6 +219,70 @@ TEST_F(TgxRsi, DialogAndTransactOverAPseudoTerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<uint8_t> want = {3, 7, 6, 6, 8, 4};
     EXPECT_EQ(target.Kinds(), want);
+}
+
+// A stop whose answer arrives damaged is told as such, not as a stop whose
+// answer is still to come (the frame id).
+TEST_F(TgxRsi, ADamagedStopAnswerIsTold) {
+    LineTarget target;
+    Begin("COM1=" + target.Device() + "\n");
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "VMORSI", const_cast<char*>("COM1"), 0, 3), 0);
+    strTgxCnx* cnx = Connect("3:PORTA");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    target.corruptStop = true;
+    EXPECT_EQ(tgxStopDialog(cnx, 0), -17);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+struct Told {
+    uint16_t id;
+    uint16_t kind;
+    uint8_t status;
+    bool operator==(const Told&) const = default;
+};
+std::vector<Told> told;
+
+void Record(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
+    told.push_back({id, kind, cnx->ntfStatus});
+}
+
+// Frames of the target on an asynchronous connection: the acknowledgements
+// of the open and close frames give no notification, and a damaged open
+// acknowledgement none either; damaged close acknowledgements are told with
+// the connection's last kind and status 17.
+TEST_F(TgxRsi, DamagedAcknowledgementsOfTheTarget) {
+    told.clear();
+    LineTarget target;
+    Begin("COM1=" + target.Device() + "\n", &Record);
+    ASSERT_EQ(tgxDrvConfigure(&ctx, "VMORSI", const_cast<char*>("COM1"), 0, 3), 0);
+    strTgxCnx* cnx = Connect("3:PORTA", 17);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    const int16_t started = tgxStartDialog(cnx, 0);
+    ASSERT_GE(started, 30) << std::hex << dsysFctErrnoGet();
+    auto damaged = [](uint8_t kind, uint16_t id) {
+        std::vector<uint8_t> f = Frame(kind, id, {0, 0, 0, 0, 0, 0});
+        f.back() ^= 1;  // the payload sum
+        return f;
+    };
+    auto drainUntil = [&](size_t count) {
+        for (int i = 0; i < 200 && told.size() < count; ++i) {
+            tgxCallbackActiv(&ctx, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    drainUntil(1);
+    ASSERT_EQ(told.size(), 1u);
+    target.Send(Frame(0x84, 50, {0, 0, 0, 0, 0, 0}));
+    target.Send(damaged(0x84, 51));
+    target.Send(damaged(0x83, 52));
+    target.Send(damaged(0xC4, 53));
+    target.Send(Frame(0x89, 54, {}));
+    drainUntil(4);
+    const uint16_t startId = static_cast<uint16_t>(started);
+    const std::vector<Told> want = {{startId, 4, 0}, {51, 4, 17}, {53, 4, 17}, {54, 3, 0}};
+    EXPECT_EQ(told, want);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
 }  // namespace tgx_rsi_test
