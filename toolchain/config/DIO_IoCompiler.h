@@ -284,6 +284,7 @@ private:
     const gclb::TargetLayout* m_pLayout;
     std::vector<std::unique_ptr<cls_gclb0tsy>> m_tables;
     std::vector<std::string> m_names;
+    std::unordered_map<std::string, int32_t> m_byName;  // the index of each named table
 };
 
 // What the on-line change manager of the I/O configuration is given.

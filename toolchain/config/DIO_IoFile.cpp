@@ -52,14 +52,14 @@ cls_gclb0tsy* dioCIoSymbolTables::GetOrCreateTable(const std::string& name) {
     if (!m_tables[index]) {
         m_tables[index] = std::make_unique<cls_gclb0tsy>(m_pLayout);
         m_names[index] = name;
+        if (index > 0) m_byName.emplace(name, static_cast<int32_t>(index));
     }
     return m_tables[index].get();
 }
 
 int32_t dioCIoSymbolTables::FindTable(const std::string& name) const {
-    for (size_t i = 1; i < m_names.size(); ++i)
-        if (m_tables[i] && m_names[i] == name) return static_cast<int32_t>(i);
-    return -1;
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? -1 : it->second;
 }
 
 int32_t dioCIoSymbolTables::DeclareSymbol(const std::string& tableName, const std::string& name, int32_t typeNumber,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 using namespace ddc_test;
 using namespace gclb;
@@ -345,28 +346,49 @@ TEST_F(IoTest, AnOemValueThatCannotBeWrittenKeepsThePreviousFile) {
     EXPECT_EQ(ReadText(Path("IO.dat")), "previous");
 }
 
+// The seconds that numbering, laying out and writing the file take for
+// `count` boards of one driver, each given its parts by `fill` (the board
+// and its number).
+double SecondsToWriteBoards(int count, const std::function<void(IoTest&, dioCSimpleDevice&, int)>& fill) {
+    struct Run : IoTest {
+        void TestBody() override {}
+    } run;
+    dioCDriver* driver = run.io.FindOrAddDriver("PKG", "DRV");
+    for (int i = 0; i < count; ++i)
+        fill(run, *run.io.AddSimpleDevice(driver, "D" + std::to_string(i), i, 0, 10 + i, 1, "BOOL", 1), i);
+    int32_t written = -1;
+    const double seconds = plat::testsupport::SecondsOf([&] {
+        run.Number();
+        run.io.ComputeLayout();
+        written = run.io.FileGeneration(run.Path("IO"));
+    });
+    EXPECT_EQ(written, 0);
+    return seconds;
+}
+
 // Many boards of one driver, each of its own name and parameter value: the
 // twins, types, layout and file take time that grows with the boards.
 TEST(IoGrowthTest, ManyDevicesAreNumberedLaidOutAndWrittenInLinearTime) {
     plat::testsupport::ExpectLinearGrowth(
         [](int count) {
-            struct Run : IoTest {
-                void TestBody() override {}
-            } run;
-            dioCDriver* driver = run.io.FindOrAddDriver("PKG", "DRV");
-            for (int i = 0; i < count; ++i) {
-                dioCSimpleDevice* d =
-                    run.io.AddSimpleDevice(driver, "D" + std::to_string(i), i, 0, 10 + i, 1, "BOOL", 1);
-                EXPECT_EQ(run.AddOem(*d, "Mode", 1, DOP_FORMAT_LONG, std::to_string(i)), DIO_OK);
-            }
-            int32_t written = -1;
-            const double seconds = plat::testsupport::SecondsOf([&] {
-                run.Number();
-                run.io.ComputeLayout();
-                written = run.io.FileGeneration(run.Path("IO"));
+            return SecondsToWriteBoards(count, [](IoTest& run, dioCSimpleDevice& d, int i) {
+                EXPECT_EQ(run.AddOem(d, "Mode", 1, DOP_FORMAT_LONG, std::to_string(i)), DIO_OK);
             });
-            EXPECT_EQ(written, 0);
-            return seconds;
+        },
+        1500);
+}
+
+// Many programs, each with a local variable on a board of its own: the
+// program's symbol table is found by its name, for the declarations and for
+// every reference, in time that grows with the programs.
+TEST(IoGrowthTest, ManyProgramTablesAreFoundInLinearTime) {
+    plat::testsupport::ExpectLinearGrowth(
+        [](int count) {
+            return SecondsToWriteBoards(count, [](IoTest& run, dioCSimpleDevice&, int i) {
+                dioCChannelRow row = IoTest::Row("LOC", "%IX" + std::to_string(i) + ".0", DIO_TYPE_BOOL);
+                row.tableName = "PROG" + std::to_string(i);
+                EXPECT_EQ(run.io.AddChannel(10 + i, row), DIO_CHANNEL_ADDED);
+            });
         },
         1500);
 }
