@@ -409,6 +409,10 @@ cls_gclb0smb* DDI_CBlockBuilder::MakeDescriptor(const std::string& name, const c
         d->SetHighBound(i, array.GetHighBound(i));
     }
     d->SetCount(array.GetCount());
+    // A string array's length (its strings' length and their header units,
+    // as arrays store it): the array type of a STRING[20] array is one of
+    // strings of 20; an array without a length gives none to it either.
+    d->SetLength(array.GetLength() - 3);
     d->SetSize(array.GetSize());
     table.Add(d);
     for (cls_gclb0smb* user : users)

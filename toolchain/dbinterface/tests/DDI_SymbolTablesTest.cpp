@@ -269,6 +269,39 @@ TEST_F(DDI_SymbolTablesTest, AFunctionParameterNamedLikeABlockStopsNothing) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// The array type of a string array holds the strings' length, as the array
+// does: a function's input and result, a block's member.
+TEST_F(DDI_SymbolTablesTest, DescriptorsOfStringArraysKeepTheStringLength) {
+    constexpr int32_t kString = 6;
+    const int32_t function = project.AddPou(1, "Names", 2, kSt, 4, 0, "", 0, 4, kString);
+    const int32_t list = project.AddParameter(function, "List", kString, 1, 1);
+    project.AddParameterDimension(list, 1, 4, 1);
+    const int32_t result = project.AddParameter(function, "Names", kString, 3, 2);
+    project.AddParameterDimension(result, 0, 2, 1);
+    const int32_t texts = project.AddPou(1, "Texts", kBlock, kSt, 5);
+    const int32_t lines = project.AddParameter(texts, "Lines", kString, 4, 1);
+    project.AddParameterDimension(lines, 1, 3, 1);
+    project.Run("UPDATE \"Functions and FB Parameters\" SET StringSize = 20 WHERE RefParameter = " +
+                DDI_Sql::N(list) + "; UPDATE \"Functions and FB Parameters\" SET StringSize = 10 WHERE "
+                "RefParameter = " + DDI_Sql::N(lines));
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    struct Case {
+        const char* descriptor;
+        int32_t length;  // stored with the string's three header units
+    };
+    for (const Case& c : {Case{"__NAMES.LIST", 23}, Case{"__NAMES__NAMES", 258}, Case{"__TEXTS.LINES", 13}}) {
+        const cls_gclb0smb* d = ddi.DescriptorTable().FindByName(c.descriptor);
+        ASSERT_NE(d, nullptr) << c.descriptor;
+        EXPECT_EQ(d->GetLength(), c.length) << c.descriptor;
+    }
+    EXPECT_EQ(ddi.DescriptorTable().FindByName("__NAMES.LIST")->GetLength(),
+              symbols.FindByName("NAMES.LIST")->GetLength());
+    EXPECT_EQ(ddi.DescriptorTable().FindByName("__TEXTS.LINES")->GetLength(),
+              types.FindByName("TEXTS.LINES")->GetLength());
+}
+
 TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithWarning15) {
     const int32_t library = AddLibrary("Libs/L1");
     const int32_t same = Library(0).AddPou(1, "MyFb", kBlock, kSt, 1, 0, "", 0, 4);
