@@ -269,6 +269,31 @@ TEST_F(DDI_SymbolTablesTest, AFunctionParameterNamedLikeABlockStopsNothing) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A parameter whose direction is none of the eight is named (message 1) and
+// left out, of a block as of a function; the rest is declared.
+TEST_F(DDI_SymbolTablesTest, AParameterOfAnUnknownDirectionIsLeftOutWithMessage1) {
+    const int32_t odd = project.AddPou(1, "Odd", kBlock, kSt, 4);
+    project.AddParameter(odd, "Go", kBool, 1, 1);
+    project.AddParameter(odd, "Stray", kDint, 9, 2);
+    const int32_t twice = project.AddPou(1, "Twice", 2, kSt, 5);
+    project.AddParameter(twice, "X", kDint, 1, 1);
+    project.AddParameter(twice, "Y", kDint, 0, 2);
+    project.AddParameter(twice, "Twice", kDint, 3, 3);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    const auto lines = Lines(ddi_msg::BAD_DIRECTION);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("STRAY"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Y"), std::string::npos) << lines[1];
+    cls_gclb0smb* block = symbols.FindByName("ODD");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetInputCount(), 1);
+    EXPECT_EQ(types.FindByName("ODD")->GetFieldCount(), 1);
+    EXPECT_EQ(types.FindByName("ODD.STRAY"), nullptr);
+    ASSERT_NE(symbols.FindByName("TWICE"), nullptr);
+    EXPECT_EQ(symbols.FindByName("TWICE")->GetCount(), 1);
+}
+
 // The array type of a string array holds the strings' length, as the array
 // does: a function's input and result, a block's member.
 TEST_F(DDI_SymbolTablesTest, DescriptorsOfStringArraysKeepTheStringLength) {
