@@ -319,6 +319,9 @@ std::vector<const Row*> SelectVariants(const std::vector<const Row*>& candidates
             warn(name, LibraryOf(head));
             keep = false;
         } else if (b.pouEntries) {
+            // Only a POU of the project hides a library block: a library's
+            // own POU entries carry the library's resource numbers, which
+            // may equal this resource's.
             auto entry = b.pouEntries->find(name);
             if (entry != b.pouEntries->end() && entry->second->m_lRefLibrary == 0 &&
                 entry->second->m_lRefResource == b.resource) {
