@@ -87,6 +87,11 @@ void KeepFirstLibraryWins(Ruk_CObList& list, size_t first, std::set<std::string>
     taken.insert(added.begin(), added.end());
 }
 
+// Moves the row at `from` to the place `to` (not after it) of the list.
+void KeepAt(std::vector<Ruk_CObList::Item>& items, size_t to, size_t from) {
+    if (to != from) items[to] = std::move(items[from]);
+}
+
 // Moves the rows of blocks of localization C to the list of their target
 // (by the target POU list); such a block that no target offers goes.
 template <class Row>
@@ -94,20 +99,27 @@ void SplitTargetRows(Ruk_CObList& rows, std::map<std::string, Ruk_CObList>& byTa
                      const Ruk_CObList& targetPouList, const DDI_CDbInterface& ddi) {
     auto& items = rows.Items();
     std::erase_if(items, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const Row*>(i.get()); });
+    // The target of each POU the target POU list names (its first row).
+    std::map<int32_t, int32_t> targetOfPou;
+    for (const auto* t : targetPouList.OfType<Ruk_CTTargetPOUList>()) targetOfPou.emplace(t->m_RefPOU, t->m_RefTarget);
+    // The rows that stay close up in the same walk: a block taken out at a
+    // time would move every row after it.
+    size_t kept = 0;
     for (size_t begin = 0; begin < items.size();) {
         const size_t end = ListBlockEnd<Row>(items, begin);
         const Row& head = *static_cast<const Row*>(items[begin].get());
         if (head.m_RefLocalization != kLocalizationC) {
+            for (size_t i = begin; i < end; ++i) KeepAt(items, kept++, i);
             begin = end;
             continue;
         }
-        const auto* entry = ddi_rows::FindRow<Ruk_CTTargetPOUList>(
-            targetPouList, [&](const Ruk_CTTargetPOUList& t) { return t.m_RefPOU == PouOf(head); });
-        const Ruk_CTTarget* target = entry ? ddi.FindTarget(entry->m_RefTarget) : nullptr;
+        const auto entry = targetOfPou.find(PouOf(head));
+        const Ruk_CTTarget* target = entry != targetOfPou.end() ? ddi.FindTarget(entry->second) : nullptr;
         if (target)
             for (size_t i = begin; i < end; ++i) byTarget[target->m_Name].AddTail(std::move(items[i]));
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
     }
+    items.resize(kept);
 }
 
 }  // namespace

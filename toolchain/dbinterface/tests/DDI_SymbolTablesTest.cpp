@@ -397,6 +397,58 @@ void AddBlocksAndInstances(const DDI_Sql& project, int32_t resource, const std::
                 ", 1, RefPOUs, 3, 3, 0, 0 FROM (" + blocks + ")");
 }
 
+// The project's blocks of a target go to their target's list as they are
+// loaded, and those that no target POU row names are dropped, in a time
+// that grows with their number alone: four times the blocks take about
+// four times as long.
+TEST_F(DDI_SymbolTablesTest, TargetBlocksAreSplitOffInTimeLinearInTheirNumber) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            project.Run("DELETE FROM TargetPOUList; "
+                        "DELETE FROM \"Functions and FB Parameters\" WHERE RefPOUs IN (SELECT RefPOUs FROM POUs "
+                        "WHERE Name GLOB 'CB[0-9]*'); DELETE FROM \"Function blocks\" WHERE RefPOUs IN (SELECT "
+                        "RefPOUs FROM POUs WHERE Name GLOB 'CB[0-9]*'); DELETE FROM POUs WHERE Name GLOB 'CB[0-9]*'");
+            const std::string blocks = "SELECT RefPOUs FROM POUs WHERE Name GLOB 'CB[0-9]*'";
+            project.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                        "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < " + std::to_string(count - 1) + ") SELECT 'CB' || i, 0, 3, 2, 2, 100 + i, '', 0 "
+                        "FROM n");
+            project.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                        blocks + ")");
+            project.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                        "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, 'In1', 1, 1, 1, 1, 0 FROM (" +
+                        blocks + ")");
+            // The even blocks belong to the simulator target.
+            project.Run("INSERT INTO TargetPOUList (RefTarget, RefPOU) SELECT 1, RefPOUs FROM POUs WHERE Name GLOB "
+                        "'CB[0-9]*' AND CAST(SUBSTR(Name, 3) AS INTEGER) % 2 = 0");
+            DDI_CDbInterface fresh;
+            fresh.SetMessageService(&errors);
+            fresh.SetOutputSink(&sink);
+            int32_t libraries = 0, status = 0;
+            EXPECT_EQ(fresh.OpenProject(project_, &sink, libraries, status), 1);
+            const double seconds = plat::testsupport::SecondsOf([&] { fresh.LoadProjectBlocks(); });
+            fresh.LoadTypes();
+            cls_gctr0typ t{&layout, nullptr};
+            cls_gctr0tsy s{&layout, nullptr};
+            cls_gctr0typ b{&layout, nullptr};
+            EXPECT_EQ(fresh.BuildTypeTable(t), 0);
+            DDI_CDbInterface::SymbolBuild build = Build(0, 0, "");
+            build.types = &t, build.symbols = &s, build.blocks = &b;
+            EXPECT_EQ(fresh.BuildSymbolTables(build), 0);
+            EXPECT_EQ(s.FindByName("CB0"), nullptr);
+            EXPECT_NE(s.FindByName("TON"), nullptr);  // the other blocks stay
+            fresh.LoadResourceBlocks(1);
+            DDI_CDbInterface::SymbolBuild resource = Build(0, 1, "RESOURCE1");
+            resource.types = &t, resource.symbols = &s, resource.blocks = &b;
+            EXPECT_EQ(fresh.BuildSymbolTables(resource), 0);
+            EXPECT_NE(s.FindByName("CB0"), nullptr);  // the simulator's
+            EXPECT_EQ(s.FindByName("CB1"), nullptr);  // no target's
+            return seconds;
+        },
+        5000);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+}
+
 // The instances of a resource find their blocks in a time that does not
 // grow with the resource: four times the blocks and instances take about
 // four times as long to declare.
