@@ -66,6 +66,11 @@ void Append(std::vector<const Row*>& out, const Ruk_CObList* list) {
     for (const Row* row : RowsOf<Row>(list)) out.push_back(row);
 }
 
+// Moves the row at `from` to the place `to` (not after it) of the list.
+void KeepAt(std::vector<Ruk_CObList::Item>& items, size_t to, size_t from) {
+    if (to != from) items[to] = std::move(items[from]);
+}
+
 // Keeps from a newly appended run of rows (from `first`) the blocks whose
 // names no earlier library took.
 template <class Row>
@@ -73,23 +78,20 @@ void KeepFirstLibraryWins(Ruk_CObList& list, size_t first, std::set<std::string>
     auto& items = list.Items();
     std::erase_if(items, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const Row*>(i.get()); });
     std::set<std::string> added;
-    for (size_t begin = first; begin < items.size();) {
+    // The kept rows close up in the same walk: a block dropped at a time
+    // would move every row after it.
+    size_t kept = std::min(first, items.size());
+    for (size_t begin = kept; begin < items.size();) {
         const size_t end = ListBlockEnd<Row>(items, begin);
         const std::string name = ToUpperAscii(static_cast<const Row*>(items[begin].get())->m_POUsName);
-        if (taken.count(name)) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                        items.begin() + static_cast<std::ptrdiff_t>(end));
-            continue;
+        if (!taken.count(name)) {
+            added.insert(name);
+            for (size_t i = begin; i < end; ++i) KeepAt(items, kept++, i);
         }
-        added.insert(name);
         begin = end;
     }
+    items.resize(kept);
     taken.insert(added.begin(), added.end());
-}
-
-// Moves the row at `from` to the place `to` (not after it) of the list.
-void KeepAt(std::vector<Ruk_CObList::Item>& items, size_t to, size_t from) {
-    if (to != from) items[to] = std::move(items[from]);
 }
 
 // Moves the rows of blocks of localization C to the list of their target

@@ -47,6 +47,25 @@ protected:
         return ddi.BuildSymbolTables(Build(0, 1, "RESOURCE1"));
     }
 
+    // Another interface on the project, with this test's messages.
+    bool OpenAnother(DDI_CDbInterface& other) {
+        other.SetMessageService(&errors);
+        other.SetOutputSink(&sink);
+        int32_t libraries = 0, status = 0;
+        return other.OpenProject(project_, &sink, libraries, status) == 1;
+    }
+    // The tables of another interface's builds.
+    struct OtherTables {
+        explicit OtherTables(const gclb::TargetLayout* layout)
+            : types(layout, nullptr), symbols(layout, nullptr), blocks(layout, nullptr) {}
+        DDI_CDbInterface::SymbolBuild Build(int32_t pou, int32_t resource, const std::string& source) {
+            return SimulatorBuild(types, symbols, blocks, pou, resource, source);
+        }
+        cls_gctr0typ types;
+        cls_gctr0tsy symbols;
+        cls_gctr0typ blocks;
+    };
+
     int32_t block = 0, prog = 0;
     gclb::TargetLayout layout;
     cls_gctr0typ types{&layout, nullptr};
@@ -422,27 +441,61 @@ TEST_F(DDI_SymbolTablesTest, TargetBlocksAreSplitOffInTimeLinearInTheirNumber) {
             project.Run("INSERT INTO TargetPOUList (RefTarget, RefPOU) SELECT 1, RefPOUs FROM POUs WHERE Name GLOB "
                         "'CB[0-9]*' AND CAST(SUBSTR(Name, 3) AS INTEGER) % 2 = 0");
             DDI_CDbInterface fresh;
-            fresh.SetMessageService(&errors);
-            fresh.SetOutputSink(&sink);
-            int32_t libraries = 0, status = 0;
-            EXPECT_EQ(fresh.OpenProject(project_, &sink, libraries, status), 1);
+            EXPECT_TRUE(OpenAnother(fresh));
             const double seconds = plat::testsupport::SecondsOf([&] { fresh.LoadProjectBlocks(); });
             fresh.LoadTypes();
-            cls_gctr0typ t{&layout, nullptr};
-            cls_gctr0tsy s{&layout, nullptr};
-            cls_gctr0typ b{&layout, nullptr};
-            EXPECT_EQ(fresh.BuildTypeTable(t), 0);
-            DDI_CDbInterface::SymbolBuild build = Build(0, 0, "");
-            build.types = &t, build.symbols = &s, build.blocks = &b;
-            EXPECT_EQ(fresh.BuildSymbolTables(build), 0);
+            OtherTables tables(&layout);
+            EXPECT_EQ(fresh.BuildTypeTable(tables.types), 0);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 0, "")), 0);
+            const cls_gctr0tsy& s = tables.symbols;
             EXPECT_EQ(s.FindByName("CB0"), nullptr);
             EXPECT_NE(s.FindByName("TON"), nullptr);  // the other blocks stay
             fresh.LoadResourceBlocks(1);
-            DDI_CDbInterface::SymbolBuild resource = Build(0, 1, "RESOURCE1");
-            resource.types = &t, resource.symbols = &s, resource.blocks = &b;
-            EXPECT_EQ(fresh.BuildSymbolTables(resource), 0);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 1, "RESOURCE1")), 0);
             EXPECT_NE(s.FindByName("CB0"), nullptr);  // the simulator's
             EXPECT_EQ(s.FindByName("CB1"), nullptr);  // no target's
+            return seconds;
+        },
+        5000);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+}
+
+// Of blocks of one name in two libraries the first library's is kept, in a
+// time that grows with the number of blocks alone.
+TEST_F(DDI_SymbolTablesTest, TheFirstLibrarysBlocksAreKeptInTimeLinearInTheirNumber) {
+    AddLibrary("Libs/L1");
+    AddLibrary("Libs/L2");
+    // The blocks LB0, LB1, ... of a library, with one input of the name given.
+    const auto fill = [](const DDI_Sql& library, int count, const std::string& input) {
+        const std::string blocks = "SELECT RefPOUs FROM POUs WHERE Name GLOB 'LB[0-9]*'";
+        library.Run("DELETE FROM \"Functions and FB Parameters\" WHERE RefPOUs IN (" + blocks + "); DELETE FROM "
+                    "\"Function blocks\" WHERE RefPOUs IN (" + blocks + "); DELETE FROM POUs WHERE Name GLOB "
+                    "'LB[0-9]*'");
+        library.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                    "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < " + std::to_string(count - 1) + ") SELECT 'LB' || i, 1, 3, 2, 4, 100 + i, '', 0 "
+                    "FROM n");
+        library.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                    blocks + ")");
+        library.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                    "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, '" + input + "', 1, 1, 1, 1, 0 FROM (" +
+                    blocks + ")");
+    };
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            fill(Library(0), count, "First");
+            fill(Library(1), count, "Second");
+            DDI_CDbInterface fresh;
+            EXPECT_TRUE(OpenAnother(fresh));
+            fresh.LoadTypes();
+            OtherTables tables(&layout);
+            EXPECT_EQ(fresh.BuildTypeTable(tables.types), 0);
+            const double seconds = plat::testsupport::SecondsOf([&] { fresh.LoadProjectBlocks(); });
+            fresh.LoadResourceBlocks(1);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 1, "RESOURCE1")), 0);
+            const std::string last = "LB" + std::to_string(count - 1);
+            const cls_gclb0smb* block = tables.symbols.FindByName(last);
+            EXPECT_TRUE(block && block->GetInput(0) && block->GetInput(0)->GetName() == last + ".FIRST") << last;
             return seconds;
         },
         5000);
