@@ -313,8 +313,12 @@ void Tov_CBuild::_FillPouRequest(const DDI_CPouEntry& entry) {
     request.m_lFather = entry.m_lRefFather;
     request.m_lUsesResourcePassword = entry.m_lUseResPassword;
     request.m_strProtection = entry.GetFirstText();
+    // Whether the POU's source may be listed: the resource check's answer
+    // when it examined the POU, else the POU's entered attributes now. The
+    // compilers write no listing (and no C text) of a source not entered.
     request.m_lBuildValue =
         entry.m_lBuildValue1 ? entry.m_lBuildValue2 : _GetPOUEnteredAttributes(entry);
+    request.m_lSourceAccess = request.m_lBuildValue;
     int32_t debug = 0, monitoring = 0;
     switch (entry.GetLanguage()) {
         case 2:

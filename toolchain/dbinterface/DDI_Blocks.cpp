@@ -66,6 +66,11 @@ void Append(std::vector<const Row*>& out, const Ruk_CObList* list) {
     for (const Row* row : RowsOf<Row>(list)) out.push_back(row);
 }
 
+// Moves the row at `from` to the place `to` (not after it) of the list.
+void KeepAt(std::vector<Ruk_CObList::Item>& items, size_t to, size_t from) {
+    if (to != from) items[to] = std::move(items[from]);
+}
+
 // Keeps from a newly appended run of rows (from `first`) the blocks whose
 // names no earlier library took.
 template <class Row>
@@ -73,17 +78,19 @@ void KeepFirstLibraryWins(Ruk_CObList& list, size_t first, std::set<std::string>
     auto& items = list.Items();
     std::erase_if(items, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const Row*>(i.get()); });
     std::set<std::string> added;
-    for (size_t begin = first; begin < items.size();) {
+    // The kept rows close up in the same walk: a block dropped at a time
+    // would move every row after it.
+    size_t kept = std::min(first, items.size());
+    for (size_t begin = kept; begin < items.size();) {
         const size_t end = ListBlockEnd<Row>(items, begin);
         const std::string name = ToUpperAscii(static_cast<const Row*>(items[begin].get())->m_POUsName);
-        if (taken.count(name)) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin),
-                        items.begin() + static_cast<std::ptrdiff_t>(end));
-            continue;
+        if (!taken.count(name)) {
+            added.insert(name);
+            for (size_t i = begin; i < end; ++i) KeepAt(items, kept++, i);
         }
-        added.insert(name);
         begin = end;
     }
+    items.resize(kept);
     taken.insert(added.begin(), added.end());
 }
 
@@ -94,20 +101,27 @@ void SplitTargetRows(Ruk_CObList& rows, std::map<std::string, Ruk_CObList>& byTa
                      const Ruk_CObList& targetPouList, const DDI_CDbInterface& ddi) {
     auto& items = rows.Items();
     std::erase_if(items, [](const Ruk_CObList::Item& i) { return !dynamic_cast<const Row*>(i.get()); });
+    // The target of each POU the target POU list names (its first row).
+    std::map<int32_t, int32_t> targetOfPou;
+    for (const auto* t : targetPouList.OfType<Ruk_CTTargetPOUList>()) targetOfPou.emplace(t->m_RefPOU, t->m_RefTarget);
+    // The rows that stay close up in the same walk: a block taken out at a
+    // time would move every row after it.
+    size_t kept = 0;
     for (size_t begin = 0; begin < items.size();) {
         const size_t end = ListBlockEnd<Row>(items, begin);
         const Row& head = *static_cast<const Row*>(items[begin].get());
         if (head.m_RefLocalization != kLocalizationC) {
+            for (size_t i = begin; i < end; ++i) KeepAt(items, kept++, i);
             begin = end;
             continue;
         }
-        const auto* entry = ddi_rows::FindRow<Ruk_CTTargetPOUList>(
-            targetPouList, [&](const Ruk_CTTargetPOUList& t) { return t.m_RefPOU == PouOf(head); });
-        const Ruk_CTTarget* target = entry ? ddi.FindTarget(entry->m_RefTarget) : nullptr;
+        const auto entry = targetOfPou.find(PouOf(head));
+        const Ruk_CTTarget* target = entry != targetOfPou.end() ? ddi.FindTarget(entry->second) : nullptr;
         if (target)
             for (size_t i = begin; i < end; ++i) byTarget[target->m_Name].AddTail(std::move(items[i]));
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
     }
+    items.resize(kept);
 }
 
 }  // namespace
@@ -319,6 +333,9 @@ std::vector<const Row*> SelectVariants(const std::vector<const Row*>& candidates
             warn(name, LibraryOf(head));
             keep = false;
         } else if (b.pouEntries) {
+            // Only a POU of the project hides a library block: a library's
+            // own POU entries carry the library's resource numbers, which
+            // may equal this resource's.
             auto entry = b.pouEntries->find(name);
             if (entry != b.pouEntries->end() && entry->second->m_lRefLibrary == 0 &&
                 entry->second->m_lRefResource == b.resource) {
@@ -409,6 +426,10 @@ cls_gclb0smb* DDI_CBlockBuilder::MakeDescriptor(const std::string& name, const c
         d->SetHighBound(i, array.GetHighBound(i));
     }
     d->SetCount(array.GetCount());
+    // A string array's length (its strings' length and their header units,
+    // as arrays store it): the array type of a STRING[20] array is one of
+    // strings of 20; an array without a length gives none to it either.
+    d->SetLength(array.GetLength() - 3);
     d->SetSize(array.GetSize());
     table.Add(d);
     for (cls_gclb0smb* user : users)

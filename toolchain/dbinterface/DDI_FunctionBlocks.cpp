@@ -151,6 +151,13 @@ int32_t DDI_CBlockBuilder::AddFunctionBlocks(DDI_BlockRows& rows) {
             }
             lastParameter = row.m_RefParameter;
             member = nullptr;
+            // A direction none of the eight is named and its parameter (with
+            // its dimension rows) left out, as a function's is.
+            if (row.m_RefParDirection < 1 || row.m_RefParDirection > 8) {
+                m_ddi.ReportErrorValues(ddi_msg::BAD_DIRECTION,
+                                        {std::to_string(row.m_RefParDirection), ToUpperAscii(row.m_ParamName)});
+                continue;
+            }
             // An array of instances is an array of the block's layout: each
             // element is an instance's data.
             const bool ofBlock = row.m_RefParamInstance != kVariableParameter;

@@ -368,6 +368,7 @@ TEST_F(PouCompileTest, EachCompileFillsTheRequestFromItsEntry) {
     EXPECT_EQ(r.m_strOutputFolder, r.m_strSourceFolder);
     EXPECT_EQ(r.m_lFoldersDiffer, 0);
     EXPECT_EQ(r.m_lFirstTarget, 1);
+    EXPECT_EQ(r.m_lSourceAccess, 1);  // no password: its source may be listed
 
     // The resource's password when the POU has none and says so; the
     // entered attributes as the entry's check left them; a later code kind.
@@ -383,6 +384,8 @@ TEST_F(PouCompileTest, EachCompileFillsTheRequestFromItsEntry) {
     EXPECT_EQ(build.requests.back().m_strProtection, "res");
     EXPECT_EQ(build.requests.back().m_lUsesResourcePassword, 1);
     EXPECT_EQ(build.requests.back().m_lBuildValue, 0);
+    // Its source was not entered: the compile lists none of it.
+    EXPECT_EQ(build.requests.back().m_lSourceAccess, 0);
     EXPECT_EQ(build.requests.back().m_lFirstTarget, 0);
     EXPECT_EQ(build.requests.back().m_lFoldersDiffer, 1);
 }

@@ -47,6 +47,25 @@ protected:
         return ddi.BuildSymbolTables(Build(0, 1, "RESOURCE1"));
     }
 
+    // Another interface on the project, with this test's messages.
+    bool OpenAnother(DDI_CDbInterface& other) {
+        other.SetMessageService(&errors);
+        other.SetOutputSink(&sink);
+        int32_t libraries = 0, status = 0;
+        return other.OpenProject(project_, &sink, libraries, status) == 1;
+    }
+    // The tables of another interface's builds.
+    struct OtherTables {
+        explicit OtherTables(const gclb::TargetLayout* layout)
+            : types(layout, nullptr), symbols(layout, nullptr), blocks(layout, nullptr) {}
+        DDI_CDbInterface::SymbolBuild Build(int32_t pou, int32_t resource, const std::string& source) {
+            return SimulatorBuild(types, symbols, blocks, pou, resource, source);
+        }
+        cls_gctr0typ types;
+        cls_gctr0tsy symbols;
+        cls_gctr0typ blocks;
+    };
+
     int32_t block = 0, prog = 0;
     gclb::TargetLayout layout;
     cls_gctr0typ types{&layout, nullptr};
@@ -269,6 +288,64 @@ TEST_F(DDI_SymbolTablesTest, AFunctionParameterNamedLikeABlockStopsNothing) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A parameter whose direction is none of the eight is named (message 1) and
+// left out, of a block as of a function; the rest is declared.
+TEST_F(DDI_SymbolTablesTest, AParameterOfAnUnknownDirectionIsLeftOutWithMessage1) {
+    const int32_t odd = project.AddPou(1, "Odd", kBlock, kSt, 4);
+    project.AddParameter(odd, "Go", kBool, 1, 1);
+    project.AddParameter(odd, "Stray", kDint, 9, 2);
+    const int32_t twice = project.AddPou(1, "Twice", 2, kSt, 5);
+    project.AddParameter(twice, "X", kDint, 1, 1);
+    project.AddParameter(twice, "Y", kDint, 0, 2);
+    project.AddParameter(twice, "Twice", kDint, 3, 3);
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    const auto lines = Lines(ddi_msg::BAD_DIRECTION);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("STRAY"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Y"), std::string::npos) << lines[1];
+    cls_gclb0smb* block = symbols.FindByName("ODD");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetInputCount(), 1);
+    EXPECT_EQ(types.FindByName("ODD")->GetFieldCount(), 1);
+    EXPECT_EQ(types.FindByName("ODD.STRAY"), nullptr);
+    ASSERT_NE(symbols.FindByName("TWICE"), nullptr);
+    EXPECT_EQ(symbols.FindByName("TWICE")->GetCount(), 1);
+}
+
+// The array type of a string array holds the strings' length, as the array
+// does: a function's input and result, a block's member.
+TEST_F(DDI_SymbolTablesTest, DescriptorsOfStringArraysKeepTheStringLength) {
+    constexpr int32_t kString = 6;
+    const int32_t function = project.AddPou(1, "Names", 2, kSt, 4, 0, "", 0, 4, kString);
+    const int32_t list = project.AddParameter(function, "List", kString, 1, 1);
+    project.AddParameterDimension(list, 1, 4, 1);
+    const int32_t result = project.AddParameter(function, "Names", kString, 3, 2);
+    project.AddParameterDimension(result, 0, 2, 1);
+    const int32_t texts = project.AddPou(1, "Texts", kBlock, kSt, 5);
+    const int32_t lines = project.AddParameter(texts, "Lines", kString, 4, 1);
+    project.AddParameterDimension(lines, 1, 3, 1);
+    project.Run("UPDATE \"Functions and FB Parameters\" SET StringSize = 20 WHERE RefParameter = " +
+                DDI_Sql::N(list) + "; UPDATE \"Functions and FB Parameters\" SET StringSize = 10 WHERE "
+                "RefParameter = " + DDI_Sql::N(lines));
+    ASSERT_EQ(Prepare(), 0);
+    ASSERT_EQ(BuildResource(), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+    struct Case {
+        const char* descriptor;
+        int32_t length;  // stored with the string's three header units
+    };
+    for (const Case& c : {Case{"__NAMES.LIST", 23}, Case{"__NAMES__NAMES", 258}, Case{"__TEXTS.LINES", 13}}) {
+        const cls_gclb0smb* d = ddi.DescriptorTable().FindByName(c.descriptor);
+        ASSERT_NE(d, nullptr) << c.descriptor;
+        EXPECT_EQ(d->GetLength(), c.length) << c.descriptor;
+    }
+    EXPECT_EQ(ddi.DescriptorTable().FindByName("__NAMES.LIST")->GetLength(),
+              symbols.FindByName("NAMES.LIST")->GetLength());
+    EXPECT_EQ(ddi.DescriptorTable().FindByName("__TEXTS.LINES")->GetLength(),
+              types.FindByName("TEXTS.LINES")->GetLength());
+}
+
 TEST_F(DDI_SymbolTablesTest, ALibraryBlockNamedLikeTheResourcesOwnIsLeftOutWithWarning15) {
     const int32_t library = AddLibrary("Libs/L1");
     const int32_t same = Library(0).AddPou(1, "MyFb", kBlock, kSt, 1, 0, "", 0, 4);
@@ -337,6 +414,92 @@ void AddBlocksAndInstances(const DDI_Sql& project, int32_t resource, const std::
     project.Run("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
                 "RefDirection, HasDimension, RefLibrary) SELECT 'I' || Name, 2, " + std::to_string(resource) +
                 ", 1, RefPOUs, 3, 3, 0, 0 FROM (" + blocks + ")");
+}
+
+// The project's blocks of a target go to their target's list as they are
+// loaded, and those that no target POU row names are dropped, in a time
+// that grows with their number alone: four times the blocks take about
+// four times as long.
+TEST_F(DDI_SymbolTablesTest, TargetBlocksAreSplitOffInTimeLinearInTheirNumber) {
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            project.Run("DELETE FROM TargetPOUList; "
+                        "DELETE FROM \"Functions and FB Parameters\" WHERE RefPOUs IN (SELECT RefPOUs FROM POUs "
+                        "WHERE Name GLOB 'CB[0-9]*'); DELETE FROM \"Function blocks\" WHERE RefPOUs IN (SELECT "
+                        "RefPOUs FROM POUs WHERE Name GLOB 'CB[0-9]*'); DELETE FROM POUs WHERE Name GLOB 'CB[0-9]*'");
+            const std::string blocks = "SELECT RefPOUs FROM POUs WHERE Name GLOB 'CB[0-9]*'";
+            project.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                        "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < " + std::to_string(count - 1) + ") SELECT 'CB' || i, 0, 3, 2, 2, 100 + i, '', 0 "
+                        "FROM n");
+            project.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                        blocks + ")");
+            project.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                        "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, 'In1', 1, 1, 1, 1, 0 FROM (" +
+                        blocks + ")");
+            // The even blocks belong to the simulator target.
+            project.Run("INSERT INTO TargetPOUList (RefTarget, RefPOU) SELECT 1, RefPOUs FROM POUs WHERE Name GLOB "
+                        "'CB[0-9]*' AND CAST(SUBSTR(Name, 3) AS INTEGER) % 2 = 0");
+            DDI_CDbInterface fresh;
+            EXPECT_TRUE(OpenAnother(fresh));
+            const double seconds = plat::testsupport::SecondsOf([&] { fresh.LoadProjectBlocks(); });
+            fresh.LoadTypes();
+            OtherTables tables(&layout);
+            EXPECT_EQ(fresh.BuildTypeTable(tables.types), 0);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 0, "")), 0);
+            const cls_gctr0tsy& s = tables.symbols;
+            EXPECT_EQ(s.FindByName("CB0"), nullptr);
+            EXPECT_NE(s.FindByName("TON"), nullptr);  // the other blocks stay
+            fresh.LoadResourceBlocks(1);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 1, "RESOURCE1")), 0);
+            EXPECT_NE(s.FindByName("CB0"), nullptr);  // the simulator's
+            EXPECT_EQ(s.FindByName("CB1"), nullptr);  // no target's
+            return seconds;
+        },
+        5000);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
+}
+
+// Of blocks of one name in two libraries the first library's is kept, in a
+// time that grows with the number of blocks alone.
+TEST_F(DDI_SymbolTablesTest, TheFirstLibrarysBlocksAreKeptInTimeLinearInTheirNumber) {
+    AddLibrary("Libs/L1");
+    AddLibrary("Libs/L2");
+    // The blocks LB0, LB1, ... of a library, with one input of the name given.
+    const auto fill = [](const DDI_Sql& library, int count, const std::string& input) {
+        const std::string blocks = "SELECT RefPOUs FROM POUs WHERE Name GLOB 'LB[0-9]*'";
+        library.Run("DELETE FROM \"Functions and FB Parameters\" WHERE RefPOUs IN (" + blocks + "); DELETE FROM "
+                    "\"Function blocks\" WHERE RefPOUs IN (" + blocks + "); DELETE FROM POUs WHERE Name GLOB "
+                    "'LB[0-9]*'");
+        library.Run("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLanguage, RefLocalization, \"Order\", "
+                    "Password, UseResPassword) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < " + std::to_string(count - 1) + ") SELECT 'LB' || i, 1, 3, 2, 4, 100 + i, '', 0 "
+                    "FROM n");
+        library.Run("INSERT INTO \"Function blocks\" (RefPOUs, \"Order\", RefFather) SELECT RefPOUs, 1, 0 FROM (" +
+                    blocks + ")");
+        library.Run("INSERT INTO \"Functions and FB Parameters\" (RefPOUs, Name, RefDefType, RefParDirection, "
+                    "\"Order\", RefParamInstance, RefLibrary) SELECT RefPOUs, '" + input + "', 1, 1, 1, 1, 0 FROM (" +
+                    blocks + ")");
+    };
+    plat::testsupport::ExpectLinearGrowth(
+        [&](int count) {
+            fill(Library(0), count, "First");
+            fill(Library(1), count, "Second");
+            DDI_CDbInterface fresh;
+            EXPECT_TRUE(OpenAnother(fresh));
+            fresh.LoadTypes();
+            OtherTables tables(&layout);
+            EXPECT_EQ(fresh.BuildTypeTable(tables.types), 0);
+            const double seconds = plat::testsupport::SecondsOf([&] { fresh.LoadProjectBlocks(); });
+            fresh.LoadResourceBlocks(1);
+            EXPECT_EQ(fresh.BuildSymbolTables(tables.Build(0, 1, "RESOURCE1")), 0);
+            const std::string last = "LB" + std::to_string(count - 1);
+            const cls_gclb0smb* block = tables.symbols.FindByName(last);
+            EXPECT_TRUE(block && block->GetInput(0) && block->GetInput(0)->GetName() == last + ".FIRST") << last;
+            return seconds;
+        },
+        5000);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.text;
 }
 
 // The instances of a resource find their blocks in a time that does not
