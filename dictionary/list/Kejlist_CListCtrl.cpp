@@ -11,7 +11,7 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
-#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/grids/Ruk_GridSources.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -257,18 +257,13 @@ void Kejlist_CListCtrl::GetRows() {
 }
 
 std::unordered_set<int32_t> Kejlist_CListCtrl::_BoundVariables() const {
-    std::unordered_set<int32_t> bound;
-    if (!m_bSingleResource || !m_pDataServer || !m_pList || m_nListKind != KEJLIST_VARIABLES) return bound;
+    if (!m_bSingleResource || !m_pDataServer || !m_pList || m_nListKind != KEJLIST_VARIABLES) return {};
     std::string resource, configuration;
     int32_t number = -1, configReference = -1, resourceReference = -1;
     m_pList->GetResourceInfo(resource, configuration, number, configReference, resourceReference, 1, nullptr);
     Ruk_CObList bindings;
     m_pDataServer->DsGetBindingForResource(bindings, resourceReference);
-    for (const auto* binding : bindings.OfType<Ruk_CQBindingForResource>()) {
-        bound.insert(binding->m_RefSymbolSrc);
-        bound.insert(binding->m_RefSymbolDest);
-    }
-    return bound;
+    return ruk_grids::BoundSymbols(bindings);
 }
 
 void Kejlist_CListCtrl::TransferToDataMap(const KejdataCObList& values) {
